@@ -1,0 +1,23 @@
+#include "card/card.h"
+
+Card CardCells;
+
+std::string_view trimmed(std::string_view text)
+{
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool isMarked(std::string_view cellText)
+{
+    return trimmed(cellText) == "**";
+}
+
+bool isEmptyCell(std::string_view cellText)
+{
+    return trimmed(cellText).empty();
+}

@@ -1,0 +1,729 @@
+#include "card/apperror.h"
+#include "card/card.h"
+#include "card/cardfile.h"
+#include "card/cardimport.h"
+#include "card/cp932.h"
+#include "card/inidocument.h"
+#include "fakewindow.h"
+
+#include <csignal>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using Answer = WindowInterface::Answer;
+using Kind = WindowInterface::DialogKind;
+
+namespace
+{
+
+const QString Fixtures = QStringLiteral(KIVREL_FIXTURES);
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+const std::vector<std::string> ExampleRows = {
+    "|   3|  15| ** |  31|  47|  52|  68|  74|  89|",
+    "|   7|  12|  24|  36|  43|  55|  61|  79|  85|",
+    "|   1|  18|  22|  33|  41|  57|  66|  72|  83|",
+    "|   9|  11|  27|  38|  45|  59|  63|  77|  81|",
+    "|   5|  14|  29|  34| ** |  51|  69|  73|  88|",
+    "|   2|  19|  21|  39|  46|  53|  62|  78|  84|",
+    "|   8|  13|  26|  32|  49|  58|  64|  71|  86|",
+    "|   4|  16|  23|  37|  42|  56|  67|  75|  82|",
+    "|   6|  17|  28|  35|  48|  54|  65|  76|  87|",
+};
+
+} // namespace
+
+class TestCard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The cell rules every other module relies on.
+    void cellRules_data();
+    void cellRules();
+
+    // INI rules.
+    void iniReadsValues_data();
+    void iniReadsValues();
+    void iniWriteKeepsForeignLines();
+    void iniEraseRemovesWholeSection();
+
+    // Card file.
+    void exampleCardFileLoads();
+    void cardFileFoundWhateverTheCase();
+    void flagValues_data();
+    void flagValues();
+    void cellFieldsOfShortRows_data();
+    void cellFieldsOfShortRows();
+    void missingRowsAndDateGiveDefaults();
+    void savedDateRoundTrips_data();
+    void savedDateRoundTrips();
+    void unparsableDateShowsToday();
+    void saveThenLoadGivesEveryCellBack();
+    void closeFlowAsksInOrder_data();
+    void closeFlowAsksInOrder();
+    void saveKeepsForeignLinesAndFileName();
+    void saveWritesThroughSymbolicLink();
+    void cardFileThatIsAFolderFailsTheSave();
+    void danglingLinkFailsTheSave();
+    void fullDiskLeavesOldFileWhole();
+    void readOnlyCardFileIsNotReplaced();
+    void readOnlyFolderFailsTheSave();
+
+    // Card text import.
+    void exampleCardTextImports();
+    void importLines_data();
+    void importLines();
+    void longLineKeepsItsFields();
+    void importFailures_data();
+    void importFailures();
+    void unreadableCardTextFileIsRefused();
+    void noCardFileOffersImport();
+    void cancelledImportLeavesCardEmpty();
+};
+
+void TestCard::cellRules_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("trimmed");
+    QTest::addColumn<bool>("marked");
+
+    QTest::newRow("hit marker") << QByteArray(" ** ") << QByteArray("**") << true;
+    QTest::newRow("bare asterisks") << QByteArray("**") << QByteArray("**") << true;
+    QTest::newRow("asterisks, blank on one side") << QByteArray("** ") << QByteArray("**") << true;
+    QTest::newRow("tabs and blanks") << QByteArray("\t 12 \t") << QByteArray("12") << false;
+    QTest::newRow("control bytes") << QByteArray("\x01\x1f"
+                                                 "7\x7f",
+                                                 4)
+                                   << QByteArray("7\x7f") << false;
+    QTest::newRow("full-width blank stays") << QByteArray("\x81\x40"
+                                                          "12")
+                                            << QByteArray("\x81\x40"
+                                                          "12")
+                                            << false;
+    QTest::newRow("blanks only") << QByteArray("    ") << QByteArray() << false;
+    QTest::newRow("three asterisks") << QByteArray("***") << QByteArray("***") << false;
+}
+
+void TestCard::cellRules()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, trimmed);
+    QFETCH(bool, marked);
+    QCOMPARE(QByteArray::fromStdString(std::string(::trimmed(text.toStdString()))), trimmed);
+    QCOMPARE(isMarked(text.toStdString()), marked);
+    QCOMPARE(isEmptyCell(text.toStdString()), trimmed.isEmpty());
+}
+
+void TestCard::iniReadsValues_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+
+    QTest::newRow("plain") << QByteArray("[A]\r\nk=v\r\n") << QByteArray("A") << QByteArray("k")
+                           << QByteArray("v");
+    QTest::newRow("names without regard to case")
+        << QByteArray("[rowdata]\r\nKEY=v\r\n") << QByteArray("RowData") << QByteArray("key")
+        << QByteArray("v");
+    QTest::newRow("blanks around value and key")
+        << QByteArray("[A]\r\n  k \t=  a b  \r\n") << QByteArray("A") << QByteArray("k")
+        << QByteArray("a b");
+    QTest::newRow("first equals sign splits") << QByteArray("[A]\r\nk==x=y\r\n") << QByteArray("A")
+                                              << QByteArray("k") << QByteArray("=x=y");
+    QTest::newRow("LF and CR line ends")
+        << QByteArray("[A]\nx=1\rk=v\n") << QByteArray("A") << QByteArray("k") << QByteArray("v");
+    QTest::newRow("first of two sections") << QByteArray("[A]\r\nk=1\r\n[A]\r\nk=2\r\n")
+                                           << QByteArray("A") << QByteArray("k") << QByteArray("1");
+    QTest::newRow("key of another section")
+        << QByteArray("[B]\r\nk=v\r\n[A]\r\n") << QByteArray("A") << QByteArray("k")
+        << QByteArray("default");
+    QTest::newRow("value cut at 2047 bytes")
+        << QByteArray("[A]\r\nk=" + QByteArray(3000, 'x') + "\r\n") << QByteArray("A")
+        << QByteArray("k") << QByteArray(2047, 'x');
+    QTest::newRow("code page 932 bytes pass through")
+        << QByteArray("[A]\r\nk=\x95\x5c\x82\xa0\r\n") << QByteArray("A") << QByteArray("k")
+        << QByteArray("\x95\x5c\x82\xa0");
+}
+
+void TestCard::iniReadsValues()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    const auto ini = IniDocument::parse(file.toStdString());
+    QCOMPARE(QByteArray::fromStdString(
+                 ini.readString(section.toStdString(), key.toStdString(), "default")),
+             value);
+}
+
+void TestCard::iniWriteKeepsForeignLines()
+{
+    auto ini =
+        IniDocument::parse("; note\n[Other]\nmine=1\n\n[RowData]\n0=old\nlost line\n\n[Tail]\nx=y");
+    ini.writeString("ROWDATA", "0", "new");
+    ini.writeString("RowData", "1", "added");
+    ini.writeString("RegStatus", "registered", "1");
+    QCOMPARE(ini.toBytes(),
+             QByteArray("; note\r\n[Other]\r\nmine=1\r\n\r\n[RowData]\r\n0=new\r\nlost line\r\n"
+                        "1=added\r\n\r\n[Tail]\r\nx=y\r\n[RegStatus]\r\nregistered=1\r\n"));
+}
+
+void TestCard::iniEraseRemovesWholeSection()
+{
+    auto ini =
+        IniDocument::parse("[RowData]\r\n0=a\r\n; kept? no\r\n[regstatus]\r\nregistered=1\r\n"
+                           "[DateStatus]\r\nLastUpDate=1\r\n[Mine]\r\nk=v\r\n");
+    ini.eraseSection("rowdata");
+    ini.eraseSection("DateStatus");
+    ini.eraseSection("Absent");
+    ini.writeString("RegStatus", "registered", "0");
+    QCOMPARE(ini.toBytes(), QByteArray("[regstatus]\r\nregistered=0\r\n[Mine]\r\nk=v\r\n"));
+}
+
+void TestCard::exampleCardFileLoads()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(Fixtures + "/example-cardfile.ini", dir.filePath("Quorvel.ini")));
+    Card card;
+    FakeWindow window;
+    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+
+    QCOMPARE(rowsOf(card), rowsOf(cardFromRows(ExampleRows)));
+    QCOMPARE(card.cell(2, 0), std::string(HitMarker));
+    QCOMPARE(card.cell(4, 4), std::string(HitMarker));
+    QCOMPARE(card.cell(0, 0), std::string("   3"));
+    QCOMPARE(window.panels[0], std::string("Last Check Date 2024/03/09"));
+    QVERIFY(window.dialogs.empty());
+}
+
+void TestCard::cardFileFoundWhateverTheCase()
+{
+    QTemporaryDir dir;
+    writeAll(dir.filePath("qUoRvEl.InI"),
+             "[RegStatus]\r\nregistered=1\r\n[RowData]\r\n0=|  42|\r\n");
+    QCOMPARE(resolveCardFile(dir.path(), CardFileReadName), dir.filePath("qUoRvEl.InI"));
+    QCOMPARE(resolveCardFile(dir.path(), CardFileWriteName), dir.filePath("qUoRvEl.InI"));
+
+    Card card;
+    FakeWindow window;
+    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+    QCOMPARE(card.cell(0, 0), std::string("  42"));
+
+    QTemporaryDir empty;
+    QCOMPARE(resolveCardFile(empty.path(), CardFileWriteName), empty.filePath("QUORVEL.ini"));
+}
+
+void TestCard::flagValues_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("set");
+
+    QTest::newRow("1") << QByteArray("1") << true;
+    QTest::newRow("2") << QByteArray("2") << true;
+    QTest::newRow("-1") << QByteArray("-1") << true;
+    QTest::newRow("+7") << QByteArray("+7") << true;
+    QTest::newRow("$10") << QByteArray("$10") << true;
+    QTest::newRow("0x1") << QByteArray("0x1") << true;
+    QTest::newRow("0XfF") << QByteArray("0XfF") << true;
+    QTest::newRow("$FFFFFFFF") << QByteArray("$FFFFFFFF") << true;
+    QTest::newRow("-2147483648") << QByteArray("-2147483648") << true;
+    QTest::newRow("0") << QByteArray("0") << false;
+    QTest::newRow("-0") << QByteArray("-0") << false;
+    QTest::newRow("$0") << QByteArray("$0") << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("1a") << QByteArray("1a") << false;
+    QTest::newRow("True") << QByteArray("True") << false;
+    QTest::newRow("$") << QByteArray("$") << false;
+    QTest::newRow("2147483648 overflows") << QByteArray("2147483648") << false;
+    QTest::newRow("$100000000 overflows") << QByteArray("$100000000") << false;
+    QTest::newRow("1 2") << QByteArray("1 2") << false;
+}
+
+void TestCard::flagValues()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, set);
+    QCOMPARE(readFlag(value.toStdString()), set);
+}
+
+void TestCard::cellFieldsOfShortRows_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QByteArrayList>("fields");
+
+    const QByteArray row46 = "|   3|  15|  22|  31|  47|  52|  68|  74|  89|";
+    QTest::newRow("46 bytes") << row46 << QByteArrayList{"   3", "  15", "  22", "  31", "  47",
+                                                         "  52", "  68", "  74", "  89"};
+    QTest::newRow("30 bytes") << row46.left(30)
+                              << QByteArrayList{"   3", "  15", "  22", "  31", "  47",
+                                                "  52", "",     "",     ""};
+    QTest::newRow("43 bytes") << row46.left(43)
+                              << QByteArrayList{"   3", "  15", "  22", "  31", "  47",
+                                                "  52", "  68", "  74", "  "};
+    QTest::newRow("missing row default")
+        << QByteArray("0000") << QByteArrayList{"000", "", "", "", "", "", "", "", ""};
+    QTest::newRow("no bars looked for")
+        << QByteArray("xABCDxEFGHx") << QByteArrayList{"ABCD", "EFGH", "", "", "", "", "", "", ""};
+}
+
+void TestCard::cellFieldsOfShortRows()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QByteArrayList, fields);
+    const std::string text = row.toStdString();
+    for (int column = 0; column < Card::Size; ++column)
+        QCOMPARE(QByteArray::fromStdString(std::string(cellField(text, column))), fields[column]);
+}
+
+void TestCard::missingRowsAndDateGiveDefaults()
+{
+    QTemporaryDir dir;
+    writeAll(dir.filePath("QUORVEL.ini"), "[RegStatus]\r\nregistered=1\r\n");
+    Card card;
+    FakeWindow window;
+    loadCardAtStartup(card, window, dir.path(), QLocale("en_US"));
+    for (int row = 0; row < Card::Size; ++row) {
+        QCOMPARE(card.cell(0, row), std::string("000"));
+        for (int column = 1; column < Card::Size; ++column)
+            QCOMPARE(card.cell(column, row), std::string());
+    }
+    QCOMPARE(window.panels[0], statusText(QDate::currentDate(), QLocale("en_US")));
+}
+
+void TestCard::savedDateRoundTrips_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDate>("date");
+
+    const QDate today = QDate::currentDate();
+    for (const char *locale : {"ja_JP", "en_US", "de_DE", "fr_FR", "ko_KR"}) {
+        QTest::addRow("%s today", locale) << QString(locale) << today;
+        QTest::addRow("%s leap day 2000", locale) << QString(locale) << QDate(2000, 2, 29);
+        QTest::addRow("%s new year's eve", locale)
+            << QString(locale) << QDate(today.year() - 1, 12, 31);
+        QTest::addRow("%s next decade", locale)
+            << QString(locale) << QDate(today.year() + 10, 1, 2);
+    }
+}
+
+void TestCard::savedDateRoundTrips()
+{
+    QFETCH(QString, locale);
+    QFETCH(QDate, date);
+    const QLocale loc(locale);
+    const std::string written = toCp932(formatSavedDate(date, loc));
+    QCOMPARE(parseSavedDate(written, loc), date);
+}
+
+void TestCard::unparsableDateShowsToday()
+{
+    QTemporaryDir dir;
+    writeAll(dir.filePath("QUORVEL.ini"),
+             "[RegStatus]\r\nregistered=1\r\n[DateStatus]\r\nLastUpDate=13/45/24\r\n");
+    Card card;
+    FakeWindow window;
+    loadCardAtStartup(card, window, dir.path(), QLocale("en_US"));
+    QCOMPARE(window.panels[0],
+             "Last Check Date " +
+                 toCp932(QLocale("en_US").toString(QDate::currentDate(), QLocale::ShortFormat)));
+}
+
+void TestCard::saveThenLoadGivesEveryCellBack()
+{
+    // Four-byte texts, hit marks, and texts shorter than four bytes, which must not shift the
+    // fields after them.
+    Card card = cardFromRows(ExampleRows);
+    card.setCell(0, 1, "");
+    card.setCell(1, 1, "000");
+    card.setCell(2, 1, "7");
+    card.setCell(8, 8, "\x82\x50"); // a full-width digit
+    card.setCell(3, 3, "**");
+
+    QTemporaryDir dir;
+    FakeWindow closing;
+    closing.answers = {Answer::Yes};
+    closeCardFile(card, closing, dir.path(), QLocale("ja_JP"));
+    QVERIFY(QFile::exists(dir.filePath("QUORVEL.ini")));
+    QVERIFY(readAll(dir.filePath("QUORVEL.ini"))
+                .contains("0=|   3|  15| ** |  31|  47|  52|  68|  74|  89|\r\n"));
+
+    Card loaded;
+    FakeWindow starting;
+    loadCardAtStartup(loaded, starting, dir.path(), QLocale("ja_JP"));
+    for (int i = 0; i < Card::CellCount; ++i)
+        QCOMPARE(trimmed(loaded.cell(i)), trimmed(card.cell(i)));
+    QCOMPARE(starting.panels[0], statusText(QDate::currentDate(), QLocale("ja_JP")));
+}
+
+void TestCard::closeFlowAsksInOrder_data()
+{
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QByteArray>("fileAfter"); // empty: unchanged
+
+    const QString save = "INIFILEに保存しますか？";
+    const QString init = "INIFILEを初期化しますか？";
+    const QString leave = "INIFILEを変更しません。";
+    QTest::newRow("save") << QList<Answer>{Answer::Yes} << QStringList{save} << QByteArray("save");
+    QTest::newRow("initialise") << QList<Answer>{Answer::No, Answer::Yes} << QStringList{save, init}
+                                << QByteArray("[Mine]\r\nk=v\r\n[RegStatus]\r\nregistered=0\r\n");
+    QTest::newRow("close box, then initialise")
+        << QList<Answer>{Answer::Closed, Answer::Yes} << QStringList{save, init}
+        << QByteArray("[Mine]\r\nk=v\r\n[RegStatus]\r\nregistered=0\r\n");
+    QTest::newRow("leave") << QList<Answer>{Answer::No, Answer::No, Answer::Ok}
+                           << QStringList{save, init, leave} << QByteArray();
+    QTest::newRow("leave by close boxes")
+        << QList<Answer>{Answer::Closed, Answer::Closed, Answer::Closed}
+        << QStringList{save, init, leave} << QByteArray();
+}
+
+void TestCard::closeFlowAsksInOrder()
+{
+    QFETCH(QList<Answer>, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(QByteArray, fileAfter);
+
+    QTemporaryDir dir;
+    const QByteArray before =
+        "[RowData]\r\n0=|  11|\r\n[Mine]\r\nk=v\r\n[RegStatus]\r\nregistered=1\r\n"
+        "[DateStatus]\r\nLastUpDate=2024/03/09\r\n";
+    writeAll(dir.filePath("QUORVEL.ini"), before);
+
+    FakeWindow window;
+    window.answers.assign(answers.begin(), answers.end());
+    closeCardFile(cardFromRows(ExampleRows), window, dir.path(), QLocale("ja_JP"));
+
+    QCOMPARE(window.dialogTexts(), asked);
+    QCOMPARE(window.dialogs.front().kind, Kind::Confirmation);
+    QCOMPARE(window.dialogs.back().kind,
+             asked.size() == 3 ? Kind::Information : Kind::Confirmation);
+    const QByteArray after = readAll(dir.filePath("QUORVEL.ini"));
+    if (fileAfter.isEmpty())
+        QCOMPARE(after, before);
+    else if (fileAfter == "save")
+        QCOMPARE(
+            after,
+            "[RowData]\r\n0=" + QByteArray::fromStdString(ExampleRows[0]) +
+                "\r\n1=" + QByteArray::fromStdString(ExampleRows[1]) +
+                "\r\n2=" + QByteArray::fromStdString(ExampleRows[2]) +
+                "\r\n3=" + QByteArray::fromStdString(ExampleRows[3]) +
+                "\r\n4=" + QByteArray::fromStdString(ExampleRows[4]) +
+                "\r\n5=" + QByteArray::fromStdString(ExampleRows[5]) +
+                "\r\n6=" + QByteArray::fromStdString(ExampleRows[6]) +
+                "\r\n7=" + QByteArray::fromStdString(ExampleRows[7]) +
+                "\r\n8=" + QByteArray::fromStdString(ExampleRows[8]) +
+                "\r\n[Mine]\r\nk=v\r\n[RegStatus]\r\nregistered=1\r\n[DateStatus]\r\nLastUpDate=" +
+                QByteArray::fromStdString(
+                    toCp932(formatSavedDate(QDate::currentDate(), QLocale("ja_JP")))) +
+                "\r\n");
+    else
+        QCOMPARE(after, fileAfter);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"QUORVEL.ini"});
+}
+
+void TestCard::saveKeepsForeignLinesAndFileName()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quorvel.ini");
+    writeAll(path, "; written by hand\r\n[Notes]\r\nwho=me\r\n\r\n[RowData]\r\n0=old\r\n");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+
+    FakeWindow window;
+    window.answers = {Answer::Yes};
+    closeCardFile(cardFromRows(ExampleRows), window, dir.path(), QLocale("ja_JP"));
+
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Quorvel.ini"});
+    const QByteArray after = readAll(path);
+    QVERIFY(
+        after.startsWith("; written by hand\r\n[Notes]\r\nwho=me\r\n\r\n[RowData]\r\n0=|   3|"));
+    QVERIFY(after.contains("\r\n8=|   6|  17|"));
+    QCOMPARE(QFile::permissions(path) & 0x7777, QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ReadUser | QFile::WriteUser |
+                                                    QFile::ReadGroup);
+}
+
+void TestCard::saveWritesThroughSymbolicLink()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("real"));
+    writeAll(dir.filePath("real/target.ini"), "[Mine]\r\nk=v\r\n");
+    QVERIFY(QFile::link(dir.filePath("real/target.ini"), dir.filePath("QUORVEL.ini")));
+
+    FakeWindow window;
+    window.answers = {Answer::Yes};
+    closeCardFile(cardFromRows(ExampleRows), window, dir.path(), QLocale("ja_JP"));
+
+    QVERIFY(QFileInfo(dir.filePath("QUORVEL.ini")).isSymLink());
+    QVERIFY(readAll(dir.filePath("real/target.ini")).startsWith("[Mine]\r\nk=v\r\n[RowData]\r\n"));
+}
+
+void TestCard::cardFileThatIsAFolderFailsTheSave()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("quorvel.INI"));
+    FakeWindow window;
+    window.answers = {Answer::Yes};
+    try {
+        closeCardFile(cardFromRows(ExampleRows), window, dir.path(), QLocale("ja_JP"));
+        QFAIL("the save into a folder succeeded");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), dir.filePath("QUORVEL.ini") + " に書き込めません");
+    }
+    QVERIFY(QFileInfo(dir.filePath("quorvel.INI")).isDir());
+}
+
+void TestCard::danglingLinkFailsTheSave()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(dir.filePath("gone/nowhere.ini"), dir.filePath("QUORVEL.ini")));
+    FakeWindow window;
+    window.answers = {Answer::No, Answer::Yes};
+    QVERIFY_THROWS_EXCEPTION(AppError, closeCardFile(Card(), window, dir.path(), QLocale("ja_JP")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
+}
+
+void TestCard::fullDiskLeavesOldFileWhole()
+{
+    // A file size limit makes every write past it fail as a full disk would.
+    QTemporaryDir dir;
+    const QByteArray before = "[RegStatus]\r\nregistered=0\r\n";
+    writeAll(dir.filePath("QUORVEL.ini"), before);
+
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    FakeWindow window;
+    window.answers = {Answer::Yes};
+    bool failed = false;
+    try {
+        closeCardFile(cardFromRows(ExampleRows), window, dir.path(), QLocale("ja_JP"));
+    } catch (const AppError &error) {
+        failed = error.message().endsWith(" に書き込めません");
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(failed);
+    QCOMPARE(readAll(dir.filePath("QUORVEL.ini")), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QUORVEL.ini"});
+}
+
+void TestCard::readOnlyCardFileIsNotReplaced()
+{
+    if (runningAsRoot())
+        QSKIP("permission bits do not stop root; tst_card_unprivileged runs this case");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QUORVEL.ini");
+    const QByteArray before = "[RegStatus]\r\nregistered=0\r\n";
+    writeAll(path, before);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+
+    FakeWindow window;
+    window.answers = {Answer::Yes};
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             closeCardFile(cardFromRows(ExampleRows), window, dir.path()));
+    QCOMPARE(readAll(path), before);
+}
+
+void TestCard::readOnlyFolderFailsTheSave()
+{
+    if (runningAsRoot())
+        QSKIP("permission bits do not stop root; tst_card_unprivileged runs this case");
+    QTemporaryDir dir;
+    const QByteArray before = "[RegStatus]\r\nregistered=0\r\n";
+    writeAll(dir.filePath("QUORVEL.ini"), before);
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser |
+                                                  QFile::ExeUser));
+
+    FakeWindow window;
+    window.answers = {Answer::Yes};
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             closeCardFile(cardFromRows(ExampleRows), window, dir.path()));
+    QVERIFY(
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(readAll(dir.filePath("QUORVEL.ini")), before);
+}
+
+void TestCard::exampleCardTextImports()
+{
+    Card card;
+    importCardText(card, Fixtures + "/example-card.txt");
+    QCOMPARE(card.cell(0, 0), std::string("   3"));
+    QCOMPARE(card.cell(8, 0), std::string("  89"));
+    QCOMPARE(card.cell(4, 4), std::string(HitMarker));
+    QCOMPARE(card.cell(8, 8), std::string("  87"));
+    QCOMPARE(card.cell(2, 2), std::string("  27"));
+}
+
+void TestCard::importLines_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("rows"); // as rowsOf gives them; rows not listed are empty
+
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("no card line") << QByteArray("title\r\nnotes\r\n") << QStringList{};
+    QTest::newRow("CR only") << QByteArray("|   1|\r|   2|\r")
+                             << QStringList{"|   1|||||||||", "|   2|||||||||"};
+    // A lone LF is an ordinary byte, so the whole text is one line.
+    QTest::newRow("LF only is one line")
+        << QByteArray("|   1|\n|   2|\n") << QStringList{"|   1|\n|  |2|\n|||||||"};
+    QTest::newRow("Ctrl-Z ends the text") << QByteArray("|   1|\r\n|  \x1a"
+                                                        "2|\r\n|   3|\r\n")
+                                          << QStringList{"|   1|||||||||", "|  |||||||||"};
+    QTest::newRow("lines without a bar skipped") << QByteArray("a\r\n| 1\r\nb\r\n\r\nx 2|\r\n")
+                                                 << QStringList{"| 1|||||||||", "| 2||||||||||"};
+    QTest::newRow("FREE only in capitals, whole")
+        << QByteArray("|FREE|free|FRE |FRE") << QStringList{"| ** |free|FRE |FRE||||||"};
+    QTest::newRow("last line without line end")
+        << QByteArray("\r\n|  10|") << QStringList{"|  10|||||||||"};
+    QTest::newRow("more than nine card lines")
+        << QByteArray("|0\r\n|1\r\n|2\r\n|3\r\n|4\r\n|5\r\n|6\r\n|7\r\n|8\r\n|9\r\n")
+        << QStringList{"|0|||||||||", "|1|||||||||", "|2|||||||||", "|3|||||||||", "|4|||||||||",
+                       "|5|||||||||", "|6|||||||||", "|7|||||||||", "|8|||||||||"};
+    QTest::newRow("bar as a trail byte")
+        << QByteArray("\x83|abcd") << QStringList{"||abc|||||||||"};
+}
+
+void TestCard::importLines()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, rows);
+
+    QTemporaryDir dir;
+    writeAll(dir.filePath("card.txt"), file);
+    Card card = cardFromRows(ExampleRows); // every cell must come from the file
+    importCardText(card, dir.filePath("card.txt"));
+
+    QStringList expected = rows;
+    while (expected.size() < Card::Size)
+        expected << "||||||||||";
+    QCOMPARE(rowsOf(card), expected);
+}
+
+void TestCard::longLineKeepsItsFields()
+{
+    // A first line far longer than any read block, with its only bar at its very end.
+    QTemporaryDir dir;
+    QByteArray line(3 * 1024 * 1024, 'x');
+    line.replace(0, 10, "|  42|  43");
+    line.append('|');
+    writeAll(dir.filePath("long.txt"), line + "\r\n|   5|\r\n");
+    Card card;
+    importCardText(card, dir.filePath("long.txt"));
+    QCOMPARE(card.cell(0, 0), std::string("  42"));
+    QCOMPARE(card.cell(1, 0), std::string("  43"));
+    QCOMPARE(card.cell(8, 0), std::string("xxxx"));
+    QCOMPARE(card.cell(0, 1), std::string("   5"));
+}
+
+void TestCard::importFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing file") << "missing.txt"
+                                  << "ファイルが見つかりません";
+    QTest::newRow("missing folder") << "nowhere/card.txt"
+                                    << "ファイルが見つかりません";
+    QTest::newRow("file used as folder") << "plain.txt/card.txt"
+                                         << "不正なファイル名です";
+    QTest::newRow("name too long") << QString(300, 'n') << "不正なファイル名です";
+    QTest::newRow("folder") << "folder"
+                            << "ファイルへのアクセスが拒否されました";
+}
+
+void TestCard::importFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    writeAll(dir.filePath("plain.txt"), "|   1|\r\n");
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    Card card = cardFromRows(ExampleRows);
+    try {
+        importCardText(card, dir.filePath(name));
+        QFAIL("the import succeeded");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), message);
+    }
+    QCOMPARE(rowsOf(card), rowsOf(cardFromRows(ExampleRows)));
+}
+
+void TestCard::unreadableCardTextFileIsRefused()
+{
+    if (runningAsRoot())
+        QSKIP("permission bits do not stop root; tst_card_unprivileged runs this case");
+    QTemporaryDir dir;
+    writeAll(dir.filePath("card.txt"), "|   1|\r\n");
+    QVERIFY(QFile::setPermissions(dir.filePath("card.txt"), QFile::WriteOwner));
+    Card card;
+    try {
+        importCardText(card, dir.filePath("card.txt"));
+        QFAIL("the import succeeded");
+    } catch (const AppError &error) {
+        QCOMPARE(error.message(), QString("ファイルへのアクセスが拒否されました"));
+    }
+    QCOMPARE(fileErrorMessage(EIO), QString("I/O エラー (%1)").arg(EIO));
+}
+
+void TestCard::noCardFileOffersImport()
+{
+    QTemporaryDir dir;
+    FakeWindow window;
+    window.chosenFile = Fixtures + "/example-card.txt";
+    Card card;
+    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+
+    QCOMPARE(window.dialogTexts(), QStringList{"INIFILEにビンゴデータがありません。"});
+    QCOMPARE(window.dialogs.front().kind, Kind::Confirmation);
+    QCOMPARE(window.dialogs.front().buttons, WindowInterface::Buttons::Ok);
+    QCOMPARE(window.fileDialogs, 1);
+    QCOMPARE(card.cell(4, 4), std::string(HitMarker));
+    QCOMPARE(window.panels[0], std::string());
+    QVERIFY(QDir(dir.path()).isEmpty()); // the load writes nothing
+}
+
+void TestCard::cancelledImportLeavesCardEmpty()
+{
+    // An initialised card file holds no card either.
+    QTemporaryDir dir;
+    writeAll(dir.filePath("QUORVEL.ini"), "[RegStatus]\r\nregistered=0\r\n");
+    FakeWindow window;
+    Card card;
+    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+    QCOMPARE(window.fileDialogs, 1);
+    for (int i = 0; i < Card::CellCount; ++i)
+        QVERIFY(card.cell(i).empty());
+}
+
+QTEST_GUILESS_MAIN(TestCard)
+#include "tst_card.moc"

@@ -1,0 +1,276 @@
+#include "card/card.h"
+#include "check/drawcheck.h"
+#include "fakewindow.h"
+
+#include <QtTest>
+
+namespace
+{
+
+// Row 0 holds 12 twice; 34 stands nowhere; (8, 8) is empty.
+const std::vector<std::string> TestRows = {
+    "|  12|  15|  22|  31|  47|  52|  68|  74|  12|",
+    "|   7|  13|  24|  36|  43|  55|  61|  79|  85|",
+    "|   1|  18|  27|  33|  41|  57|  66|  72|  83|",
+    "|   9|  11|  26|  38|  45|  59|  63|  77|  81|",
+    "|   5|  14|  29|  35| ** |  51|  69|  73|  88|",
+    "|   2|  19|  21|  39|  46|  53|  62|  78|  84|",
+    "|   8|  16|  25|  32|  49|  58|  64|  71|  86|",
+    "|   4|  17|  23|  37|  42|  56|  67|  75|  82|",
+    "|   6|  10|  28|  30|  48|  54|  65|  76|    |",
+};
+
+using Cell = std::pair<int, int>;
+
+Card cardMarkedAt(const QList<Cell> &cells)
+{
+    Card card;
+    for (const auto &[column, row] : cells)
+        card.setCell(column, row, std::string(HitMarker));
+    return card;
+}
+
+} // namespace
+
+class TestCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void countChar_data();
+    void countChar();
+    void extractField_data();
+    void extractField();
+
+    void checkMarksAndLists_data();
+    void checkMarksAndLists();
+    void fieldsMatchExtractField();
+    void secondCheckHitsNothingNew();
+    void emptyEntryOnUnloadedCardHitsEveryCell();
+
+    void bestLineCount_data();
+    void bestLineCount();
+    void verdict_data();
+    void verdict();
+};
+
+void TestCheck::countChar_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("count");
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("wrapped empty entry") << QByteArray(",,") << 2;
+    QTest::newRow("full-width comma is no comma") << QByteArray(",1\x81\x43"
+                                                                "2,")
+                                                  << 2;
+    QTest::newRow("several") << QByteArray(",1,,2,") << 4;
+}
+
+void TestCheck::countChar()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, count);
+    QCOMPARE(CountChar(",", text.toStdString()), count);
+}
+
+void TestCheck::extractField_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QByteArray>("field");
+    QTest::newRow("first") << QByteArray(",12, 34,") << 1 << QByteArray("12");
+    QTest::newRow("second, untrimmed") << QByteArray(",12, 34,") << 2 << QByteArray(" 34");
+    QTest::newRow("past the last") << QByteArray(",12, 34,") << 3 << QByteArray();
+    QTest::newRow("zero") << QByteArray(",12,") << 0 << QByteArray();
+    QTest::newRow("negative") << QByteArray(",12,") << -1 << QByteArray();
+    QTest::newRow("between neighbours") << QByteArray(",1,,2,") << 2 << QByteArray();
+    QTest::newRow("only field of empty entry") << QByteArray(",,") << 1 << QByteArray();
+}
+
+void TestCheck::extractField()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, n);
+    QFETCH(QByteArray, field);
+    QCOMPARE(QByteArray::fromStdString(ExtractField(",", text.toStdString(), n)), field);
+}
+
+void TestCheck::checkMarksAndLists_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QByteArray>("checked");
+    QTest::addColumn<QByteArray>("hits");
+    QTest::addColumn<QList<Cell>>("painted"); // in order of the hits
+
+    QTest::newRow("empty entry hits the empty cell")
+        << QByteArray() << QByteArray("checked  ") << QByteArray("hit      ")
+        << QList<Cell>{{8, 8}};
+    QTest::newRow("blanks shown, not compared")
+        << QByteArray("13, 34") << QByteArray("checked  13  34") << QByteArray("hit      13")
+        << QList<Cell>{{1, 1}};
+    QTest::newRow("number in two cells")
+        << QByteArray("12") << QByteArray("checked  12") << QByteArray("hit      12 12")
+        << QList<Cell>{{0, 0}, {8, 0}};
+    QTest::newRow("duplicate field hits once") << QByteArray("7,7") << QByteArray("checked  7 7")
+                                               << QByteArray("hit      7") << QList<Cell>{{0, 1}};
+    QTest::newRow("doubled and outer commas give empty fields")
+        << QByteArray(",7,,") << QByteArray("checked   7  ") << QByteArray("hit       7")
+        << QList<Cell>{{8, 8}, {0, 1}};
+    QTest::newRow("asterisks hit every marked cell")
+        << QByteArray(" ** ") << QByteArray("checked   ** ") << QByteArray("hit       ** ")
+        << QList<Cell>{{4, 4}};
+    QTest::newRow("leading zero and full-width digit miss")
+        << QByteArray("07,\x82\x56") << QByteArray("checked  07 \x82\x56") << QByteArray("hit     ")
+        << QList<Cell>{};
+    QTest::newRow("full-width comma does not split") << QByteArray("7\x81\x43"
+                                                                   "13")
+                                                     << QByteArray("checked  7\x81\x43"
+                                                                   "13")
+                                                     << QByteArray("hit     ") << QList<Cell>{};
+    QTest::newRow("tab around number") << QByteArray("\t15\t") << QByteArray("checked  \t15\t")
+                                       << QByteArray("hit      \t15\t") << QList<Cell>{{1, 0}};
+}
+
+void TestCheck::checkMarksAndLists()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QByteArray, checked);
+    QFETCH(QByteArray, hits);
+    QFETCH(QList<Cell>, painted);
+
+    Card card = cardFromRows(TestRows);
+    const Card before = card;
+    FakeWindow window;
+    window.entry = entry.toStdString();
+    runCheck(card, window);
+
+    QCOMPARE(QByteArray::fromStdString(window.panels[0]), checked);
+    QCOMPARE(QByteArray::fromStdString(window.panels[1]), hits);
+    QCOMPARE(int(window.paints.size()), painted.size());
+    for (int i = 0; i < painted.size(); ++i) {
+        const auto &paint = window.paints[std::size_t(i)];
+        QCOMPARE(Cell(paint.column, paint.row), painted[i]);
+        QVERIFY(paint.fill == Red);
+        QVERIFY(paint.disc == Blue);
+        QCOMPARE(paint.label, std::string());
+    }
+    for (int i = 0; i < Card::CellCount; ++i) {
+        const Cell cell{i / Card::Size, i % Card::Size};
+        QCOMPARE(card.cell(i), painted.contains(cell) ? std::string(HitMarker) : before.cell(i));
+    }
+    QCOMPARE(window.entry, entry.toStdString()); // the entry is never changed
+}
+
+void TestCheck::fieldsMatchExtractField()
+{
+    // The check splits in one pass; it must give exactly the fields ExtractField gives.
+    const std::string entry = ",a,, b ,\x81\x43,,c,";
+    const std::string wrapped = "," + entry + ",";
+    std::string expected = "checked ";
+    for (int n = 1; n < CountChar(",", wrapped); ++n)
+        expected += " " + ExtractField(",", wrapped, n);
+
+    Card card = cardFromRows(TestRows);
+    FakeWindow window;
+    window.entry = entry;
+    runCheck(card, window);
+    QCOMPARE(window.panels[0], expected);
+}
+
+void TestCheck::secondCheckHitsNothingNew()
+{
+    Card card = cardFromRows(TestRows);
+    FakeWindow window;
+    window.entry = "12,13";
+    runCheck(card, window);
+    window.paints.clear();
+    runCheck(card, window);
+    QCOMPARE(window.panels[0], std::string("checked  12 13"));
+    QCOMPARE(window.panels[1], std::string("hit     "));
+    QVERIFY(window.paints.empty());
+    QCOMPARE(window.messages.size(), 2);
+}
+
+void TestCheck::emptyEntryOnUnloadedCardHitsEveryCell()
+{
+    Card card;
+    FakeWindow window;
+    runCheck(card, window);
+    QCOMPARE(int(window.paints.size()), Card::CellCount);
+    QCOMPARE(window.panels[1], "hit     " + std::string(Card::CellCount, ' '));
+    QCOMPARE(window.bingos, 1);
+    QVERIFY(window.messages.isEmpty());
+}
+
+void TestCheck::bestLineCount_data()
+{
+    QTest::addColumn<QList<Cell>>("marked");
+    QTest::addColumn<int>("best");
+
+    QList<Cell> column3, row5, mainDiagonal, otherDiagonal, wrapped, eightInRow, twoLines;
+    for (int k = 0; k < Card::Size; ++k) {
+        column3 << Cell{3, k};
+        row5 << Cell{k, 5};
+        mainDiagonal << Cell{k, k};
+        otherDiagonal << Cell{k, 8 - k};
+        wrapped << Cell{(k + 1) % 9, k};
+        if (k < 8)
+            eightInRow << Cell{k, 2};
+    }
+    twoLines = column3 + row5;
+
+    QTest::newRow("nothing marked") << QList<Cell>{} << 0;
+    QTest::newRow("free square only") << QList<Cell>{{4, 4}} << 1;
+    QTest::newRow("eight in a row") << eightInRow << 8;
+    QTest::newRow("column") << column3 << 9;
+    QTest::newRow("row") << row5 << 9;
+    QTest::newRow("main diagonal") << mainDiagonal << 9;
+    QTest::newRow("other diagonal") << otherDiagonal << 9;
+    QTest::newRow("wrapped diagonal is no line") << wrapped << 1;
+    QTest::newRow("four corners are no line") << QList<Cell>{{0, 0}, {8, 0}, {0, 8}, {8, 8}} << 2;
+    QTest::newRow("two complete lines") << twoLines << 9;
+}
+
+void TestCheck::bestLineCount()
+{
+    QFETCH(QList<Cell>, marked);
+    QFETCH(int, best);
+    QCOMPARE(BestLineCount(cardMarkedAt(marked)), best);
+
+    // Any text that trims to "**" is marked.
+    Card bare;
+    for (const auto &[column, row] : marked)
+        bare.setCell(column, row, "**");
+    QCOMPARE(BestLineCount(bare), best);
+}
+
+void TestCheck::verdict_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<int>("bingos");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no hit") << QByteArray("99") << 0 << "最低あと 8 必要です。";
+    QTest::newRow("two in the centre column")
+        << QByteArray("41, 45") << 0 << "最低あと 6 必要です。";
+    QTest::newRow("whole row 0 and more")
+        << QByteArray("12,15,22,31,47,52,68,74,7") << 1 << QString();
+}
+
+void TestCheck::verdict()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(int, bingos);
+    QFETCH(QString, message);
+
+    Card card = cardFromRows(TestRows);
+    FakeWindow window;
+    window.entry = entry.toStdString();
+    runCheck(card, window);
+    QCOMPARE(window.bingos, bingos);
+    QCOMPARE(window.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(missingHitsMessage(0), QString("最低あと 9 必要です。"));
+}
+
+QTEST_GUILESS_MAIN(TestCheck)
+#include "tst_check.moc"
