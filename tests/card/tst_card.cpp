@@ -7,11 +7,14 @@
 #include "fakewindow.h"
 
 #include <csignal>
+#include <cstdio>
+#include <grp.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Answer = WindowInterface::Answer;
@@ -35,9 +38,29 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-bool runningAsRoot()
+// Runs scenario with permission bits in force: as root, in a child process that has dropped to
+// the unprivileged user "nobody", since root writes through any permission bits.
+template <typename Scenario> void runUnprivileged(Scenario scenario)
 {
-    return ::geteuid() == 0;
+    if (::geteuid() != 0) {
+        scenario();
+        return;
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        constexpr uid_t Nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+            ::_exit(2);
+        scenario();
+        std::fflush(nullptr);
+        ::_exit(QTest::currentTestFailed() ? 1 : 0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 const std::vector<std::string> ExampleRows = {
@@ -538,38 +561,38 @@ void TestCard::fullDiskLeavesOldFileWhole()
 
 void TestCard::readOnlyCardFileIsNotReplaced()
 {
-    if (runningAsRoot())
-        QSKIP("permission bits do not stop root; tst_card_unprivileged runs this case");
-    QTemporaryDir dir;
-    const QString path = dir.filePath("QUORVEL.ini");
-    const QByteArray before = "[RegStatus]\r\nregistered=0\r\n";
-    writeAll(path, before);
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+    runUnprivileged([] {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("QUORVEL.ini");
+        const QByteArray before = "[RegStatus]\r\nregistered=0\r\n";
+        writeAll(path, before);
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
 
-    FakeWindow window;
-    window.answers = {Answer::Yes};
-    QVERIFY_THROWS_EXCEPTION(AppError,
-                             closeCardFile(cardFromRows(ExampleRows), window, dir.path()));
-    QCOMPARE(readAll(path), before);
+        FakeWindow window;
+        window.answers = {Answer::Yes};
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 closeCardFile(cardFromRows(ExampleRows), window, dir.path()));
+        QCOMPARE(readAll(path), before);
+    });
 }
 
 void TestCard::readOnlyFolderFailsTheSave()
 {
-    if (runningAsRoot())
-        QSKIP("permission bits do not stop root; tst_card_unprivileged runs this case");
-    QTemporaryDir dir;
-    const QByteArray before = "[RegStatus]\r\nregistered=0\r\n";
-    writeAll(dir.filePath("QUORVEL.ini"), before);
-    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser |
-                                                  QFile::ExeUser));
+    runUnprivileged([] {
+        QTemporaryDir dir;
+        const QByteArray before = "[RegStatus]\r\nregistered=0\r\n";
+        writeAll(dir.filePath("QUORVEL.ini"), before);
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner |
+                                                      QFile::ReadUser | QFile::ExeUser));
 
-    FakeWindow window;
-    window.answers = {Answer::Yes};
-    QVERIFY_THROWS_EXCEPTION(AppError,
-                             closeCardFile(cardFromRows(ExampleRows), window, dir.path()));
-    QVERIFY(
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QCOMPARE(readAll(dir.filePath("QUORVEL.ini")), before);
+        FakeWindow window;
+        window.answers = {Answer::Yes};
+        QVERIFY_THROWS_EXCEPTION(AppError,
+                                 closeCardFile(cardFromRows(ExampleRows), window, dir.path()));
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(readAll(dir.filePath("QUORVEL.ini")), before);
+    });
 }
 
 void TestCard::exampleCardTextImports()
@@ -680,19 +703,19 @@ void TestCard::importFailures()
 
 void TestCard::unreadableCardTextFileIsRefused()
 {
-    if (runningAsRoot())
-        QSKIP("permission bits do not stop root; tst_card_unprivileged runs this case");
-    QTemporaryDir dir;
-    writeAll(dir.filePath("card.txt"), "|   1|\r\n");
-    QVERIFY(QFile::setPermissions(dir.filePath("card.txt"), QFile::WriteOwner));
-    Card card;
-    try {
-        importCardText(card, dir.filePath("card.txt"));
-        QFAIL("the import succeeded");
-    } catch (const AppError &error) {
-        QCOMPARE(error.message(), QString("ファイルへのアクセスが拒否されました"));
-    }
-    QCOMPARE(fileErrorMessage(EIO), QString("I/O エラー (%1)").arg(EIO));
+    runUnprivileged([] {
+        QTemporaryDir dir;
+        writeAll(dir.filePath("card.txt"), "|   1|\r\n");
+        QVERIFY(QFile::setPermissions(dir.filePath("card.txt"), QFile::WriteOwner));
+        Card card;
+        try {
+            importCardText(card, dir.filePath("card.txt"));
+            QFAIL("the import succeeded");
+        } catch (const AppError &error) {
+            QCOMPARE(error.message(), QString("ファイルへのアクセスが拒否されました"));
+        }
+        QCOMPARE(fileErrorMessage(EIO), QString("I/O エラー (%1)").arg(EIO));
+    });
 }
 
 void TestCard::noCardFileOffersImport()
