@@ -24,3 +24,11 @@ test: build
 
 clean:
 	@rm -rf build
+
+# Desktop integration: the Debian package (in $(BUILD)/packages) and the README's screenshot.
+.PHONY: package screenshot
+package: build
+	@cmake --build --preset $(PRESET) --target package
+
+screenshot: build
+	@./scripts/screenshot $(BUILD)/bin/kivrel docs/screenshot.png
