@@ -41,12 +41,14 @@ set(CPACK_PACKAGE_NAME kivrel)
 set(CPACK_PACKAGE_VENDOR "The Kivrel developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "follow one 9 x 9 bingo card during a game")
+# Debian wraps an extended description at 80 columns; CPack keeps these line breaks.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Kivrel follows one bingo card of 9 by 9 cells. Type the numbers drawn so far, separated by "
-    "commas, and press the check button: every matching cell is marked at once, and Kivrel judges "
-    "the card's columns, rows and diagonals. A complete line plays a short BINGO celebration; "
-    "otherwise Kivrel tells how many more hits the best line needs. The card and its marks are "
-    "kept in a card file in the folder Kivrel starts in.")
+    "Kivrel follows one bingo card of 9 by 9 cells. Type the numbers drawn so\n"
+    "far, separated by commas, and press the check button: every matching cell\n"
+    "is marked at once, and Kivrel judges the card's columns, rows and\n"
+    "diagonals. A complete line plays a short BINGO celebration; otherwise\n"
+    "Kivrel tells how many more hits the best line needs. The card and its\n"
+    "marks are kept in a card file in the folder Kivrel starts in.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
