@@ -2,8 +2,11 @@
 PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc)
+# Seconds each fuzz target runs: `make fuzz` takes FUZZ_SECONDS, `make test` its own shorter pass.
+FUZZ_SECONDS ?= 60
+TEST_FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test test-default test-asan test-fuzz fuzz bench clean
 
 all: build
 
@@ -19,8 +22,35 @@ build: configure
 run: build
 	@./$(BUILD)/bin/kivrel
 
-test: build
+# The suite, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then a
+# short fuzz pass.
+test:
+	@$(MAKE) --no-print-directory test-default
+	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory test-fuzz
+
+test-default: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+test-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+test-fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@./fuzz/run.sh build/fuzz $(TEST_FUZZ_SECONDS)
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@./fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j $(JOBS)
+	@./bench/run.sh build/bench
 
 clean:
 	@rm -rf build

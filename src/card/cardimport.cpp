@@ -5,12 +5,19 @@
 #include "card/cardfile.h"
 #include "card/windowinterface.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <QFile>
 #include <unistd.h>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -36,6 +43,38 @@ private:
     int m_fd;
 };
 
+// The first byte in [p, end) that ends a line or the text, or, with withBar, a bar; end if none.
+// Vectorised where SSE2 is there, since this scan is nearly all of the import's work.
+inline const char *findSignificant(const char *p, const char *end, bool withBar)
+{
+#ifdef __SSE2__
+    const __m128i carriageReturn = _mm_set1_epi8(CarriageReturn);
+    const __m128i endOfText = _mm_set1_epi8(EndOfText);
+    // Without the bar, the third comparison looks for CR once more.
+    const __m128i bar = _mm_set1_epi8(withBar ? Bar : CarriageReturn);
+    // One bit for each of the sixteen bytes at q that is one of the three.
+    const auto mask = [&](const char *q) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+        return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, endOfText)),
+            _mm_cmpeq_epi8(bytes, bar)))));
+    };
+    for (; end - p >= 64; p += 64) {
+        const std::uint64_t found =
+            mask(p) | mask(p + 16) << 16 | mask(p + 32) << 32 | mask(p + 48) << 48;
+        if (found != 0)
+            return p + __builtin_ctzll(found);
+    }
+    for (; end - p >= 16; p += 16)
+        if (const std::uint64_t found = mask(p))
+            return p + __builtin_ctzll(found);
+#endif
+    for (; p != end; ++p)
+        if (*p == CarriageReturn || *p == EndOfText || (withBar && *p == Bar))
+            return p;
+    return end;
+}
+
 // Splits the text into lines as it streams past and keeps the first bytes of the first nine card
 // lines, so a file of any size or with lines of any length is read in bounded memory.
 class CardLineCollector
@@ -44,53 +83,75 @@ public:
     // False once Ctrl-Z ended the text.
     bool feed(const char *data, std::size_t size)
     {
-        for (std::size_t i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (m_afterCarriageReturn) {
-                m_afterCarriageReturn = false;
-                if (c == LineFeed)
-                    continue;
+        const char *p = data;
+        const char *const end = data + size;
+        if (m_afterCarriageReturn && p != end) {
+            m_afterCarriageReturn = false;
+            if (*p == LineFeed)
+                ++p;
+        }
+        // The part of the current line inside this block; its bytes are copied only for a card
+        // line, or when the line goes on in the next block.
+        const char *lineStart = p;
+        while (p != end) {
+            if (m_cardLines.size() == Card::Size)
+                // Every row is taken; only the end of the text is still looked for.
+                return std::memchr(p, EndOfText, std::size_t(end - p)) == nullptr;
+            const char *const stop = findSignificant(p, end, !m_isCardLine);
+            if (stop == end)
+                break;
+            if (*stop == Bar) {
+                // The next scan goes on from the bar and no longer stops at bars.
+                m_isCardLine = true;
+                p = stop;
+                continue;
             }
-            if (c == EndOfText) {
+            if (m_isCardLine)
+                keep(lineStart, stop);
+            if (*stop == EndOfText) {
                 finish();
                 return false;
             }
-            if (c == CarriageReturn) {
-                endLine();
+            endLine();
+            p = stop + 1;
+            if (p == end)
                 m_afterCarriageReturn = true;
-                continue;
-            }
-            m_lineStarted = true;
-            m_isCardLine = m_isCardLine || c == Bar;
-            if (m_prefix.size() < KeptPrefix)
-                m_prefix += c;
+            else if (*p == LineFeed)
+                ++p;
+            lineStart = p;
         }
+        keep(lineStart, end);
         return true;
     }
 
     // The end of the text: a last line without a line end counts too.
     void finish()
     {
-        if (m_lineStarted)
+        if (m_isCardLine)
             endLine();
     }
 
     const std::vector<std::string> &cardLines() const { return m_cardLines; }
 
 private:
+    // More bytes of the current line: the first KeptPrefix of them are kept.
+    void keep(const char *from, const char *to)
+    {
+        if (m_prefix.size() < KeptPrefix)
+            m_prefix.append(from, std::min(std::size_t(to - from), KeptPrefix - m_prefix.size()));
+    }
+
     void endLine()
     {
         if (m_isCardLine && m_cardLines.size() < Card::Size)
             m_cardLines.push_back(m_prefix);
         m_prefix.clear();
         m_isCardLine = false;
-        m_lineStarted = false;
     }
 
     std::vector<std::string> m_cardLines;
     std::string m_prefix;
     bool m_isCardLine = false;
-    bool m_lineStarted = false;
     bool m_afterCarriageReturn = false;
 };
 

@@ -1,0 +1,407 @@
+// Benchmarks of the card and check core, side by side in one run so that the figures are ratios
+// of times measured on the same machine at the same moment:
+// - the check: a 75-number entry on a full card, and entries of 10,000 to 1,000,000 fields;
+// - BestLineCount alone;
+// - the card text import against a plain read of the same 200 MB files, and its peak memory;
+// - the card file's load and save beside 2,500 to 40,000 foreign keys.
+// After Google Benchmark's own table it prints each figure with its target and PASS or FAIL, and
+// exits non-zero when a figure fails.
+#include "card/card.h"
+#include "card/cardfile.h"
+#include "card/cardimport.h"
+#include "card/windowinterface.h"
+#include "check/drawcheck.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <QFile>
+#include <QTemporaryDir>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// A window that answers the core and keeps nothing, so that the figures are the core's own.
+class QuietWindow : public WindowInterface
+{
+public:
+    std::string entry;
+    Answer answer = Answer::Yes;
+
+    std::string entryText() const override { return entry; }
+    void setPanelText(Panel, const std::string &text) override
+    {
+        benchmark::DoNotOptimize(text.data());
+    }
+    void PaintCell(int, int, Rgb, Rgb, const std::string &) override {}
+    void ShowBingo() override {}
+    void showMessage(const QString &) override {}
+    Answer messageDialog(DialogKind, const QString &, Buttons) override { return answer; }
+    std::optional<QString> chooseCardTextFile() override { return std::nullopt; }
+};
+
+// Every cell holds a number from 1 to 81, padded to four bytes; the centre is the free square.
+Card fullCard()
+{
+    Card card;
+    for (int i = 0; i < Card::CellCount; ++i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%4d", i + 1);
+        card.setCell(i, text);
+    }
+    card.setCell(4, 4, std::string(HitMarker));
+    return card;
+}
+
+// count numbers drawn from 1 to 99, comma-separated.
+std::string entryOf(std::size_t count)
+{
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> number(1, 99);
+    std::string entry;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            entry += ',';
+        entry += std::to_string(number(random));
+    }
+    return entry;
+}
+
+void checkEntry(benchmark::State &state, std::size_t fields)
+{
+    const Card card = fullCard();
+    QuietWindow window;
+    window.entry = fields == 75 ? [] {
+        std::string entry;
+        for (int n = 1; n <= 75; ++n)
+            entry += (n > 1 ? "," : "") + std::to_string(n);
+        return entry;
+    }()
+                                : entryOf(fields);
+    for (auto _ : state) {
+        // Each check starts from the unmarked card; copying 81 short texts is a few hundred
+        // nanoseconds beside the check's own time.
+        Card copy = card;
+        runCheck(copy, window);
+        benchmark::DoNotOptimize(copy);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(fields));
+    state.counters["fields"] = double(fields);
+}
+
+void bestLineCount(benchmark::State &state)
+{
+    Card card = fullCard();
+    for (int row = 0; row < 8; ++row)
+        card.setCell(row, row, std::string(HitMarker));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BestLineCount(card));
+}
+
+// The plain read the import is measured against: the same file in the same block size.
+void plainRead(benchmark::State &state, const QString &path)
+{
+    std::vector<char> block(64 * 1024);
+    std::int64_t total = 0;
+    for (auto _ : state) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ssize_t got;
+        while ((got = ::read(fd, block.data(), block.size())) > 0) {
+            benchmark::DoNotOptimize(block.data());
+            total += got;
+        }
+        ::close(fd);
+    }
+    state.SetBytesProcessed(total);
+}
+
+void importText(benchmark::State &state, const QString &path)
+{
+    const std::int64_t size = QFile(path).size();
+    Card card;
+    for (auto _ : state) {
+        importCardText(card, path);
+        benchmark::DoNotOptimize(card);
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+constexpr std::int64_t BigFileSize = 200 * 1000 * 1000;
+
+// The shapes of a big card text file: lines of 100,000 bytes and one line without a line end,
+// each with its only bar at the very end so that the whole file is looked through; card lines of
+// 46 bytes throughout; and, harder still, short lines without a bar up to a card line at the end.
+std::map<std::string, QString> writeBigFiles(const QTemporaryDir &dir)
+{
+    std::map<std::string, QString> files;
+    const auto write = [&](const std::string &name, const std::string &unit) {
+        const QString path = dir.filePath(QString::fromStdString(name) + ".txt");
+        std::ofstream out(QFile::encodeName(path).constData(), std::ios::binary);
+        std::string chunk;
+        while (chunk.size() < 4 * 1024 * 1024)
+            chunk += unit;
+        std::int64_t written = 0;
+        while (written + std::int64_t(chunk.size()) <= BigFileSize) {
+            out.write(chunk.data(), std::streamsize(chunk.size()));
+            written += std::int64_t(chunk.size());
+        }
+        out.write(chunk.data(), std::streamsize(BigFileSize - written));
+        files[name] = path;
+    };
+    write("long-lines", std::string(100000 - 2, '7') + "\r\n");
+    write("card-lines", "|   3|  15|  22|  31|  47|  52|  68|  74|  89|\r\n");
+    write("short-lines", "    3    15    22    31    47    52    68    74    89 \r\n");
+    write("single-line", std::string(1 << 20, 'x'));
+    const auto endWith = [&](const std::string &name, const std::string &tail) {
+        std::ofstream out(QFile::encodeName(files[name]).constData(),
+                          std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(std::streamoff(BigFileSize - std::int64_t(tail.size())));
+        out.write(tail.data(), std::streamsize(tail.size()));
+    };
+    const std::string cardLine = "\r\n|   3|  15|  22|  31|  47|  52|  68|  74|  89|";
+    endWith("long-lines", cardLine);
+    endWith("short-lines", cardLine);
+    endWith("single-line", "|");
+    return files;
+}
+
+// The card file of a saved card with foreign keys written before the card's own sections.
+void writeCardFile(const QString &dir, int foreignKeys)
+{
+    std::string text = "[Notes]\r\n";
+    for (int i = 0; i < foreignKeys; ++i)
+        text += "note" + std::to_string(i) + "=a value that some other program keeps here\r\n";
+    text += "[RowData]\r\n";
+    const Card card = fullCard();
+    for (int row = 0; row < Card::Size; ++row)
+        text += std::to_string(row) + "=" + rowText(card, row) + "\r\n";
+    text += "[RegStatus]\r\nregistered=1\r\n[DateStatus]\r\nLastUpDate=2024/03/09\r\n";
+    QFile file(QDir(dir).filePath(CardFileWriteName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    file.write(text.data(), qint64(text.size()));
+}
+
+void loadCardFile(benchmark::State &state, int foreignKeys)
+{
+    QTemporaryDir dir;
+    writeCardFile(dir.path(), foreignKeys);
+    QuietWindow window;
+    Card card;
+    for (auto _ : state) {
+        loadCardAtStartup(card, window, dir.path());
+        benchmark::DoNotOptimize(card);
+    }
+    state.counters["foreign keys"] = foreignKeys;
+}
+
+void saveCardFile(benchmark::State &state, int foreignKeys)
+{
+    QTemporaryDir dir;
+    writeCardFile(dir.path(), foreignKeys);
+    QuietWindow window;
+    const Card card = fullCard();
+    for (auto _ : state)
+        closeCardFile(card, window, dir.path());
+    state.counters["foreign keys"] = foreignKeys;
+}
+
+long statusKib(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return -1;
+}
+
+// The peak resident memory an import adds, in KiB: measured in a child process whose peak is
+// reset just before the import, so that nothing else the benchmark did counts.
+long importPeakKib(const QString &path)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        long extra = -1;
+        if (std::ofstream("/proc/self/clear_refs") << "5") {
+            const long before = statusKib("VmRSS:");
+            Card card;
+            importCardText(card, path);
+            extra = statusKib("VmHWM:") - before;
+        }
+        [[maybe_unused]] const auto n = ::write(pipeFds[1], &extra, sizeof extra);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    long extra = -1;
+    if (::read(pipeFds[0], &extra, sizeof extra) != sizeof extra)
+        extra = -1;
+    ::close(pipeFds[0]);
+    ::waitpid(child, nullptr, 0);
+    return extra;
+}
+
+// Keeps the time of every run by name: CPU seconds and real seconds per iteration.
+class Collector : public benchmark::ConsoleReporter
+{
+public:
+    struct Times {
+        double cpu = 0;
+        double real = 0;
+    };
+    std::map<std::string, Times> times;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const auto &run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times[run.run_name.function_name] = {
+                    run.cpu_accumulated_time / double(run.iterations),
+                    run.real_accumulated_time / double(run.iterations)};
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+class Figures
+{
+public:
+    // A figure that must be at most target.
+    void atMost(const std::string &name, double value, double target, const char *unit = "")
+    {
+        report(name, value, "<=", target, unit, value <= target);
+    }
+    void atLeast(const std::string &name, double value, double target, const char *unit = "")
+    {
+        report(name, value, ">=", target, unit, value >= target);
+    }
+    int failures() const { return m_failures; }
+
+private:
+    void report(const std::string &name, double value, const char *relation, double target,
+                const char *unit, bool pass)
+    {
+        std::printf("%-60s %10.3f%s  target %s %g%s  %s\n", name.c_str(), value, unit, relation,
+                    target, unit, pass ? "PASS" : "FAIL");
+        m_failures += pass ? 0 : 1;
+    }
+    int m_failures = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+
+    QTemporaryDir scratch; // removed with everything in it when main returns
+    std::printf("Writing four card text files of %lld MB each to %s ...\n",
+                static_cast<long long>(BigFileSize / 1000000), qPrintable(scratch.path()));
+    std::fflush(stdout);
+    const auto bigFiles = writeBigFiles(scratch);
+
+    const std::vector<std::size_t> entrySizes = {10000, 100000, 1000000};
+    benchmark::RegisterBenchmark("check/75 numbers on a full card", checkEntry, 75)
+        ->Unit(benchmark::kMicrosecond);
+    for (const auto fields : entrySizes)
+        benchmark::RegisterBenchmark(("check/fields:" + std::to_string(fields)).c_str(), checkEntry,
+                                     fields)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BestLineCount", bestLineCount);
+    for (const auto &[name, path] : bigFiles) {
+        benchmark::RegisterBenchmark(("plain read/" + name).c_str(), plainRead, path)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+        benchmark::RegisterBenchmark(("import/" + name).c_str(), importText, path)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+    }
+    const std::vector<int> foreignKeys = {2500, 10000, 40000};
+    for (const int keys : foreignKeys) {
+        benchmark::RegisterBenchmark(
+            ("card file load/foreign keys:" + std::to_string(keys)).c_str(), loadCardFile, keys)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(
+            ("card file save/foreign keys:" + std::to_string(keys)).c_str(), saveCardFile, keys)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+    }
+
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    std::map<std::string, long> peaks;
+    for (const auto &[name, path] : bigFiles)
+        peaks[name] = importPeakKib(path);
+
+    const auto &t = collector.times;
+    const auto has = [&](const std::string &name) { return t.count(name) != 0; };
+    Figures figures;
+    std::printf("\n== Figures ==\n");
+    if (has("check/75 numbers on a full card"))
+        std::printf("%-60s %10.3f us\n", "check: 75-number entry on a full card",
+                    t.at("check/75 numbers on a full card").cpu * 1e6);
+    const auto perField = [&](std::size_t fields) {
+        return t.at("check/fields:" + std::to_string(fields)).cpu / double(fields);
+    };
+    if (has("check/fields:10000") && has("check/fields:1000000")) {
+        for (const auto fields : entrySizes)
+            if (has("check/fields:" + std::to_string(fields)))
+                std::printf("%-60s %10.1f ns\n",
+                            ("check: per field, " + std::to_string(fields) + " fields").c_str(),
+                            perField(fields) * 1e9);
+        figures.atMost("check: per-field time, 1,000,000 / 10,000 fields",
+                       perField(1000000) / perField(10000), 1.3, "x");
+    }
+    if (has("BestLineCount"))
+        std::printf("%-60s %10.1f ns\n", "BestLineCount", t.at("BestLineCount").cpu * 1e9);
+    for (const auto &[name, path] : bigFiles) {
+        if (!has("import/" + name) || !has("plain read/" + name))
+            continue;
+        const double mb = double(BigFileSize) / 1e6;
+        const double importRate = mb / t.at("import/" + name).real;
+        const double readRate = mb / t.at("plain read/" + name).real;
+        std::printf("%-60s %10.0f MB/s (plain read %.0f MB/s)\n", ("import: " + name).c_str(),
+                    importRate, readRate);
+        // Short lines without a bar are a shape beyond the target's three: shown, not judged.
+        if (name == "short-lines")
+            std::printf("%-60s %10.3fx  (not judged)\n",
+                        ("import: throughput / plain read, " + name).c_str(),
+                        importRate / readRate);
+        else
+            figures.atLeast("import: throughput / plain read, " + name, importRate / readRate, 0.5,
+                            "x");
+    }
+    for (const auto &[name, kib] : peaks)
+        figures.atMost("import: peak extra memory, " + name, double(kib) / 1024.0, 8.0, " MiB");
+    const auto fileTime = [&](const char *what, int keys) {
+        return t.at(std::string("card file ") + what + "/foreign keys:" + std::to_string(keys))
+            .real;
+    };
+    if (has("card file save/foreign keys:40000") && has("card file load/foreign keys:40000")) {
+        for (const int keys : foreignKeys)
+            std::printf("%-60s %10.3f ms load, %.3f ms save\n",
+                        ("card file, " + std::to_string(keys) + " foreign keys").c_str(),
+                        fileTime("load", keys) * 1e3, fileTime("save", keys) * 1e3);
+        // Linear growth: four times the keys take at most four times as long, with 30 % for noise.
+        figures.atMost("card file: save time, 40,000 / 10,000 foreign keys",
+                       fileTime("save", 40000) / fileTime("save", 10000), 4 * 1.3, "x");
+        figures.atMost("card file: load time, 40,000 / 10,000 foreign keys",
+                       fileTime("load", 40000) / fileTime("load", 10000), 4 * 1.3, "x");
+    }
+    std::printf("%d figure(s) failed\n", figures.failures());
+    return figures.failures() == 0 ? 0 : 1;
+}

@@ -1,0 +1,143 @@
+// Start-up of a program up to its window mapped and painted, under an X server, against a
+// baseline program: startup RUNS CARD_DIR PROGRAM BASELINE
+// Runs both RUNS times each, alternating (and swapping which goes first every round), from exec
+// to the first drawing into the mapped top-level window, seen through the DAMAGE extension on the
+// root window. Peak resident memory comes from wait4 once the program is ended, a moment after it
+// painted. Prints both medians and their ratios with target and PASS/FAIL.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+#include <X11/extensions/Xdamage.h>
+#include <X11/Xlib.h>
+
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+    double seconds = -1;
+    long maxRssKib = -1;
+};
+
+bool overlaps(const XRectangle &a, int x, int y, int width, int height)
+{
+    return a.x < x + width && x < a.x + a.width && a.y < y + height && y < a.y + a.height;
+}
+
+Sample measure(Display *display, int damageEvent, const char *cardDir, const char *program)
+{
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    const Damage damage = XDamageCreate(display, root, XDamageReportRawRectangles);
+    XSync(display, True);
+
+    Sample sample;
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(cardDir) != 0)
+            _exit(127);
+        execl(program, program, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+
+    Window mapped = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    const auto deadline = start + std::chrono::seconds(20);
+    while (sample.seconds < 0 && Clock::now() < deadline) {
+        if (!XPending(display)) {
+            usleep(200);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && event.xmap.event == root && !mapped &&
+            !event.xmap.override_redirect) {
+            mapped = event.xmap.window;
+            XWindowAttributes attributes;
+            XGetWindowAttributes(display, mapped, &attributes);
+            x = attributes.x;
+            y = attributes.y;
+            width = attributes.width;
+            height = attributes.height;
+        } else if (event.type == damageEvent + XDamageNotify && mapped) {
+            const auto &notify = reinterpret_cast<const XDamageNotifyEvent &>(event);
+            if (overlaps(notify.area, x, y, width, height))
+                sample.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+    }
+
+    // A moment to settle, then the end; the peak resident memory is the kernel's account.
+    usleep(300 * 1000);
+    kill(child, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    sample.maxRssKib = usage.ru_maxrss;
+    XDamageDestroy(display, damage);
+    XSelectInput(display, root, NoEventMask);
+    XSync(display, True);
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s RUNS CARD_DIR PROGRAM BASELINE\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    Display *display = XOpenDisplay(nullptr);
+    int damageEvent = 0, damageError = 0;
+    if (!display || !XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "startup: no X display with the DAMAGE extension\n");
+        return 2;
+    }
+
+    std::vector<double> programTimes, baselineTimes, programRss, baselineRss;
+    for (int run = 0; run < runs; ++run) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool program = (run + turn) % 2 == 0;
+            const Sample sample =
+                measure(display, damageEvent, argv[2], program ? argv[3] : argv[4]);
+            if (sample.seconds < 0) {
+                std::fprintf(stderr, "startup: %s never painted a mapped window\n",
+                             program ? argv[3] : argv[4]);
+                return 1;
+            }
+            (program ? programTimes : baselineTimes).push_back(sample.seconds);
+            (program ? programRss : baselineRss).push_back(double(sample.maxRssKib));
+        }
+    }
+
+    const double time = median(programTimes), baseTime = median(baselineTimes);
+    const double rss = median(programRss), baseRss = median(baselineRss);
+    std::printf("%-60s %10.1f ms (baseline %.1f ms, %d runs each)\n", "start-up: exec to painted",
+                time * 1e3, baseTime * 1e3, runs);
+    std::printf("%-60s %10.1f MiB (baseline %.1f MiB)\n", "start-up: peak resident memory",
+                rss / 1024, baseRss / 1024);
+    const bool timePass = time / baseTime <= 1.15, rssPass = rss / baseRss <= 1.15;
+    std::printf("%-60s %10.3fx  target <= 1.15x  %s\n", "start-up: time / bare Qt window",
+                time / baseTime, timePass ? "PASS" : "FAIL");
+    std::printf("%-60s %10.3fx  target <= 1.15x  %s\n", "start-up: peak memory / bare Qt window",
+                rss / baseRss, rssPass ? "PASS" : "FAIL");
+    XCloseDisplay(display);
+    return timePass && rssPass ? 0 : 1;
+}

@@ -1,0 +1,83 @@
+// The card text import from arbitrary bytes, against a plain reading of its rules on the whole
+// text at once. The first byte may put a long line in front, so that line ends fall on either
+// side of the import's read-block boundary.
+#include "card/card.h"
+#include "card/cardimport.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+
+constexpr std::size_t BlockSize = 64 * 1024;
+
+QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Lines end at CR or CR LF, Ctrl-Z ends the text, a line holding "|" is a card line, the first
+// nine card lines are rows 0 to 8 and the field of column c is the four bytes from 5 * c + 1.
+Card expectedCard(std::string_view text)
+{
+    text = text.substr(0, text.find('\x1a'));
+    std::vector<std::string_view> cardLines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto cr = text.find('\r', start);
+        const auto line = text.substr(start, cr == std::string_view::npos ? cr : cr - start);
+        if (line.find('|') != std::string_view::npos && cardLines.size() < 9)
+            cardLines.push_back(line);
+        if (cr == std::string_view::npos)
+            break;
+        start = cr + 1;
+        if (start < text.size() && text[start] == '\n')
+            ++start;
+    }
+    Card card;
+    for (std::size_t row = 0; row < 9; ++row)
+        for (std::size_t column = 0; column < 9; ++column) {
+            std::string field;
+            if (row < cardLines.size() && 5 * column + 1 < cardLines[row].size())
+                field = cardLines[row].substr(5 * column + 1, 4);
+            card.setCell(int(column), int(row), field == "FREE" ? std::string(HitMarker) : field);
+        }
+    return card;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    std::string text;
+    if (size > 0 && (data[0] & 1)) {
+        text.assign(BlockSize - 64 + (data[0] >> 1) % 128, 'x');
+        ++data;
+        --size;
+    }
+    text.append(reinterpret_cast<const char *>(data), size);
+
+    const QString path = workDir().filePath("card.txt");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+            std::abort();
+    }
+
+    Card card;
+    card.setCell(0, "stale"); // every cell must come from the file
+    importCardText(card, path);
+    const Card expected = expectedCard(text);
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (card.cell(i) != expected.cell(i))
+            std::abort();
+    return 0;
+}

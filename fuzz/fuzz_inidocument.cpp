@@ -1,0 +1,110 @@
+// The INI reader and writer on arbitrary bytes: writing back is stable, the card's writes land
+// where a read finds them, and every line they do not replace survives in its order.
+#include "card/inidocument.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> linesOf(const QByteArray &bytes)
+{
+    // toBytes ends every line with CR LF and no line holds CR or LF.
+    std::vector<std::string> lines;
+    std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+    while (!text.empty()) {
+        const auto end = text.find("\r\n");
+        if (end == std::string_view::npos)
+            std::abort();
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(end + 2);
+    }
+    return lines;
+}
+
+struct Write {
+    const char *section;
+    const char *key;
+    std::string value;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    IniDocument ini = IniDocument::parse(input);
+    const QByteArray written = ini.toBytes();
+
+    // Parsing what was written gives the same text again.
+    if (IniDocument::parse(std::string_view(written.constData(), std::size_t(written.size())))
+            .toBytes() != written)
+        std::abort();
+
+    std::vector<Write> writes;
+    for (int row = 0; row < 9; ++row)
+        writes.push_back({"RowData", nullptr, "|" + std::to_string(row) + "  |"});
+    const char *rowKeys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8"};
+    for (int row = 0; row < 9; ++row)
+        writes[std::size_t(row)].key = rowKeys[row];
+    writes.push_back({"RegStatus", "registered", "1"});
+    writes.push_back({"DateStatus", "LastUpDate", "2024/03/09"});
+
+    for (const auto &write : writes)
+        ini.writeString(write.section, write.key, write.value);
+    for (const auto &write : writes)
+        if (ini.readString(write.section, write.key, "missing") != write.value)
+            std::abort();
+
+    // Every line that no write could replace (a key line of one of the written keys) is still
+    // there, in its order; only section headers and written lines were added.
+    const auto isWrittenKey = [&](std::string_view line) {
+        const auto equals = line.find('=');
+        if (equals == std::string_view::npos)
+            return false;
+        std::string_view key = line.substr(0, equals);
+        while (!key.empty() && (key.front() == ' ' || key.front() == '\t'))
+            key.remove_prefix(1);
+        while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
+            key.remove_suffix(1);
+        for (const auto &write : writes) {
+            const std::string_view name = write.key;
+            if (name.size() == key.size() &&
+                std::equal(name.begin(), name.end(), key.begin(), [](char x, char y) {
+                    return std::tolower(static_cast<unsigned char>(x)) ==
+                           std::tolower(static_cast<unsigned char>(y));
+                }))
+                return true;
+        }
+        return false;
+    };
+    const auto before = linesOf(written);
+    const auto after = linesOf(ini.toBytes());
+    std::size_t next = 0;
+    for (const auto &line : before) {
+        if (isWrittenKey(line))
+            continue;
+        while (next < after.size() && after[next] != line)
+            ++next;
+        if (next == after.size())
+            std::abort();
+        ++next;
+    }
+    if (after.size() > before.size() + 3 + writes.size())
+        std::abort();
+
+    // Written once more from its own text, the document reads the same values.
+    const QByteArray rewritten = ini.toBytes();
+    const auto again =
+        IniDocument::parse(std::string_view(rewritten.constData(), std::size_t(rewritten.size())));
+    for (const auto &write : writes)
+        if (again.readString(write.section, write.key, "missing") != write.value)
+            std::abort();
+    return 0;
+}
