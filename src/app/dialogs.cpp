@@ -1,0 +1,107 @@
+#include "app/dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace
+{
+
+// A box modal for the whole application, centred on the screen.
+class MessageBox : public QMessageBox
+{
+public:
+    MessageBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
+    {
+        setIcon(icon);
+        setWindowTitle(caption);
+        setText(text);
+        setTextFormat(Qt::PlainText);
+        setWindowModality(Qt::ApplicationModal);
+    }
+
+    // Whether the box was shut from its title bar rather than with a button or a key.
+    bool closedFromTitleBar() const { return m_closedFromTitleBar; }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // Qt centres a box on the active window; ours go to the middle of the screen.
+        QMessageBox::showEvent(event);
+        if (const QScreen *display = screen())
+            move(display->availableGeometry().center() - rect().center());
+    }
+
+    void closeEvent(QCloseEvent *event) override
+    {
+        // A button or Esc ends the box through done(), which hides it without a close event; a
+        // spontaneous close comes from the window system.
+        m_closedFromTitleBar = event->spontaneous();
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_closedFromTitleBar = false;
+};
+
+} // namespace
+
+WindowInterface::Answer Dialogs::messageDialog(WindowInterface::DialogKind kind,
+                                               const QString &text,
+                                               WindowInterface::Buttons buttons)
+{
+    using Answer = WindowInterface::Answer;
+    const bool confirmation = kind == WindowInterface::DialogKind::Confirmation;
+    MessageBox box(confirmation ? QMessageBox::Question : QMessageBox::Information,
+                   confirmation ? QStringLiteral("確認") : QStringLiteral("情報"), text);
+
+    if (buttons == WindowInterface::Buttons::YesNo) {
+        QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        if (box.closedFromTitleBar())
+            return Answer::Closed;
+        return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+    }
+
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return box.closedFromTitleBar() ? Answer::Closed : Answer::Ok;
+}
+
+void Dialogs::showMessage(const QString &text)
+{
+    MessageBox box(QMessageBox::NoIcon, ApplicationTitle, text);
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+std::optional<QString> Dialogs::chooseCardTextFile()
+{
+    QFileDialog OpenDialog1;
+    OpenDialog1.setWindowModality(Qt::ApplicationModal);
+    OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+    // AnyFile takes a typed name that does not exist; opening it then fails with the reason.
+    OpenDialog1.setFileMode(QFileDialog::AnyFile);
+    if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
+        return std::nullopt;
+    return OpenDialog1.selectedFiles().constFirst();
+}
+
+void Dialogs::showError(const QString &text)
+{
+    MessageBox box(QMessageBox::Critical, ApplicationTitle, text);
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}

@@ -1,0 +1,30 @@
+#include "render/celllook.h"
+
+#include "card/cp932.h"
+#include "render/drawing.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+#include <string>
+
+QString cellLabel(std::string_view trimmedText)
+{
+    if (trimmedText.size() == 1)
+        return fromCp932(std::string(" ") + trimmedText.front());
+    return fromCp932(trimmedText);
+}
+
+void paintCellLook(QPainter &painter, const QRect &cell, const QColor &fill, const QColor &disc,
+                   const QString &label, const QColor &textColour, const QFont &labelFont)
+{
+    painter.save();
+    painter.fillRect(cell, fill);
+    fillInscribedEllipse(painter, QRect(cell.topLeft() + QPoint(2, 2), QSize(28, 28)), disc);
+    painter.setFont(labelFont);
+    painter.setPen(textColour);
+    drawOpaqueText(painter, cell.topLeft() + QPoint(8, 8), label, disc);
+    painter.restore();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+class QColor;
+class QFont;
+class QPainter;
+class QRect;
+class QString;
+
+// What a cell's label shows for its trimmed text (code page 932): a label of exactly one byte gets
+// a blank in front of it; any other text is shown unchanged.
+QString cellLabel(std::string_view trimmedText);
+
+// One cell of the card in its 32 x 32 rectangle: filled with fill, a 28 px disc inscribed in
+// (x0 + 2, y0 + 2)-(x0 + 30, y0 + 30) in disc, and label at (x0 + 8, y0 + 8) in textColour on a
+// background of disc. A long label runs on to the right, out of the cell.
+void paintCellLook(QPainter &painter, const QRect &cell, const QColor &fill, const QColor &disc,
+                   const QString &label, const QColor &textColour, const QFont &labelFont);

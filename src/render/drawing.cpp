@@ -1,0 +1,52 @@
+#include "render/drawing.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+QFont fontWithLineHeight(QFont font, int lineHeight)
+{
+    // Faces differ in how far ascent + descent exceed the em size, so search downwards from the
+    // line height itself; the em size is never larger than the line.
+    for (int size = lineHeight; size > 1; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).height() <= lineHeight)
+            return font;
+    }
+    font.setPixelSize(1);
+    return font;
+}
+
+void fillInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &colour)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(rect));
+    painter.restore();
+}
+
+void drawOpaqueText(QPainter &painter, const QPoint &topLeft, const QString &text,
+                    const QColor &background)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetrics metrics(painter.font());
+    painter.fillRect(QRect(topLeft, QSize(metrics.horizontalAdvance(text), metrics.height())),
+                     background);
+    painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+}
+
+QPalette sameWhenInactive(QPalette palette)
+{
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        // Brushes, not colours: NoRole's empty brush is no colour.
+        palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
+    }
+    return palette;
+}

@@ -1,0 +1,3 @@
+#include "render/paintinggate.h"
+
+bool PaintingEnabled = false;
