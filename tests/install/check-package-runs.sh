@@ -1,0 +1,67 @@
+#!/bin/sh
+# check-package-runs.sh PACKAGE_ROOT
+# Runs the program unpacked from the Debian package (PACKAGE_ROOT/usr/bin/kivrel, as the
+# package test leaves it) under Xvfb in an empty folder, as a launcher from the menu would in a
+# new home folder: first the message that the card file holds no card, then the file-open dialog
+# to import one, and once that is cancelled, the main window.
+set -eu
+root=$(realpath "$1")
+. "$(dirname "$0")/common.sh"
+
+need_tool xvfb-run xvfb
+need_tool xdotool xdotool
+[ -x "$root/usr/bin/kivrel" ] || { echo "no unpacked package at $root" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -m 700 "$scratch/runtime" "$scratch/home"
+
+cat >"$scratch/session.sh" <<'INNER'
+set -eu
+root=$1
+"$root/usr/bin/kivrel" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+visible() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; }
+# wait_for CONDITION: polls the visible windows of the program until CONDITION (a shell
+# function of the window list) holds, for at most 20 seconds.
+wait_for() {
+    tries=0
+    while ! "$1" "$(visible)"; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 200 ] || { echo "timed out waiting: $1; windows: $(names "$(visible)")" >&2; exit 1; }
+        sleep 0.1
+    done
+}
+names() { for w in $1; do printf '[%s] ' "$(xdotool getwindowname "$w")"; done; }
+only_message() { [ "$(names "$1")" = "[確認] " ]; }
+only_other_than_message() { [ -n "$1" ] && [ "$(names "$1")" != "[確認] " ] && [ "$(echo "$1" | wc -w)" -eq 1 ]; }
+
+# The message comes first, alone: the main window is not up yet.
+wait_for only_message
+message=$(visible)
+xdotool windowfocus --sync "$message"
+xdotool key Return
+
+# Then the file-open dialog, alone.
+wait_for only_other_than_message
+dialog=$(visible)
+echo "file dialog: $(names "$dialog")"
+xdotool windowfocus --sync "$dialog"
+xdotool key Escape
+
+# Cancelled: the main window opens, with the empty card.
+main_window() { [ -n "$1" ] && [ "$1" != "$dialog" ] && [ "$(echo "$1" | wc -w)" -eq 1 ]; }
+wait_for main_window
+echo "main window: $(names "$(visible)")"
+INNER
+
+cd "$scratch/home"
+HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" XDG_DATA_DIRS="$root/usr/share:/usr/share" \
+    xvfb-run -a -s "-screen 0 800x600x24" sh "$scratch/session.sh" "$root" || fail "the session did not go as expected"
+
+# Importing writes nothing: the card reaches the card file only when saved at close.
+card_file=$(find "$scratch/home" -maxdepth 1 -iname quorvel.ini)
+[ -z "$card_file" ] || fail "start-up wrote a card file: $card_file"
+finish
