@@ -17,7 +17,9 @@ if [ ! -x "$bin/startup" ] || [ ! -x "$bin/kivrel" ] || [ ! -x "$bin/celebration
     exit 1
 fi
 carddir=$(mktemp -d)
-trap 'rm -rf "$carddir"' EXIT
+runtime=$(mktemp -d) # Qt wants a private runtime folder; without one it says so on every start
+trap 'rm -rf "$carddir" "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime"
 cp "$here/../tests/card/fixtures/example-cardfile.ini" "$carddir/QUORVEL.ini"
 # The card file in place, so that no dialog opens before the window.
 xvfb-run -a -s "-screen 0 1024x768x24 +extension DAMAGE" \
