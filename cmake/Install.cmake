@@ -1,4 +1,4 @@
-# Kivrel as a desktop application: the compiled-in icon, the install rules (program, launcher,
+# Kivrel as a desktop application: the application icon, the install rules (program, launcher,
 # AppStream metainfo, icons) and the Debian package that `make package` builds with CPack.
 include(GNUInstallDirs)
 
@@ -6,12 +6,10 @@ include(GNUInstallDirs)
 set(KIVREL_APP_ID org.kivrel.Kivrel)
 set(KIVREL_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
 
-# The icon, compiled in: the window falls back to it when no icon theme provides the icon.
-# An object library, so its resource initialiser is always linked into the program.
-qt_add_resources(kivrel_resource_sources ${KIVREL_DATA_DIR}/kivrel.qrc)
-add_library(kivrel_resources OBJECT ${kivrel_resource_sources})
-target_link_libraries(kivrel_resources PRIVATE Qt6::Core)
-target_compile_definitions(kivrel_resources INTERFACE KIVREL_APP_ID="${KIVREL_APP_ID}")
+# The icon, compiled in, and the call that picks the theme's icon or that copy: kivrel_resources.
+if(TARGET Qt6::Gui)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/src/desktop ${PROJECT_BINARY_DIR}/src/desktop)
+endif()
 
 if(TARGET kivrel)
     install(TARGETS kivrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
