@@ -4,7 +4,26 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QProxyStyle>
 #include <QStandardItemModel>
+
+namespace
+{
+
+// The desktop style's own look, with silver grid lines whatever the palette.
+class SilverGridLines : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_Table_GridLineColor)
+            return int(QColor(192, 192, 192).rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 CardGrid::CardGrid(CellDelegate::DrawCellHandler drawCell, QWidget *parent)
     : QTableView(parent), m_model(new QStandardItemModel(Cells, Cells, this))
@@ -27,10 +46,10 @@ CardGrid::CardGrid(CellDelegate::DrawCellHandler drawCell, QWidget *parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(BorderWidth);
 
-    // The style takes the grid line colour from the palette's mid colour.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Mid, QColor(192, 192, 192));
-    setPalette(sameWhenInactive(colours));
+    auto *lines = new SilverGridLines;
+    lines->setParent(this);
+    setStyle(lines);
+    setPalette(sameWhenInactive(palette()));
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -52,5 +71,6 @@ bool CardGrid::viewportEvent(QEvent *event)
 
 QRect CardGrid::cellRect(int column, int row) const
 {
-    return visualRect(m_model->index(row, column)).adjusted(0, 0, -LineWidth, -LineWidth);
+    // The view leaves the grid line after the cell out of the cell's rectangle.
+    return visualRect(m_model->index(row, column));
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -24,9 +25,11 @@ void fillInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &co
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
+    // An aliased ellipse with a 1 px pen covers one pixel more than its rectangle each way; the
+    // pen in the fill colour gives the disc its full extent, edge included.
+    painter.setPen(QPen(colour, 0));
     painter.setBrush(colour);
-    painter.drawEllipse(QRectF(rect));
+    painter.drawEllipse(rect.adjusted(0, 0, -1, -1));
     painter.restore();
 }
 

@@ -12,7 +12,8 @@ class QString;
 // Drawing steps shared by the cell look and the celebration, in the painter's device pixels,
 // without antialiasing.
 
-// font at the largest pixel size whose full line height (ascent + descent) is at most lineHeight.
+// font at the largest pixel size whose full line height (ascent + descent) is at most lineHeight;
+// a face's metrics can step by more than a pixel, so the line may come out a pixel or two short.
 QFont fontWithLineHeight(QFont font, int lineHeight);
 
 // The ellipse inscribed in rect, its right and bottom edges excluded, edge and inside in colour.

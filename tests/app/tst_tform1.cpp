@@ -1,0 +1,614 @@
+#include "app/errorboundary.h"
+#include "app/tform1.h"
+#include "app/toolbar.h"
+#include "card/apperror.h"
+#include "card/card.h"
+#include "fakedialogs.h"
+#include "render/cardgrid.h"
+#include "render/drawing.h"
+#include "render/paintinggate.h"
+
+#include <memory>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+const QColor RedFill(255, 0, 0);
+const QColor WhiteDisc(255, 255, 255);
+const QColor BlackDisc(0, 0, 0);
+const QColor BlueDisc(0, 0, 255);
+
+// The test card in card-file form: cell (c, r) holds 10 c + r + 1; the centre is the free square.
+// Cells listed in marked hold the hit marker.
+QByteArray cardFile(const QList<QPoint> &marked = {})
+{
+    QByteArray text = "[RowData]\r\n";
+    for (int r = 0; r < 9; ++r) {
+        QByteArray row = "|";
+        for (int c = 0; c < 9; ++c) {
+            const bool hit = (c == 4 && r == 4) || marked.contains(QPoint(c, r));
+            row += hit ? QByteArray(" ** ") : QByteArray::number(10 * c + r + 1).rightJustified(4);
+            row += '|';
+        }
+        text += QByteArray::number(r) + '=' + row + "\r\n";
+    }
+    return text + "[RegStatus]\r\nregistered=1\r\n";
+}
+
+int countDark(const QImage &image, const QRect &rect)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            count += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+    return count;
+}
+
+// Column 0 holds 1 to 9; with all but one of them marked, checking the last completes the line.
+QList<QPoint> column0Except(int row)
+{
+    QList<QPoint> cells;
+    for (int r = 0; r < 9; ++r)
+        if (r != row)
+            cells << QPoint(0, r);
+    return cells;
+}
+
+} // namespace
+
+class TestTForm1 : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+
+    void writeCardFile(const QByteArray &contents)
+    {
+        QFile file(m_dir->filePath(QStringLiteral("QUORVEL.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    QByteArray cardFileOnDisk() const
+    {
+        QFile file(m_dir->filePath(QStringLiteral("QUORVEL.ini")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static std::unique_ptr<TForm1> openForm(FakeDialogs &dialogs, TForm1::WaitFunction wait = {})
+    {
+        auto form = std::make_unique<TForm1>(
+            dialogs, wait ? std::move(wait) : [](auto, auto) {});
+        form->show();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            return nullptr;
+        return form;
+    }
+
+    // Top-left corner of cell (column, row) in the window's coordinates.
+    static QPoint cellOrigin(const TForm1 &form, int column, int row)
+    {
+        return form.DrawGrid1->viewport()->mapTo(&form,
+                                                 form.DrawGrid1->cellRect(column, row).topLeft());
+    }
+
+    // What the window shows on the screen now, without repainting it.
+    static QImage onScreen(const TForm1 &form)
+    {
+        return form.screen()->grabWindow(form.winId()).toImage();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_previousDir = QDir::currentPath();
+        QDir::setCurrent(m_dir->path());
+        CardCells = Card();
+        PaintingEnabled = false;
+    }
+
+    void cleanup()
+    {
+        QDir::setCurrent(m_previousDir);
+        m_dir.reset();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void controlsSitWhereLaidOut_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("ToolBar1") << "ToolBar1" << QRect(0, 0, 301, 29);
+        QTest::newRow("Edit1") << "Edit1" << QRect(0, 2, 265, 20);
+        QTest::newRow("SpeedButton4") << "SpeedButton4" << QRect(265, 2, 35, 20);
+        QTest::newRow("DrawGrid1") << "DrawGrid1" << QRect(0, 29, 301, 301);
+        QTest::newRow("StatusBar1") << "StatusBar1" << QRect(0, 330, 301, 19);
+    }
+
+    void controlsSitWhereLaidOut()
+    {
+        QFETCH(QString, control);
+        QFETCH(QRect, geometry);
+        writeCardFile(cardFile());
+        FakeDialogs dialogs;
+        auto form = openForm(dialogs);
+        QVERIFY(form);
+        const std::map<QString, QWidget *> controls{{"ToolBar1", form->ToolBar1},
+                                                    {"Edit1", form->Edit1},
+                                                    {"SpeedButton4", form->SpeedButton4},
+                                                    {"DrawGrid1", form->DrawGrid1},
+                                                    {"StatusBar1", form->StatusBar1}};
+        QWidget *widget = controls.at(control);
+        QCOMPARE(QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size()), geometry);
+    }
+
+    void windowIsFixedWithCloseButtonOnly()
+    {
+        writeCardFile(cardFile());
+        FakeDialogs dialogs;
+        auto form = openForm(dialogs);
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tallyfen for Zennaby"));
+        QCOMPARE(form->size(), QSize(301, 349));
+        QCOMPARE(form->minimumSize(), QSize(301, 349));
+        QCOMPARE(form->maximumSize(), QSize(301, 349));
+        QCOMPARE(form->pos(), QPoint(244, 123));
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(QFontInfo(form->font()).family(), QStringLiteral("IPAPGothic"));
+        QCOMPARE(form->font().pixelSize(), 12);
+        // FormCreate: the entry cleared, the first panel half the outer width. FormCreate runs
+        // before the window is shown, when it has no frame yet: the outer width is 301.
+        QVERIFY(form->Edit1->text().isEmpty());
+        QCOMPARE(form->statusPanel(WindowInterface::Panel::Checked)->width(), 150);
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void tabAlwaysLeadsToTheEntry()
+    {
+        writeCardFile(cardFile());
+        FakeDialogs dialogs;
+        auto form = openForm(dialogs);
+        QVERIFY(form);
+        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            QTest::mouseClick(form->DrawGrid1->viewport(), Qt::LeftButton, {},
+                              form->DrawGrid1->cellRect(2, 2).center());
+            QCOMPARE(QApplication::focusWidget(), form->DrawGrid1);
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(QApplication::focusWidget(), form->Edit1);
+            QTest::keyClick(form->Edit1, key);
+            QCOMPARE(QApplication::focusWidget(), form->Edit1);
+        }
+        // The button never takes the focus.
+        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+    }
+
+    void enterInTheEntryStartsNoCheck()
+    {
+        writeCardFile(cardFile());
+        FakeDialogs dialogs;
+        auto form = openForm(dialogs);
+        QVERIFY(form);
+        QTest::keyClicks(form->Edit1, QStringLiteral("12"));
+        QTest::keyClick(form->Edit1, Qt::Key_Return);
+        QTest::keyClick(form->Edit1, Qt::Key_Enter);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(CardCells.cell(1, 1), std::string("  12"));
+        QVERIFY(form->statusPanel(WindowInterface::Panel::Hits)->text().isEmpty());
+        QCOMPARE(form->Edit1->text(), QStringLiteral("12"));
+    }
+
+    void doubleClickEmptiesTheEntry()
+    {
+        writeCardFile(cardFile());
+        FakeDialogs dialogs;
+        auto form = openForm(dialogs);
+        QVERIFY(form);
+        form->Edit1->setText(QStringLiteral("12, 34 ,56"));
+        QTest::mouseClick(form->Edit1, Qt::LeftButton);
+        QCOMPARE(form->Edit1->text(), QStringLiteral("12, 34 ,56"));
+        QTest::mouseDClick(form->Edit1, Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(form->Edit1->text().isEmpty());
+    }
+
+    void clickOnACellOnlySelectsIt()
+    {
+        writeCardFile(cardFile());
+        FakeDialogs dialogs;
+        auto form = openForm(dialogs);
+        QVERIFY(form);
+        const Card before = CardCells;
+        QTest::mouseClick(form->DrawGrid1->viewport(), Qt::LeftButton, {},
+                          form->DrawGrid1->cellRect(3, 5).center());
+        QCOMPARE(form->DrawGrid1->currentIndex().column(), 3);
+        QCOMPARE(form->DrawGrid1->currentIndex().row(), 5);
+        QVERIFY(form->DrawGrid1->hasFocus());
+        for (int i = 0; i < Card::CellCount; ++i)
+            QCOMPARE(CardCells.cell(i), before.cell(i));
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    // Which steps open and close the painting gate, and what the grid shows with it closed.
+    void paintingGate()
+    {
+        writeCardFile(cardFile());
+        FakeDialogs dialogs;
+        TForm1 form(dialogs, [](auto, auto) {});
+        // Cleared at the end of FormCreate; the grid then paints plain cells.
+        QVERIFY(!PaintingEnabled);
+        const QPoint cell = form.DrawGrid1->cellRect(1, 1).topLeft();
+        QImage grid = form.DrawGrid1->grab().toImage();
+        QCOMPARE(grid.pixelColor(cell + QPoint(3, 3)),
+                 form.DrawGrid1->palette().color(QPalette::Base));
+
+        // The window's own paint opens it, and the cells come from the card.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(PaintingEnabled);
+        grid = form.DrawGrid1->grab().toImage();
+        QCOMPARE(grid.pixelColor(cell + QPoint(3, 3)), RedFill);
+
+        // A double click on the bare client area brings a hidden grid back and opens the gate;
+        // one on the tool bar's bare edge is not on the client area's bare part.
+        form.DrawGrid1->hide();
+        PaintingEnabled = false;
+        QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(300, 25));
+        QVERIFY(form.DrawGrid1->isHidden());
+        QVERIFY(!PaintingEnabled);
+        QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(150, 150));
+        QVERIFY(form.DrawGrid1->isVisible());
+        QVERIFY(PaintingEnabled);
+    }
+
+    void cellLooks_data()
+    {
+        QTest::addColumn<QPoint>("cell");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QColor>("disc");
+        QTest::addColumn<bool>("label");
+        QTest::newRow("ordinary") << QPoint(3, 2) << QByteArray("  33") << WhiteDisc << true;
+        QTest::newRow("one digit") << QPoint(0, 6) << QByteArray("   7") << WhiteDisc << true;
+        QTest::newRow("empty") << QPoint(2, 2) << QByteArray("    ") << WhiteDisc << false;
+        QTest::newRow("marked") << QPoint(5, 5) << QByteArray(" ** ") << BlackDisc << false;
+        QTest::newRow("asterisks without blanks")
+            << QPoint(6, 1) << QByteArray("**") << BlackDisc << false;
+        QTest::newRow("free square") << QPoint(4, 4) << QByteArray(" ** ") << BlackDisc << false;
+    }
+
+    void cellLooks()
+    {
+        QFETCH(QPoint, cell);
+        QFETCH(QByteArray, text);
+        QFETCH(QColor, disc);
+        QFETCH(bool, label);
+        writeCardFile(cardFile());
+        FakeDialogs dialogs;
+        auto form = openForm(dialogs);
+        QVERIFY(form);
+        CardCells.setCell(cell.x(), cell.y(), text.toStdString());
+        const QImage image = form->grab().toImage();
+        const QPoint origin = cellOrigin(*form, cell.x(), cell.y());
+        QCOMPARE(image.pixelColor(origin + QPoint(1, 1)), RedFill);
+        QCOMPARE(image.pixelColor(origin + QPoint(30, 30)), RedFill);
+        QCOMPARE(image.pixelColor(origin + QPoint(16, 27)), disc);
+        if (disc == WhiteDisc)
+            QCOMPARE(countDark(image, QRect(origin + QPoint(8, 8), QSize(16, 16))) > 5, label);
+    }
+
+    // A new hit is blue on the screen before the check goes on; the next repaint draws it from
+    // the card, black.
+    void newHitIsBlueUntilRepainted()
+    {
+        writeCardFile(cardFile());
+        FakeDialogs dialogs;
+        auto form = openForm(dialogs);
+        QVERIFY(form);
+        QImage duringCheck;
+        dialogs.onMessage = [&](const QString &) { duringCheck = onScreen(*form); };
+        form->Edit1->setText(QStringLiteral("12,45"));
+        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+        QCOMPARE(dialogs.shown, QStringList{QStringLiteral("message: 最低あと 7 必要です。")});
+        QVERIFY(!duringCheck.isNull());
+        for (const QPoint hit : {QPoint(1, 1), QPoint(4, 4)}) {
+            const QPoint origin = cellOrigin(*form, hit.x(), hit.y());
+            const QColor expected = hit == QPoint(1, 1) ? BlueDisc : BlackDisc; // 45 is no cell
+            QCOMPARE(duringCheck.pixelColor(origin + QPoint(16, 16)), expected);
+            QCOMPARE(duringCheck.pixelColor(origin + QPoint(1, 1)), RedFill);
+        }
+        QCOMPARE(form->statusPanel(WindowInterface::Panel::Hits)->text(),
+                 QStringLiteral("hit      12"));
+
+        form->DrawGrid1->viewport()->repaint();
+        const QImage after = onScreen(*form);
+        QCOMPARE(after.pixelColor(cellOrigin(*form, 1, 1) + QPoint(16, 16)), BlackDisc);
+    }
+
+    void celebrationShowsBingoThenGivesTheGridBack()
+    {
+        writeCardFile(cardFile(column0Except(8)));
+        FakeDialogs dialogs;
+        struct Frame {
+            QImage image;
+            bool gate;
+            bool gridVisible;
+        };
+        std::vector<Frame> frames;
+        TForm1 *window = nullptr;
+        auto form = openForm(dialogs, [&](std::uint16_t seconds, std::uint16_t milliseconds) {
+            QCOMPARE(seconds, std::uint16_t(1));
+            QCOMPARE(milliseconds, std::uint16_t(0));
+            // Read before grabbing: the grab paints the window, and its paint opens the gate.
+            const bool gate = PaintingEnabled;
+            const bool gridVisible = window->DrawGrid1->isVisible();
+            frames.push_back({window->grab().toImage(), gate, gridVisible});
+        });
+        QVERIFY(form);
+        window = form.get();
+        QStringList afterFrames;
+        dialogs.onMessage = [&](const QString &) { afterFrames << QString::number(frames.size()); };
+
+        form->Edit1->setText(QStringLiteral("9"));
+        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+
+        QCOMPARE(dialogs.shown, QStringList{QStringLiteral("message: おめでとうございます。")});
+        QCOMPARE(afterFrames, QStringList{QStringLiteral("5")});
+        QCOMPARE(frames.size(), std::size_t(5));
+
+        // The letters as drawn: each frame's disc compared with B, I, N, G and O written at
+        // (cx - 28, cy - 48) on white in the window's font at a 96 px line.
+        const QSize outer = form->frameGeometry().size();
+        const QPoint centre(outer.width() / 2, outer.height() / 2);
+        const QRect disc(centre - QPoint(60, 60), QSize(120, 120));
+        QString letters;
+        // Closed when the first frame begins; each frame is painted by the window's own paint,
+        // which opens the gate behind the hidden grid, to no visible effect.
+        QVERIFY(!frames.front().gate);
+        for (const Frame &frame : frames) {
+            QVERIFY(!frame.gridVisible);
+            const QColor field = frame.image.pixelColor(5, 40);
+            QCOMPARE(field.green(), 0);
+            QCOMPARE(field.blue(), 0);
+            QVERIFY(field.red() < 255);
+            QCOMPARE(frame.image.pixelColor(centre + QPoint(0, 90)), WhiteDisc);
+            QCOMPARE(frame.image.pixelColor(centre + QPoint(0, 100)), field);
+
+            int bestScore = -1;
+            QChar best;
+            for (const QChar letter : QStringLiteral("BINGO")) {
+                QImage expected(frame.image.size(), QImage::Format_RGB32);
+                expected.fill(Qt::white);
+                QPainter painter(&expected);
+                painter.setFont(fontWithLineHeight(form->font(), 96));
+                painter.setPen(Qt::black);
+                painter.drawText(centre + QPoint(-28, -48 + painter.fontMetrics().ascent()),
+                                 QString(letter));
+                painter.end();
+                int same = 0;
+                for (int y = disc.top(); y <= disc.bottom(); ++y)
+                    for (int x = disc.left(); x <= disc.right(); ++x)
+                        same += (expected.pixelColor(x, y).lightness() < 128) ==
+                                        (frame.image.pixelColor(x, y).lightness() < 128)
+                                    ? 1
+                                    : 0;
+                if (same > bestScore) {
+                    bestScore = same;
+                    best = letter;
+                }
+            }
+            QVERIFY(bestScore > disc.width() * disc.height() * 99 / 100);
+            letters += best;
+        }
+        QCOMPARE(letters, QStringLiteral("BINGO"));
+
+        QVERIFY(PaintingEnabled);
+        QVERIFY(form->DrawGrid1->isVisible());
+        const QImage after = form->grab().toImage();
+        QCOMPARE(after.pixelColor(cellOrigin(*form, 0, 8) + QPoint(16, 16)), BlackDisc);
+    }
+
+    // Every celebration draws its own colours.
+    void eachCelebrationPlaysItsOwnColours()
+    {
+        writeCardFile(cardFile(column0Except(-1)));
+        FakeDialogs dialogs;
+        QList<QColor> colours;
+        TForm1 *window = nullptr;
+        auto form = openForm(
+            dialogs, [&](auto, auto) { colours << window->grab().toImage().pixelColor(5, 40); });
+        QVERIFY(form);
+        window = form.get();
+        form->ShowBingo();
+        form->ShowBingo();
+        QCOMPARE(colours.size(), 10);
+        QVERIFY(colours.mid(0, 5) != colours.mid(5, 5));
+    }
+
+    // A second check inside a wait plays a whole celebration of its own; the first then ends
+    // with its own closing message, and the grid is back.
+    void checkDuringACelebrationNestsASecondOne()
+    {
+        writeCardFile(cardFile(column0Except(-1)));
+        FakeDialogs dialogs;
+        int waits = 0;
+        TForm1 *window = nullptr;
+        auto form = openForm(dialogs, [&](auto, auto) {
+            if (++waits == 2)
+                QTest::mouseClick(window->SpeedButton4, Qt::LeftButton);
+        });
+        QVERIFY(form);
+        window = form.get();
+        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+        QCOMPARE(waits, 10);
+        QCOMPARE(dialogs.shown.size(), 2);
+        QVERIFY(form->DrawGrid1->isVisible());
+        QVERIFY(PaintingEnabled);
+    }
+
+    void doubleClickDuringACelebrationBringsTheGridBack()
+    {
+        writeCardFile(cardFile(column0Except(-1)));
+        FakeDialogs dialogs;
+        std::vector<bool> gridVisible;
+        TForm1 *window = nullptr;
+        auto form = openForm(dialogs, [&](auto, auto) {
+            gridVisible.push_back(window->DrawGrid1->isVisible());
+            if (gridVisible.size() == 2)
+                QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(150, 150));
+        });
+        QVERIFY(form);
+        window = form.get();
+        form->ShowBingo();
+        QCOMPARE(gridVisible, (std::vector<bool>{false, false, true, true, true}));
+        QCOMPARE(dialogs.shown, QStringList{QStringLiteral("message: おめでとうございます。")});
+    }
+
+    void closeFlow_data()
+    {
+        using A = WindowInterface::Answer;
+        QTest::addColumn<QList<A>>("answers");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QByteArray>("registered");
+        const QString save = QStringLiteral("確認: INIFILEに保存しますか？");
+        const QString init = QStringLiteral("確認: INIFILEを初期化しますか？");
+        const QString keep = QStringLiteral("情報: INIFILEを変更しません。");
+        QTest::newRow("save") << QList<A>{A::Yes} << QStringList{save}
+                              << QByteArray("registered=1");
+        QTest::newRow("initialise")
+            << QList<A>{A::No, A::Yes} << QStringList{save, init} << QByteArray("registered=0");
+        QTest::newRow("leave") << QList<A>{A::No, A::No} << QStringList{save, init, keep}
+                               << QByteArray("unchanged");
+        QTest::newRow("close boxes") << QList<A>{A::Closed, A::Closed}
+                                     << QStringList{save, init, keep} << QByteArray("unchanged");
+    }
+
+    void closeFlow()
+    {
+        QFETCH(QList<WindowInterface::Answer>, answers);
+        QFETCH(QStringList, shown);
+        QFETCH(QByteArray, registered);
+        const QByteArray original = cardFile().replace("  23", " ** ");
+        writeCardFile(original);
+        FakeDialogs dialogs;
+        auto form = openForm(dialogs);
+        QVERIFY(form);
+        dialogs.answers.assign(answers.begin(), answers.end());
+        QVERIFY(form->close());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(dialogs.shown, shown);
+        const QByteArray onDisk = cardFileOnDisk();
+        if (registered == "unchanged")
+            QCOMPARE(onDisk, original);
+        else
+            QVERIFY2(onDisk.contains(registered), onDisk.constData());
+    }
+
+    // A save that cannot be written shows the error box and keeps the window open; the next
+    // close asks again from the first question.
+    void failedSaveKeepsTheWindowOpen()
+    {
+        // A folder where the card file should be: no write to it can succeed, whoever runs this.
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("QUORVEL.ini")));
+        FakeDialogs dialogs;
+        auto form = openForm(dialogs);
+        QVERIFY(form);
+        dialogs.shown.clear();
+        dialogs.answers = {WindowInterface::Answer::Yes};
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(dialogs.shown.at(0), QStringLiteral("確認: INIFILEに保存しますか？"));
+        QVERIFY2(dialogs.shown.at(1).startsWith(QStringLiteral("error: ")),
+                 qPrintable(dialogs.shown.at(1)));
+        QVERIFY2(dialogs.shown.at(1).endsWith(QStringLiteral("に書き込めません.")),
+                 qPrintable(dialogs.shown.at(1)));
+
+        dialogs.shown.clear();
+        dialogs.answers = {WindowInterface::Answer::No, WindowInterface::Answer::No};
+        QVERIFY(form->close());
+        QCOMPARE(dialogs.shown.first(), QStringLiteral("確認: INIFILEに保存しますか？"));
+    }
+
+    // An import that fails inside FormCreate shows the error box; the gate is still cleared and
+    // the window still opens.
+    void failedImportAtStartStillOpensTheWindow()
+    {
+        FakeDialogs dialogs;
+        dialogs.chosenFile = m_dir->filePath(QStringLiteral("no such card.txt"));
+        PaintingEnabled = true;
+        TForm1 form(dialogs, [](auto, auto) {});
+        QVERIFY(!PaintingEnabled);
+        QCOMPARE(dialogs.shown,
+                 (QStringList{QStringLiteral("確認: INIFILEにビンゴデータがありません。"),
+                              QStringLiteral("open"),
+                              QStringLiteral("error: ファイルが見つかりません.")}));
+        QVERIFY(form.Edit1->text().isEmpty());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(PaintingEnabled);
+    }
+
+    void errorBoxText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Disk full"
+                                << "Disk full.";
+        QTest::newRow("digit") << "I/O 5"
+                               << "I/O 5.";
+        QTest::newRow("Japanese") << "ファイルが見つかりません"
+                                  << "ファイルが見つかりません.";
+        QTest::newRow("ideographic full stop") << "です。"
+                                               << "です。.";
+        QTest::newRow("slash is above the full stop") << "a/"
+                                                      << "a/.";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("hyphen is below it") << "a-"
+                                            << "a-";
+        QTest::newRow("closing parenthesis") << "I/O エラー (5)"
+                                             << "I/O エラー (5)";
+        QTest::newRow("trailing blank") << "end "
+                                        << "end ";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void errorBoxText()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(::errorBoxText(message), shown);
+    }
+
+    void boundaryStopsEveryException()
+    {
+        FakeDialogs dialogs;
+        QVERIFY(runHandler(dialogs, [] {}));
+        QVERIFY(!runHandler(dialogs, [] { throw AppError(QStringLiteral("書けません")); }));
+        QVERIFY(!runHandler(dialogs, [] { throw std::runtime_error("bad thing"); }));
+        QVERIFY(!runHandler(dialogs, [] { throw 42; }));
+        QCOMPARE(dialogs.shown.size(), 3);
+        QCOMPARE(dialogs.shown.at(0), QStringLiteral("error: 書けません."));
+        QCOMPARE(dialogs.shown.at(1), QStringLiteral("error: bad thing."));
+    }
+};
+
+QTEST_MAIN(TestTForm1)
+#include "tst_tform1.moc"
