@@ -1,0 +1,199 @@
+// The window at a scale factor of 1 and of 2 (QT_SCALE_FACTOR, set by CTest): every logical point
+// of the grid shows the same colour, so cells stay square, discs round and centred, labels inside
+// their discs and the window's parts whole.
+#include "app/dialogs.h"
+#include "app/tform1.h"
+#include "card/card.h"
+#include "render/cardgrid.h"
+
+#include <cmath>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+// Any box the window asks for fails the test: with a card file there is none at start-up.
+class NoDialogs : public Dialogs
+{
+public:
+    QStringList asked;
+    WindowInterface::Answer messageDialog(WindowInterface::DialogKind, const QString &text,
+                                          WindowInterface::Buttons) override
+    {
+        asked << text;
+        return WindowInterface::Answer::No;
+    }
+    void showMessage(const QString &text) override { asked << text; }
+    std::optional<QString> chooseCardTextFile() override
+    {
+        asked << QStringLiteral("file dialog");
+        return std::nullopt;
+    }
+    void showError(const QString &text) override { asked << text; }
+};
+
+// Row 0: an ordinary cell "15" at column 1 and a marked cell at column 2; the centre is free.
+const QByteArray CardFile = "[RowData]\r\n"
+                            "0=|   3|  15| ** |  31|  47|  52|  68|  74|  89|\r\n"
+                            "1=|   7|  12|  24|  36|  43|  55|  61|  79|  85|\r\n"
+                            "2=|   1|  18|  22|  33|  41|  57|  66|  72|  83|\r\n"
+                            "3=|   9|  11|  27|  38|  45|  59|  63|  77|  81|\r\n"
+                            "4=|   5|  14|  29|  34| ** |  51|  69|  73|  88|\r\n"
+                            "5=|   2|  19|  21|  39|  46|  53|  62|  78|  84|\r\n"
+                            "6=|   8|  13|  26|  32|  49|  58|  64|  71|  86|\r\n"
+                            "7=|   4|  16|  23|  37|  42|  56|  67|  75|  82|\r\n"
+                            "8=|   6|  17|  28|  35|  48|  54|  65|  76|  87|\r\n"
+                            "[RegStatus]\r\nregistered=1\r\n";
+
+const QColor CellRed(255, 0, 0);
+const QColor DiscWhite(255, 255, 255);
+const QColor DiscBlack(0, 0, 0);
+
+} // namespace
+
+class tst_highdpi : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void windowAndGridScaleByTheFactor();
+    void cellsStaySquareWithRoundCentredDiscs_data();
+    void cellsStaySquareWithRoundCentredDiscs();
+    void labelStaysInsideItsDisc();
+
+private:
+    // Every device pixel of the logical pixel (x, y) of the grid's viewport.
+    void compareLogicalPixel(int x, int y, const QColor &expected);
+
+    int m_scale = 1;
+    QTemporaryDir m_folder;
+    QString m_previousFolder;
+    NoDialogs m_dialogs;
+    std::unique_ptr<TForm1> m_window;
+    QImage m_grid;
+};
+
+void tst_highdpi::initTestCase()
+{
+    m_scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                  ? qEnvironmentVariableIntValue("QT_SCALE_FACTOR")
+                  : 1;
+    QVERIFY(m_folder.isValid());
+    QFile card(m_folder.filePath(QStringLiteral("Quorvel.ini")));
+    QVERIFY(card.open(QIODevice::WriteOnly));
+    QVERIFY(card.write(CardFile) == CardFile.size());
+    card.close();
+    m_previousFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+
+    m_window = std::make_unique<TForm1>(m_dialogs);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_dialogs.asked, QStringList());
+    m_grid =
+        m_window->DrawGrid1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void tst_highdpi::cleanupTestCase()
+{
+    m_window.reset();
+    QDir::setCurrent(m_previousFolder);
+}
+
+void tst_highdpi::compareLogicalPixel(int x, int y, const QColor &expected)
+{
+    for (int dy = 0; dy < m_scale; ++dy)
+        for (int dx = 0; dx < m_scale; ++dx) {
+            const QColor actual = m_grid.pixelColor(x * m_scale + dx, y * m_scale + dy);
+            QVERIFY2(actual == expected, qPrintable(QStringLiteral("(%1, %2) device (%3, %4): %5")
+                                                        .arg(x)
+                                                        .arg(y)
+                                                        .arg(x * m_scale + dx)
+                                                        .arg(y * m_scale + dy)
+                                                        .arg(actual.name())));
+        }
+}
+
+// The scale factor really applies, and the window and grid keep their layout in logical pixels.
+void tst_highdpi::windowAndGridScaleByTheFactor()
+{
+    QCOMPARE(m_window->devicePixelRatio(), qreal(m_scale));
+    QCOMPARE(m_window->size(), QSize(301, 349));
+    QCOMPARE(m_window->DrawGrid1->geometry(), QRect(0, 29, CardGrid::Side, CardGrid::Side));
+    QCOMPARE(m_grid.size(), QSize(297, 297) * m_scale);
+    QCOMPARE(m_window->DrawGrid1->cellRect(8, 8), QRect(8 * 33, 8 * 33, 32, 32));
+    // The status bar is not pushed out of the window.
+    QCOMPARE(m_window->StatusBar1->geometry().bottom(), 348);
+}
+
+void tst_highdpi::cellsStaySquareWithRoundCentredDiscs_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QColor>("disc");
+    QTest::newRow("ordinary cell 15") << 1 << 0 << DiscWhite;
+    QTest::newRow("marked cell") << 2 << 0 << DiscBlack;
+    QTest::newRow("free square") << 4 << 4 << DiscBlack;
+    QTest::newRow("ordinary cell in the far corner") << 8 << 8 << DiscWhite;
+}
+
+void tst_highdpi::cellsStaySquareWithRoundCentredDiscs()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QColor, disc);
+    const int x0 = 33 * column;
+    const int y0 = 33 * row;
+
+    // The fill covers the whole 32 x 32 square, corner to corner.
+    compareLogicalPixel(x0, y0, CellRed);
+    compareLogicalPixel(x0 + 31, y0, CellRed);
+    compareLogicalPixel(x0, y0 + 31, CellRed);
+    compareLogicalPixel(x0 + 31, y0 + 31, CellRed);
+    // The disc, 28 across about the cell's centre: round, so the corners of its square are red,
+    // and centred, so its top, bottom, left and right are all disc.
+    compareLogicalPixel(x0 + 3, y0 + 3, CellRed);
+    compareLogicalPixel(x0 + 28, y0 + 3, CellRed);
+    compareLogicalPixel(x0 + 3, y0 + 28, CellRed);
+    compareLogicalPixel(x0 + 28, y0 + 28, CellRed);
+    compareLogicalPixel(x0 + 15, y0 + 3, disc);
+    compareLogicalPixel(x0 + 15, y0 + 28, disc);
+    compareLogicalPixel(x0 + 3, y0 + 15, disc);
+    compareLogicalPixel(x0 + 28, y0 + 15, disc);
+    // The grid line after the cell is not painted over.
+    if (column < 8) {
+        const QColor line = m_grid.pixelColor((x0 + 32) * m_scale, (y0 + 15) * m_scale);
+        QVERIFY2(line != CellRed && line != disc, qPrintable(line.name()));
+    }
+}
+
+// The label's strokes all lie within the white disc, none on the red fill or beyond the cell.
+void tst_highdpi::labelStaysInsideItsDisc()
+{
+    const int x0 = 33 * 1; // the cell "15"
+    const int y0 = 0;
+    const double centre = 16.0 * m_scale;
+    const double radius = 14.0 * m_scale;
+    int strokes = 0;
+    for (int y = 0; y < 32 * m_scale; ++y)
+        for (int x = 0; x < 32 * m_scale; ++x) {
+            const QColor pixel = m_grid.pixelColor(x0 * m_scale + x, y0 * m_scale + y);
+            if (pixel.lightness() >= 128 || pixel == CellRed)
+                continue;
+            ++strokes;
+            const double distance = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
+            QVERIFY2(distance < radius,
+                     qPrintable(QStringLiteral("stroke at (%1, %2) of the cell").arg(x).arg(y)));
+        }
+    // Two digits of 16 pixels: well over a few dozen dark pixels per scale step squared.
+    QVERIFY2(strokes > 20 * m_scale * m_scale, qPrintable(QString::number(strokes)));
+}
+
+QTEST_MAIN(tst_highdpi)
+#include "tst_highdpi.moc"
