@@ -32,7 +32,9 @@ protected:
         // Qt centres a box on the active window; ours go to the middle of the screen.
         QMessageBox::showEvent(event);
         if (const QScreen *display = screen())
-            move(display->availableGeometry().center() - rect().center());
+            // move() places the frame, so centre the frame's rectangle.
+            move(display->availableGeometry().center() -
+                 QRect(QPoint(0, 0), frameGeometry().size()).center());
     }
 
     void closeEvent(QCloseEvent *event) override

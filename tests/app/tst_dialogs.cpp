@@ -1,0 +1,168 @@
+#include "app/dialogs.h"
+#include "app/displaycheck.h"
+
+#include <map>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString defaultButton;
+    QPoint offCentre; // from the middle of the screen
+};
+
+// Watches for the modal box, records what it shows and presses key in it.
+class BoxAnswerer : public QObject
+{
+public:
+    BoxAnswerer(Qt::Key key, SeenBox &seen) : m_key(key), m_seen(seen)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::look);
+        m_timer.start(10);
+    }
+
+private:
+    void look()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        m_timer.stop();
+        m_seen.title = box->windowTitle();
+        m_seen.text = box->text();
+        m_seen.icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            m_seen.buttons << button->text();
+        m_seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        m_seen.offCentre =
+            box->frameGeometry().center() - box->screen()->availableGeometry().center();
+        QTest::keyClick(box, m_key);
+    }
+
+    Qt::Key m_key;
+    SeenBox &m_seen;
+    QTimer m_timer;
+};
+
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boxesAsTheUserSeesThem_data()
+    {
+        using A = WindowInterface::Answer;
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("defaultButton");
+        QTest::addColumn<int>("answer");
+        const QStringList yesNo{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
+        const QStringList ok{QStringLiteral("OK")};
+        QTest::newRow("confirmation, Enter is Yes")
+            << "confirmation" << int(Qt::Key_Return) << "確認" << int(QMessageBox::Question)
+            << yesNo << "はい(&Y)" << int(A::Yes);
+        QTest::newRow("confirmation, Esc is No")
+            << "confirmation" << int(Qt::Key_Escape) << "確認" << int(QMessageBox::Question)
+            << yesNo << "はい(&Y)" << int(A::No);
+        QTest::newRow("confirmation with OK")
+            << "confirmation ok" << int(Qt::Key_Escape) << "確認" << int(QMessageBox::Question)
+            << ok << "OK" << int(A::Ok);
+        QTest::newRow("information") << "information" << int(Qt::Key_Escape) << "情報"
+                                     << int(QMessageBox::Information) << ok << "OK" << int(A::Ok);
+        QTest::newRow("plain") << "plain" << int(Qt::Key_Escape) << "Kivrel"
+                               << int(QMessageBox::NoIcon) << ok << "OK" << -1;
+        QTest::newRow("error") << "error" << int(Qt::Key_Return) << "Kivrel"
+                               << int(QMessageBox::Critical) << ok << "OK" << -1;
+    }
+
+    void boxesAsTheUserSeesThem()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, key);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        QFETCH(QStringList, buttons);
+        QFETCH(QString, defaultButton);
+        QFETCH(int, answer);
+        using W = WindowInterface;
+        Dialogs dialogs;
+        SeenBox seen;
+        BoxAnswerer answerer(Qt::Key(key), seen);
+        const QString text = QStringLiteral("INIFILEに保存しますか？");
+        int got = -1;
+        if (box == "confirmation")
+            got = int(dialogs.messageDialog(W::DialogKind::Confirmation, text, W::Buttons::YesNo));
+        else if (box == "confirmation ok")
+            got = int(dialogs.messageDialog(W::DialogKind::Confirmation, text, W::Buttons::Ok));
+        else if (box == "information")
+            got = int(dialogs.messageDialog(W::DialogKind::Information, text, W::Buttons::Ok));
+        else if (box == "plain")
+            dialogs.showMessage(text);
+        else
+            dialogs.showError(text);
+
+        QCOMPARE(got, answer);
+        QCOMPARE(seen.title, title);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(int(seen.icon), icon);
+        QCOMPARE(seen.buttons, buttons);
+        QCOMPARE(seen.defaultButton, defaultButton);
+        QVERIFY2(
+            seen.offCentre.manhattanLength() <= 2,
+            qPrintable(QStringLiteral("%1, %2").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
+    }
+
+    void missingDisplay_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("nothing set") << ""
+                                     << ""
+                                     << "" << true;
+        QTest::newRow("xcb without display") << "xcb"
+                                             << ""
+                                             << "" << true;
+        QTest::newRow("X display") << ""
+                                   << ":0"
+                                   << "" << false;
+        QTest::newRow("Wayland display") << ""
+                                         << ""
+                                         << "wayland-0" << false;
+        QTest::newRow("offscreen needs none") << "offscreen"
+                                              << ""
+                                              << "" << false;
+    }
+
+    void missingDisplay()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QFETCH(QString, wayland);
+        QFETCH(bool, missing);
+        const std::map<QString, QString> environment{
+            {"QT_QPA_PLATFORM", platform}, {"DISPLAY", display}, {"WAYLAND_DISPLAY", wayland}};
+        const auto problem = ::missingDisplay(
+            [&](const char *name) { return environment.at(QString::fromLatin1(name)); });
+        QCOMPARE(problem.has_value(), missing);
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
