@@ -166,7 +166,10 @@ std::string rowText(const Card &card, int row)
         const std::string &cell = card.cell(column, row);
         if (cell.size() < FieldWidth)
             text.append(FieldWidth - cell.size(), ' ');
-        text += cell;
+        // A line end inside a cell (a lone LF from a card text file) would end the row's line in
+        // the card file and move the rest of the row out of its key; it is written as a blank.
+        for (const char c : cell)
+            text += (c == '\r' || c == '\n') ? ' ' : c;
         text += '|';
     }
     return text;

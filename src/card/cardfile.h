@@ -22,7 +22,8 @@ inline constexpr auto CardFileWriteName = "QUORVEL.ini";
 QString resolveCardFile(const QString &dir, const QString &name);
 
 // "|" followed by each cell text of row r and "|"; texts shorter than four bytes are padded with
-// blanks in front so that no later field shifts when the row is read back.
+// blanks in front so that no later field shifts when the row is read back, and CR and LF bytes
+// are written as blanks so that the row stays on its one line.
 std::string rowText(const Card &card, int row);
 
 // The cell field of column c of a row text: at most four bytes from offset 5 * c + 1.

@@ -8,6 +8,7 @@
 #include "card/inidocument.h"
 #include "fakewindow.h"
 
+#include <algorithm>
 #include <csignal>
 #include <QDir>
 #include <QFile>
@@ -190,8 +191,8 @@ void TestCardRobustness::badCardTextImportsAndSavesBack_data()
     QTest::newRow("Ctrl-Z in the middle") << QByteArray("|   1|  \x1a"
                                                         "2|\r\n|   3|\r\n")
                                           << QByteArray("|   1|  ||||||||");
-    // A lone LF is an ordinary byte of the line, so it stands inside a cell; written into the card
-    // file it would end the row's line there.
+    // A lone LF is an ordinary byte of the line, so it stands inside a cell; the card file must
+    // not end the row's line there.
     QTest::newRow("LF only") << QByteArray("|   1|\n|   2|\n")
                              << QByteArray("|   1|\n|  |2|\n|||||||");
 }
@@ -209,13 +210,13 @@ void TestCardRobustness::badCardTextImportsAndSavesBack()
 
     saveCard(imported, dir.path());
     const Card reloaded = loadCard(dir.path());
-    if (QByteArray(QTest::currentDataTag()) == "LF only")
-        QEXPECT_FAIL("LF only", "a cell holding LF splits its row's line in the card file",
-                     Continue);
-    bool same = true;
-    for (int i = 0; i < Card::CellCount; ++i)
-        same = same && reloaded.cell(i) == padded(imported.cell(i));
-    QVERIFY(same);
+    // Line ends inside a cell come back as blanks; every other byte as it was.
+    for (int i = 0; i < Card::CellCount; ++i) {
+        std::string expected = padded(imported.cell(i));
+        std::replace_if(
+            expected.begin(), expected.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        QCOMPARE(reloaded.cell(i), expected);
+    }
 }
 
 void TestCardRobustness::lineEndsAtTheReadBlockBoundary_data()
