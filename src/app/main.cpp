@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 #include "app/displaycheck.h"
 #include "app/tform1.h"
+#include "desktop/applicationicon.h"
 
 #include <cstdio>
 #include <QApplication>
@@ -18,6 +19,10 @@ int main(int argc, char *argv[])
     // The title of the plain box and the error box. No display name is set: Qt would append it to
     // every window title.
     QApplication::setApplicationName(ApplicationTitle);
+    // The launcher's name, so the desktop matches the window to the launcher and its icon.
+    QGuiApplication::setDesktopFileName(ApplicationId);
+    // Every window and box shows the icon: the installed theme's, else the compiled-in copy.
+    QApplication::setWindowIcon(applicationIcon());
 
     Dialogs dialogs;
     TForm1 Form1(dialogs);

@@ -118,6 +118,21 @@ TForm1::TForm1(Dialogs &dialogs, WaitFunction wait, QWidget *parent)
     connect(SpeedButton4, &QPushButton::clicked, this,
             [this] { guarded([this] { SpeedButton4Click(); }); });
 
+    // What a screen reader announces; the grid's cells tell their own text and marking.
+    Edit1->setAccessibleName(QStringLiteral("抽選番号"));
+    Edit1->setAccessibleDescription(QStringLiteral("引かれた番号をカンマで区切って入力します。"));
+    SpeedButton4->setAccessibleName(QStringLiteral("調査"));
+    SpeedButton4->setAccessibleDescription(
+        QStringLiteral("入力した番号をカードと照らし合わせ、当たったマスに印を付けます。"));
+    DrawGrid1->setAccessibleName(QStringLiteral("ビンゴカード"));
+    DrawGrid1->setAccessibleDescription(
+        QStringLiteral("9 × 9 のマス。黒い円は印の付いたマスです。"));
+    m_panels[0]->setAccessibleName(QStringLiteral("調査した番号"));
+    m_panels[0]->setAccessibleDescription(
+        QStringLiteral("調査した番号を表示します。調査の前は最終確認日を表示します。"));
+    m_panels[1]->setAccessibleName(QStringLiteral("当たった番号"));
+    m_panels[1]->setAccessibleDescription(QStringLiteral("当たった番号を表示します。"));
+
     m_labelFont = fontWithLineHeight(DrawGrid1->font(), 16);
     m_letterFont = fontWithLineHeight(font(), 96);
 

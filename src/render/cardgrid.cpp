@@ -1,11 +1,11 @@
 #include "render/cardgrid.h"
 
+#include "render/cardmodel.h"
 #include "render/drawing.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QProxyStyle>
-#include <QStandardItemModel>
 
 namespace
 {
@@ -26,7 +26,7 @@ public:
 } // namespace
 
 CardGrid::CardGrid(CellDelegate::DrawCellHandler drawCell, QWidget *parent)
-    : QTableView(parent), m_model(new QStandardItemModel(Cells, Cells, this))
+    : QTableView(parent), m_model(new CardModel(this))
 {
     setModel(m_model);
     setItemDelegate(new CellDelegate(std::move(drawCell), this));

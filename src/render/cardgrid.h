@@ -4,7 +4,7 @@
 
 #include <QTableView>
 
-class QStandardItemModel;
+class CardModel;
 
 // The grid that shows the card: 9 x 9 cells of 32 px with 1 px silver lines after each column
 // and row, inside a 2 px sunken border, no headers, no scroll bars: 301 x 301 in all. Selection,
@@ -30,5 +30,5 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    QStandardItemModel *m_model;
+    CardModel *m_model;
 };

@@ -3,13 +3,14 @@
 # Runs the program unpacked from the Debian package (PACKAGE_ROOT/usr/bin/kivrel, as the
 # package test leaves it) under Xvfb in an empty folder, as a launcher from the menu would in a
 # new home folder: first the message that the card file holds no card, then the file-open dialog
-# to import one, and once that is cancelled, the main window.
+# to import one, and once that is cancelled, the main window, with the application icon.
 set -eu
 root=$(realpath "$1")
 . "$(dirname "$0")/common.sh"
 
 need_tool xvfb-run xvfb
 need_tool xdotool xdotool
+need_tool xprop x11-utils
 [ -x "$root/usr/bin/kivrel" ] || { echo "no unpacked package at $root" >&2; exit 1; }
 
 scratch=$(mktemp -d)
@@ -54,7 +55,10 @@ xdotool key Escape
 # Cancelled: the main window opens, with the empty card.
 main_window() { [ -n "$1" ] && [ "$1" != "$dialog" ] && [ "$(echo "$1" | wc -w)" -eq 1 ]; }
 wait_for main_window
-echo "main window: $(names "$(visible)")"
+window=$(visible)
+echo "main window: $(names "$window")"
+# The window carries the application icon for the task bar and the window switcher.
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (' || { echo "the main window has no icon" >&2; exit 1; }
 INNER
 
 cd "$scratch/home"

@@ -1,0 +1,35 @@
+#include "render/cardmodel.h"
+
+#include "card/card.h"
+#include "card/cp932.h"
+
+CardModel::CardModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int CardModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : Card::Size;
+}
+
+int CardModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : Card::Size;
+}
+
+QVariant CardModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const std::string &text = CardCells.cell(index.column(), index.row());
+    const bool marked = isMarked(text);
+    switch (role) {
+    case Qt::AccessibleTextRole:
+        return marked ? QStringLiteral("マーク済み") : fromCp932(trimmed(text));
+    case Qt::AccessibleDescriptionRole:
+        return QStringLiteral("%1 列 %2 行、%3")
+            .arg(index.column() + 1)
+            .arg(index.row() + 1)
+            .arg(marked ? QStringLiteral("マーク済み") : QStringLiteral("未マーク"));
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,212 @@
+// What a screen reader learns of the window through QAccessible: names and descriptions of the
+// entry field, the check button, the grid and the status panels, and for each grid cell its
+// column, row, text and whether it is marked, also after a check has marked it.
+#include "app/dialogs.h"
+#include "app/tform1.h"
+#include "card/card.h"
+#include "render/cardgrid.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+// Records the boxes the window asks for and answers them at once.
+class RecordingDialogs : public Dialogs
+{
+public:
+    QStringList shown;
+    WindowInterface::Answer messageDialog(WindowInterface::DialogKind, const QString &text,
+                                          WindowInterface::Buttons) override
+    {
+        shown << text;
+        return WindowInterface::Answer::No;
+    }
+    void showMessage(const QString &text) override { shown << text; }
+    std::optional<QString> chooseCardTextFile() override { return std::nullopt; }
+    void showError(const QString &text) override { shown << text; }
+};
+
+// Cell (1, 0) holds 15, cell (2, 0) is marked, the centre is the free square.
+const QByteArray CardFile = "[RowData]\r\n"
+                            "0=|   3|  15| ** |  31|  47|  52|  68|  74|  89|\r\n"
+                            "1=|   7|  12|  24|  36|  43|  55|  61|  79|  85|\r\n"
+                            "2=|   1|  18|  22|  33|  41|  57|  66|  72|  83|\r\n"
+                            "3=|   9|  11|  27|  38|  45|  59|  63|  77|  81|\r\n"
+                            "4=|   5|  14|  29|  34| ** |  51|  69|  73|  88|\r\n"
+                            "5=|   2|  19|  21|  39|  46|  53|  62|  78|  84|\r\n"
+                            "6=|   8|  13|  26|  32|  49|  58|  64|  71|  86|\r\n"
+                            "7=|   4|  16|  23|  37|  42|  56|  67|  75|  82|\r\n"
+                            "8=|   6|  17|  28|  35|  48|  54|  65|  76|  87|\r\n"
+                            "[RegStatus]\r\nregistered=1\r\n";
+
+QAccessibleInterface *accessibleOf(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+} // namespace
+
+class tst_accessibility : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void controlsHaveJapaneseNamesAndDescriptions_data();
+    void controlsHaveJapaneseNamesAndDescriptions();
+    void gridIsATableOfTheCardsCells();
+    void cellReportsColumnRowTextAndMarking_data();
+    void cellReportsColumnRowTextAndMarking();
+    void cellReportsAHitAfterTheCheck();
+
+private:
+    QAccessibleInterface *cell(int column, int row);
+
+    QTemporaryDir m_folder;
+    QString m_previousFolder;
+    RecordingDialogs m_dialogs;
+    std::unique_ptr<TForm1> m_window;
+};
+
+void tst_accessibility::init()
+{
+    QVERIFY(m_folder.isValid());
+    QFile card(m_folder.filePath(QStringLiteral("Quorvel.ini")));
+    QVERIFY(card.open(QIODevice::WriteOnly));
+    QVERIFY(card.write(CardFile) == CardFile.size());
+    card.close();
+    m_previousFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder.path()));
+    m_dialogs.shown.clear();
+    m_window = std::make_unique<TForm1>(m_dialogs);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_dialogs.shown, QStringList());
+}
+
+void tst_accessibility::cleanup()
+{
+    m_window.reset();
+    QDir::setCurrent(m_previousFolder);
+}
+
+QAccessibleInterface *tst_accessibility::cell(int column, int row)
+{
+    QAccessibleInterface *grid = accessibleOf(m_window->DrawGrid1);
+    if (!grid || !grid->tableInterface())
+        return nullptr;
+    return grid->tableInterface()->cellAt(row, column);
+}
+
+void tst_accessibility::controlsHaveJapaneseNamesAndDescriptions_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::newRow("entry field") << "Edit1"
+                                 << "抽選番号" << QAccessible::EditableText;
+    QTest::newRow("check button") << "SpeedButton4"
+                                  << "調査" << QAccessible::Button;
+    QTest::newRow("grid") << "DrawGrid1"
+                          << "ビンゴカード" << QAccessible::Table;
+    QTest::newRow("first panel") << "panel0"
+                                 << "調査した番号" << QAccessible::StaticText;
+    QTest::newRow("second panel") << "panel1"
+                                  << "当たった番号" << QAccessible::StaticText;
+}
+
+void tst_accessibility::controlsHaveJapaneseNamesAndDescriptions()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    const QHash<QString, QObject *> controls{
+        {QStringLiteral("Edit1"), m_window->Edit1},
+        {QStringLiteral("SpeedButton4"), m_window->SpeedButton4},
+        {QStringLiteral("DrawGrid1"), m_window->DrawGrid1},
+        {QStringLiteral("panel0"), m_window->statusPanel(WindowInterface::Panel::Checked)},
+        {QStringLiteral("panel1"), m_window->statusPanel(WindowInterface::Panel::Hits)},
+    };
+    QAccessibleInterface *accessible = accessibleOf(controls.value(control));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->role(), role);
+    // A description in Japanese: at least one kana or kanji, and more than the name.
+    const QString description = accessible->text(QAccessible::Description);
+    QVERIFY2(description.length() > name.length(), qPrintable(description));
+    QVERIFY2(std::any_of(description.begin(), description.end(),
+                         [](QChar c) { return c.unicode() >= 0x3040 && c.unicode() <= 0x9FFF; }),
+             qPrintable(description));
+}
+
+// The grid is a 9 x 9 table whose cells are the card's, not a picture.
+void tst_accessibility::gridIsATableOfTheCardsCells()
+{
+    QAccessibleInterface *grid = accessibleOf(m_window->DrawGrid1);
+    QVERIFY(grid && grid->tableInterface());
+    QCOMPARE(grid->tableInterface()->rowCount(), 9);
+    QCOMPARE(grid->tableInterface()->columnCount(), 9);
+    QAccessibleInterface *corner = cell(8, 8);
+    QVERIFY(corner);
+    QCOMPARE(corner->text(QAccessible::Name), QStringLiteral("87"));
+}
+
+void tst_accessibility::cellReportsColumnRowTextAndMarking_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("ordinary") << 1 << 0 << "15"
+                              << "2 列 1 行、未マーク";
+    QTest::newRow("one digit, trimmed") << 0 << 0 << "3"
+                                        << "1 列 1 行、未マーク";
+    QTest::newRow("marked") << 2 << 0 << "マーク済み"
+                            << "3 列 1 行、マーク済み";
+    QTest::newRow("free square") << 4 << 4 << "マーク済み"
+                                 << "5 列 5 行、マーク済み";
+    // Column and row are not swapped: cell (column 0, row 8) holds 6.
+    QTest::newRow("bottom left") << 0 << 8 << "6"
+                                 << "1 列 9 行、未マーク";
+}
+
+void tst_accessibility::cellReportsColumnRowTextAndMarking()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QAccessibleInterface *accessible = cell(column, row);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Cell);
+    QAccessibleTableCellInterface *tableCell = accessible->tableCellInterface();
+    QVERIFY(tableCell);
+    QCOMPARE(tableCell->columnIndex(), column);
+    QCOMPARE(tableCell->rowIndex(), row);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->text(QAccessible::Description), description);
+}
+
+// A screen reader that reads the card after a check hears the new mark.
+void tst_accessibility::cellReportsAHitAfterTheCheck()
+{
+    QAccessibleInterface *accessible = cell(1, 0);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("15"));
+    m_window->Edit1->setText(QStringLiteral("15"));
+    m_window->SpeedButton4->click();
+    QCOMPARE(m_dialogs.shown.size(), 1); // the verdict
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("マーク済み"));
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("2 列 1 行、マーク済み"));
+}
+
+QTEST_MAIN(tst_accessibility)
+#include "tst_accessibility.moc"
