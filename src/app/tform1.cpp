@@ -208,7 +208,11 @@ std::string TForm1::entryText() const
 
 void TForm1::setPanelText(Panel panel, const std::string &text)
 {
-    m_panels[int(panel)]->setText(fromCp932(text));
+    // The panels are narrow and a long list of numbers runs past their end; the tool tip shows
+    // the whole text.
+    const QString shown = fromCp932(text);
+    m_panels[int(panel)]->setText(shown);
+    m_panels[int(panel)]->setToolTip(shown);
 }
 
 void TForm1::PaintCell(int column, int row, Rgb fill, Rgb disc, const std::string &label)

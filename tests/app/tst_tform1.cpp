@@ -334,6 +334,9 @@ private slots:
         }
         QCOMPARE(form->statusPanel(WindowInterface::Panel::Hits)->text(),
                  QStringLiteral("hit      12"));
+        // A panel too narrow for its text shows the whole of it as its tool tip.
+        QCOMPARE(form->statusPanel(WindowInterface::Panel::Checked)->toolTip(),
+                 QStringLiteral("checked  12 45"));
 
         form->DrawGrid1->viewport()->repaint();
         const QImage after = onScreen(*form);
