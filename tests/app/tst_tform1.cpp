@@ -7,6 +7,7 @@
 #include "render/cardgrid.h"
 #include "render/drawing.h"
 #include "render/paintinggate.h"
+#include "testfiles.h"
 
 #include <memory>
 #include <QLabel>
@@ -74,15 +75,12 @@ private:
 
     void writeCardFile(const QByteArray &contents)
     {
-        QFile file(m_dir->filePath(QStringLiteral("QUORVEL.ini")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contents);
+        writeAll(m_dir->filePath(QStringLiteral("QUORVEL.ini")), contents);
     }
 
     QByteArray cardFileOnDisk() const
     {
-        QFile file(m_dir->filePath(QStringLiteral("QUORVEL.ini")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return readAll(m_dir->filePath(QStringLiteral("QUORVEL.ini")));
     }
 
     static std::unique_ptr<TForm1> openForm(FakeDialogs &dialogs, TForm1::WaitFunction wait = {})

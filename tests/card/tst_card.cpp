@@ -5,6 +5,7 @@
 #include "card/cp932.h"
 #include "card/inidocument.h"
 #include "fakewindow.h"
+#include "testfiles.h"
 
 #include <csignal>
 #include <cstdio>
@@ -24,19 +25,6 @@ namespace
 {
 
 const QString Fixtures = QStringLiteral(KIVREL_FIXTURES);
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Runs scenario with permission bits in force: as root, in a child process that has dropped to
 // the unprivileged user "nobody", since root writes through any permission bits.

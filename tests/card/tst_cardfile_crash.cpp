@@ -3,6 +3,7 @@
 #include "card/card.h"
 #include "card/cardfile.h"
 #include "fakewindow.h"
+#include "testfiles.h"
 
 #include <algorithm>
 #include <csignal>
@@ -16,19 +17,6 @@
 
 namespace
 {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 Card numberedCard(int first)
 {

@@ -7,6 +7,7 @@
 #include "card/cardimport.h"
 #include "card/inidocument.h"
 #include "fakewindow.h"
+#include "testfiles.h"
 
 #include <algorithm>
 #include <csignal>
@@ -23,19 +24,6 @@ namespace
 
 // The import reads in blocks of this size; line ends on either side of a block's end matter.
 constexpr int ReadBlock = 64 * 1024;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A string literal with every byte in it, NUL bytes included.
 template <std::size_t N> QByteArray bytes(const char (&text)[N])

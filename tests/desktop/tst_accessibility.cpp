@@ -4,7 +4,9 @@
 #include "app/dialogs.h"
 #include "app/tform1.h"
 #include "card/card.h"
+#include "fakedialogs.h"
 #include "render/cardgrid.h"
+#include "testfiles.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -17,35 +19,6 @@
 
 namespace
 {
-
-// Records the boxes the window asks for and answers them at once.
-class RecordingDialogs : public Dialogs
-{
-public:
-    QStringList shown;
-    WindowInterface::Answer messageDialog(WindowInterface::DialogKind, const QString &text,
-                                          WindowInterface::Buttons) override
-    {
-        shown << text;
-        return WindowInterface::Answer::No;
-    }
-    void showMessage(const QString &text) override { shown << text; }
-    std::optional<QString> chooseCardTextFile() override { return std::nullopt; }
-    void showError(const QString &text) override { shown << text; }
-};
-
-// Cell (1, 0) holds 15, cell (2, 0) is marked, the centre is the free square.
-const QByteArray CardFile = "[RowData]\r\n"
-                            "0=|   3|  15| ** |  31|  47|  52|  68|  74|  89|\r\n"
-                            "1=|   7|  12|  24|  36|  43|  55|  61|  79|  85|\r\n"
-                            "2=|   1|  18|  22|  33|  41|  57|  66|  72|  83|\r\n"
-                            "3=|   9|  11|  27|  38|  45|  59|  63|  77|  81|\r\n"
-                            "4=|   5|  14|  29|  34| ** |  51|  69|  73|  88|\r\n"
-                            "5=|   2|  19|  21|  39|  46|  53|  62|  78|  84|\r\n"
-                            "6=|   8|  13|  26|  32|  49|  58|  64|  71|  86|\r\n"
-                            "7=|   4|  16|  23|  37|  42|  56|  67|  75|  82|\r\n"
-                            "8=|   6|  17|  28|  35|  48|  54|  65|  76|  87|\r\n"
-                            "[RegStatus]\r\nregistered=1\r\n";
 
 QAccessibleInterface *accessibleOf(QObject *object)
 {
@@ -72,17 +45,14 @@ private:
 
     QTemporaryDir m_folder;
     QString m_previousFolder;
-    RecordingDialogs m_dialogs;
+    FakeDialogs m_dialogs;
     std::unique_ptr<TForm1> m_window;
 };
 
 void tst_accessibility::init()
 {
     QVERIFY(m_folder.isValid());
-    QFile card(m_folder.filePath(QStringLiteral("Quorvel.ini")));
-    QVERIFY(card.open(QIODevice::WriteOnly));
-    QVERIFY(card.write(CardFile) == CardFile.size());
-    card.close();
+    writeAll(m_folder.filePath(QStringLiteral("Quorvel.ini")), ExampleCardFile);
     m_previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_folder.path()));
     m_dialogs.shown.clear();

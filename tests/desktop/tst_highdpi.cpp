@@ -4,7 +4,9 @@
 #include "app/dialogs.h"
 #include "app/tform1.h"
 #include "card/card.h"
+#include "fakedialogs.h"
 #include "render/cardgrid.h"
+#include "testfiles.h"
 
 #include <cmath>
 #include <QDir>
@@ -16,39 +18,6 @@
 
 namespace
 {
-
-// Any box the window asks for fails the test: with a card file there is none at start-up.
-class NoDialogs : public Dialogs
-{
-public:
-    QStringList asked;
-    WindowInterface::Answer messageDialog(WindowInterface::DialogKind, const QString &text,
-                                          WindowInterface::Buttons) override
-    {
-        asked << text;
-        return WindowInterface::Answer::No;
-    }
-    void showMessage(const QString &text) override { asked << text; }
-    std::optional<QString> chooseCardTextFile() override
-    {
-        asked << QStringLiteral("file dialog");
-        return std::nullopt;
-    }
-    void showError(const QString &text) override { asked << text; }
-};
-
-// Row 0: an ordinary cell "15" at column 1 and a marked cell at column 2; the centre is free.
-const QByteArray CardFile = "[RowData]\r\n"
-                            "0=|   3|  15| ** |  31|  47|  52|  68|  74|  89|\r\n"
-                            "1=|   7|  12|  24|  36|  43|  55|  61|  79|  85|\r\n"
-                            "2=|   1|  18|  22|  33|  41|  57|  66|  72|  83|\r\n"
-                            "3=|   9|  11|  27|  38|  45|  59|  63|  77|  81|\r\n"
-                            "4=|   5|  14|  29|  34| ** |  51|  69|  73|  88|\r\n"
-                            "5=|   2|  19|  21|  39|  46|  53|  62|  78|  84|\r\n"
-                            "6=|   8|  13|  26|  32|  49|  58|  64|  71|  86|\r\n"
-                            "7=|   4|  16|  23|  37|  42|  56|  67|  75|  82|\r\n"
-                            "8=|   6|  17|  28|  35|  48|  54|  65|  76|  87|\r\n"
-                            "[RegStatus]\r\nregistered=1\r\n";
 
 const QColor CellRed(255, 0, 0);
 const QColor DiscWhite(255, 255, 255);
@@ -74,7 +43,7 @@ private:
     int m_scale = 1;
     QTemporaryDir m_folder;
     QString m_previousFolder;
-    NoDialogs m_dialogs;
+    FakeDialogs m_dialogs;
     std::unique_ptr<TForm1> m_window;
     QImage m_grid;
 };
@@ -85,17 +54,14 @@ void tst_highdpi::initTestCase()
                   ? qEnvironmentVariableIntValue("QT_SCALE_FACTOR")
                   : 1;
     QVERIFY(m_folder.isValid());
-    QFile card(m_folder.filePath(QStringLiteral("Quorvel.ini")));
-    QVERIFY(card.open(QIODevice::WriteOnly));
-    QVERIFY(card.write(CardFile) == CardFile.size());
-    card.close();
+    writeAll(m_folder.filePath(QStringLiteral("Quorvel.ini")), ExampleCardFile);
     m_previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_folder.path()));
 
     m_window = std::make_unique<TForm1>(m_dialogs);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QCOMPARE(m_dialogs.asked, QStringList());
+    QCOMPARE(m_dialogs.shown, QStringList());
     m_grid =
         m_window->DrawGrid1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
