@@ -49,6 +49,18 @@ private:
     bool m_closedFromTitleBar = false;
 };
 
+// A box with the one button "OK", which Enter and Esc press too; true when it was shut from its
+// title bar instead.
+bool runOkBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
+{
+    MessageBox box(icon, caption, text);
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return box.closedFromTitleBar();
+}
+
 } // namespace
 
 WindowInterface::Answer Dialogs::messageDialog(WindowInterface::DialogKind kind,
@@ -57,10 +69,11 @@ WindowInterface::Answer Dialogs::messageDialog(WindowInterface::DialogKind kind,
 {
     using Answer = WindowInterface::Answer;
     const bool confirmation = kind == WindowInterface::DialogKind::Confirmation;
-    MessageBox box(confirmation ? QMessageBox::Question : QMessageBox::Information,
-                   confirmation ? QStringLiteral("確認") : QStringLiteral("情報"), text);
+    const QMessageBox::Icon icon = confirmation ? QMessageBox::Question : QMessageBox::Information;
+    const QString caption = confirmation ? QStringLiteral("確認") : QStringLiteral("情報");
 
     if (buttons == WindowInterface::Buttons::YesNo) {
+        MessageBox box(icon, caption, text);
         QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
         QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
@@ -71,20 +84,12 @@ WindowInterface::Answer Dialogs::messageDialog(WindowInterface::DialogKind kind,
         return box.clickedButton() == yes ? Answer::Yes : Answer::No;
     }
 
-    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
-    return box.closedFromTitleBar() ? Answer::Closed : Answer::Ok;
+    return runOkBox(icon, caption, text) ? Answer::Closed : Answer::Ok;
 }
 
 void Dialogs::showMessage(const QString &text)
 {
-    MessageBox box(QMessageBox::NoIcon, ApplicationTitle, text);
-    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
+    runOkBox(QMessageBox::NoIcon, ApplicationTitle, text);
 }
 
 std::optional<QString> Dialogs::chooseCardTextFile()
@@ -101,9 +106,5 @@ std::optional<QString> Dialogs::chooseCardTextFile()
 
 void Dialogs::showError(const QString &text)
 {
-    MessageBox box(QMessageBox::Critical, ApplicationTitle, text);
-    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
+    runOkBox(QMessageBox::Critical, ApplicationTitle, text);
 }
