@@ -4,6 +4,7 @@
 #include "card/apperror.h"
 #include "card/card.h"
 #include "fakedialogs.h"
+#include "pixels.h"
 #include "render/cardgrid.h"
 #include "render/drawing.h"
 #include "render/paintinggate.h"
@@ -42,15 +43,6 @@ QByteArray cardFile(const QList<QPoint> &marked = {})
         text += QByteArray::number(r) + '=' + row + "\r\n";
     }
     return text + "[RegStatus]\r\nregistered=1\r\n";
-}
-
-int countDark(const QImage &image, const QRect &rect)
-{
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            count += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
-    return count;
 }
 
 // Column 0 holds 1 to 9; with all but one of them marked, checking the last completes the line.

@@ -1,3 +1,4 @@
+#include "pixels.h"
 #include "render/cardgrid.h"
 #include "render/celllook.h"
 #include "render/drawing.h"
@@ -17,16 +18,6 @@ QFont labelFont()
     QFont font;
     font.setFamilies({QStringLiteral("IPAPGothic")});
     return fontWithLineHeight(font, 16);
-}
-
-// Pixels inside rect dark enough to be glyph ink, antialiased edges included.
-int countDark(const QImage &image, const QRect &rect)
-{
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            count += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
-    return count;
 }
 
 struct DrawnCell {
