@@ -1,7 +1,7 @@
 // Benchmarks of the card and check core, side by side in one run so that the figures are ratios
 // of times measured on the same machine at the same moment:
 // - the check: a 75-number entry on a full card, and entries of 10,000 to 1,000,000 fields;
-// - BestLineCount alone;
+// - bestLineCount alone;
 // - the card text import against a plain read of the same 200 MB files, and its peak memory;
 // - the card file's load and save beside 2,500 to 40,000 foreign keys.
 // After Google Benchmark's own table it prints each figure with its target and PASS or FAIL, and
@@ -41,8 +41,8 @@ public:
     {
         benchmark::DoNotOptimize(text.data());
     }
-    void PaintCell(int, int, Rgb, Rgb, const std::string &) override {}
-    void ShowBingo() override {}
+    void paintCellNow(int, int, Rgb, Rgb, const std::string &) override {}
+    void playCelebration() override {}
     void showMessage(const QString &) override {}
     Answer messageDialog(DialogKind, const QString &, Buttons) override { return answer; }
     std::optional<QString> chooseCardTextFile() override { return std::nullopt; }
@@ -103,7 +103,7 @@ void bestLineCount(benchmark::State &state)
     for (int row = 0; row < 8; ++row)
         card.setCell(row, row, std::string(HitMarker));
     for (auto _ : state)
-        benchmark::DoNotOptimize(BestLineCount(card));
+        benchmark::DoNotOptimize(bestLineCount(card));
 }
 
 // The plain read the import is measured against: the same file in the same block size.
@@ -318,7 +318,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("check/fields:" + std::to_string(fields)).c_str(), checkEntry,
                                      fields)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BestLineCount", bestLineCount);
+    benchmark::RegisterBenchmark("bestLineCount", bestLineCount);
     for (const auto &[name, path] : bigFiles) {
         benchmark::RegisterBenchmark(("plain read/" + name).c_str(), plainRead, path)
             ->Unit(benchmark::kMillisecond)
@@ -366,8 +366,8 @@ int main(int argc, char **argv)
         figures.atMost("check: per-field time, 1,000,000 / 10,000 fields",
                        perField(1000000) / perField(10000), 1.3, "x");
     }
-    if (has("BestLineCount"))
-        std::printf("%-60s %10.1f ns\n", "BestLineCount", t.at("BestLineCount").cpu * 1e9);
+    if (has("bestLineCount"))
+        std::printf("%-60s %10.1f ns\n", "bestLineCount", t.at("bestLineCount").cpu * 1e9);
     for (const auto &[name, path] : bigFiles) {
         if (!has("import/" + name) || !has("plain read/" + name))
             continue;

@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     QElapsedTimer wall;
     wall.start();
     const double before = cpuSeconds();
-    form.ShowBingo();
+    form.playCelebration();
     const double cpu = cpuSeconds() - before;
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
 

@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
     }
 
-    const int best = BestLineCount(card);
+    const int best = bestLineCount(card);
     if (best != naiveBestLineCount(card))
         std::abort();
     if (best == 9) {

@@ -41,11 +41,11 @@ public:
 
     std::string entryText() const override { return entry; }
     void setPanelText(Panel panel, const std::string &text) override { panels[int(panel)] = text; }
-    void PaintCell(int column, int row, Rgb fill, Rgb disc, const std::string &label) override
+    void paintCellNow(int column, int row, Rgb fill, Rgb disc, const std::string &label) override
     {
         paints.push_back({column, row, fill, disc, label});
     }
-    void ShowBingo() override { ++bingos; }
+    void playCelebration() override { ++bingos; }
     void showMessage(const QString &text) override { messages << text; }
     Answer messageDialog(DialogKind kind, const QString &text, Buttons buttons) override
     {

@@ -66,7 +66,7 @@ QRandomGenerator generatorSeededFromClock()
 TForm1::TForm1(Dialogs &dialogs, WaitFunction wait, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_dialogs(dialogs), m_wait(wait ? std::move(wait) : WaitFunction(WaitSeconds))
+      m_dialogs(dialogs), m_wait(wait ? std::move(wait) : WaitFunction(waitSeconds))
 {
     setWindowTitle(QStringLiteral("Tallyfen for Zennaby"));
     setFixedSize(ClientWidth, ClientHeight);
@@ -191,9 +191,9 @@ void TForm1::RepaintCardCell(int column, int row)
 {
     const std::string_view text = trimmed(CardCells.cell(column, row));
     if (text == "**")
-        PaintCell(column, row, Red, Black, {});
+        paintCellNow(column, row, Red, Black, {});
     else
-        PaintCell(column, row, Red, White, std::string(text));
+        paintCellNow(column, row, Red, White, std::string(text));
 }
 
 void TForm1::DrawDisc(int x, int y, int radius, const QColor &colour, QPainter &canvas)
@@ -215,7 +215,7 @@ void TForm1::setPanelText(Panel panel, const std::string &text)
     m_panels[int(panel)]->setToolTip(shown);
 }
 
-void TForm1::PaintCell(int column, int row, Rgb fill, Rgb disc, const std::string &label)
+void TForm1::paintCellNow(int column, int row, Rgb fill, Rgb disc, const std::string &label)
 {
     if (m_canvas) {
         paintCellLook(*m_canvas, DrawGrid1->cellRect(column, row), toColor(fill), toColor(disc),
@@ -236,13 +236,13 @@ void TForm1::drawGridCell(QPainter &painter, int column, int row, const QColor &
     const auto done = qScopeGuard([this] { m_canvas = nullptr; });
     if (m_pendingCell && m_pendingCell->column == column && m_pendingCell->row == row) {
         const PendingCell cell = *m_pendingCell;
-        PaintCell(column, row, cell.fill, cell.disc, cell.label);
+        paintCellNow(column, row, cell.fill, cell.disc, cell.label);
         return;
     }
     guarded([&] { DrawGrid1DrawCell(column, row); });
 }
 
-void TForm1::ShowBingo()
+void TForm1::playCelebration()
 {
     PaintingEnabled = false;
     DrawGrid1->hide();

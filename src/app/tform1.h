@@ -27,7 +27,7 @@ class TForm1 : public QWidget, public WindowInterface
     Q_OBJECT
 
 public:
-    // How the celebration waits between its frames: WaitSeconds, or a stand-in in tests.
+    // How the celebration waits between its frames: waitSeconds, or a stand-in in tests.
     using WaitFunction = std::function<void(std::uint16_t seconds, std::uint16_t milliseconds)>;
 
     // Builds the window and its controls and runs FormCreate; the window is left hidden.
@@ -60,8 +60,8 @@ public:
     // The window's side of the card and check core.
     std::string entryText() const override;
     void setPanelText(Panel panel, const std::string &text) override;
-    void PaintCell(int column, int row, Rgb fill, Rgb disc, const std::string &label) override;
-    void ShowBingo() override;
+    void paintCellNow(int column, int row, Rgb fill, Rgb disc, const std::string &label) override;
+    void playCelebration() override;
     void showMessage(const QString &text) override;
     Answer messageDialog(DialogKind kind, const QString &text, Buttons buttons) override;
     std::optional<QString> chooseCardTextFile() override;
@@ -80,7 +80,7 @@ private:
     bool guarded(const std::function<void()> &body);
 
     // A cell picture asked for outside a repaint; the grid draws it in the synchronous repaint
-    // that PaintCell starts, once, in place of what the card says.
+    // that paintCellNow starts, once, in place of what the card says.
     struct PendingCell {
         int column;
         int row;

@@ -39,10 +39,11 @@ public:
 
     // Paints one cell at once, on the screen before this returns, whatever the painting gate holds.
     // A label of one byte is drawn with a blank in front of it.
-    virtual void PaintCell(int column, int row, Rgb fill, Rgb disc, const std::string &label) = 0;
+    virtual void paintCellNow(int column, int row, Rgb fill, Rgb disc,
+                              const std::string &label) = 0;
 
     // The win celebration; returns once its closing message was closed.
-    virtual void ShowBingo() = 0;
+    virtual void playCelebration() = 0;
 
     // The plain message box: caption the application title, no icon, one "OK".
     virtual void showMessage(const QString &text) = 0;

@@ -12,7 +12,7 @@ namespace
 constexpr char Comma = ',';
 
 // Calls visit with every comma-separated field of text, untrimmed, from left to right: the same
-// fields ExtractField gives for the text wrapped in commas, in one pass.
+// fields extractField gives for the text wrapped in commas, in one pass.
 template <typename Visit> void forEachField(std::string_view text, Visit visit)
 {
     for (;;) {
@@ -34,14 +34,14 @@ int countMarked(const Card &card, int column, int row, int columnStep, int rowSt
 
 } // namespace
 
-int CountChar(std::string_view ch, std::string_view text)
+int countChar(std::string_view ch, std::string_view text)
 {
     if (ch.empty())
         return 0;
     return int(std::count(text.begin(), text.end(), ch.front()));
 }
 
-std::string ExtractField(std::string_view delimiter, std::string_view text, int n)
+std::string extractField(std::string_view delimiter, std::string_view text, int n)
 {
     if (delimiter.empty() || n < 1)
         return {};
@@ -60,7 +60,7 @@ std::string ExtractField(std::string_view delimiter, std::string_view text, int 
     return {};
 }
 
-int BestLineCount(const Card &card)
+int bestLineCount(const Card &card)
 {
     int best = 0;
     for (int i = 0; i < Card::Size; ++i) {
@@ -103,7 +103,7 @@ void runCheck(Card &card, WindowInterface &window)
                 continue;
             card.setCell(i, std::string(HitMarker));
             cells[i] = markerTrimmed;
-            window.PaintCell(i / Card::Size, i % Card::Size, Red, Blue, {});
+            window.paintCellNow(i / Card::Size, i % Card::Size, Red, Blue, {});
             hits += ' ';
             hits += field;
         }
@@ -111,9 +111,9 @@ void runCheck(Card &card, WindowInterface &window)
     window.setPanelText(WindowInterface::Panel::Checked, checked);
     window.setPanelText(WindowInterface::Panel::Hits, hits);
 
-    const int best = BestLineCount(card);
+    const int best = bestLineCount(card);
     if (best == Card::Size)
-        window.ShowBingo();
+        window.playCelebration();
     else
         window.showMessage(missingHitsMessage(best));
 }

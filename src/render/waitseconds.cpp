@@ -7,7 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-void WaitSeconds(std::uint16_t seconds, std::uint16_t milliseconds)
+void waitSeconds(std::uint16_t seconds, std::uint16_t milliseconds)
 {
     // The span is read as minutes, seconds and milliseconds of a time of day; anything that does
     // not fit one is refused.

@@ -427,8 +427,8 @@ private slots:
             dialogs, [&](auto, auto) { colours << window->grab().toImage().pixelColor(5, 40); });
         QVERIFY(form);
         window = form.get();
-        form->ShowBingo();
-        form->ShowBingo();
+        form->playCelebration();
+        form->playCelebration();
         QCOMPARE(colours.size(), 10);
         QVERIFY(colours.mid(0, 5) != colours.mid(5, 5));
     }
@@ -467,7 +467,7 @@ private slots:
         });
         QVERIFY(form);
         window = form.get();
-        form->ShowBingo();
+        form->playCelebration();
         QCOMPARE(gridVisible, (std::vector<bool>{false, false, true, true, true}));
         QCOMPARE(dialogs.shown, QStringList{QStringLiteral("message: おめでとうございます。")});
     }

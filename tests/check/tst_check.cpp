@@ -37,10 +37,10 @@ class TestCheck : public QObject
     Q_OBJECT
 
 private slots:
-    void countChar_data();
-    void countChar();
-    void extractField_data();
-    void extractField();
+    void countsOneByte_data();
+    void countsOneByte();
+    void extractsTheNthField_data();
+    void extractsTheNthField();
 
     void checkMarksAndLists_data();
     void checkMarksAndLists();
@@ -48,13 +48,13 @@ private slots:
     void secondCheckHitsNothingNew();
     void emptyEntryOnUnloadedCardHitsEveryCell();
 
-    void bestLineCount_data();
-    void bestLineCount();
+    void bestLineCountsTheFullestLine_data();
+    void bestLineCountsTheFullestLine();
     void verdict_data();
     void verdict();
 };
 
-void TestCheck::countChar_data()
+void TestCheck::countsOneByte_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("count");
@@ -66,14 +66,14 @@ void TestCheck::countChar_data()
     QTest::newRow("several") << QByteArray(",1,,2,") << 4;
 }
 
-void TestCheck::countChar()
+void TestCheck::countsOneByte()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, count);
-    QCOMPARE(CountChar(",", text.toStdString()), count);
+    QCOMPARE(countChar(",", text.toStdString()), count);
 }
 
-void TestCheck::extractField_data()
+void TestCheck::extractsTheNthField_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("n");
@@ -87,12 +87,12 @@ void TestCheck::extractField_data()
     QTest::newRow("only field of empty entry") << QByteArray(",,") << 1 << QByteArray();
 }
 
-void TestCheck::extractField()
+void TestCheck::extractsTheNthField()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, n);
     QFETCH(QByteArray, field);
-    QCOMPARE(QByteArray::fromStdString(ExtractField(",", text.toStdString(), n)), field);
+    QCOMPARE(QByteArray::fromStdString(extractField(",", text.toStdString(), n)), field);
 }
 
 void TestCheck::checkMarksAndLists_data()
@@ -163,12 +163,12 @@ void TestCheck::checkMarksAndLists()
 
 void TestCheck::fieldsMatchExtractField()
 {
-    // The check splits in one pass; it must give exactly the fields ExtractField gives.
+    // The check splits in one pass; it must give exactly the fields extractField gives.
     const std::string entry = ",a,, b ,\x81\x43,,c,";
     const std::string wrapped = "," + entry + ",";
     std::string expected = "checked ";
-    for (int n = 1; n < CountChar(",", wrapped); ++n)
-        expected += " " + ExtractField(",", wrapped, n);
+    for (int n = 1; n < countChar(",", wrapped); ++n)
+        expected += " " + extractField(",", wrapped, n);
 
     Card card = cardFromRows(TestRows);
     FakeWindow window;
@@ -202,7 +202,7 @@ void TestCheck::emptyEntryOnUnloadedCardHitsEveryCell()
     QVERIFY(window.messages.isEmpty());
 }
 
-void TestCheck::bestLineCount_data()
+void TestCheck::bestLineCountsTheFullestLine_data()
 {
     QTest::addColumn<QList<Cell>>("marked");
     QTest::addColumn<int>("best");
@@ -231,17 +231,17 @@ void TestCheck::bestLineCount_data()
     QTest::newRow("two complete lines") << twoLines << 9;
 }
 
-void TestCheck::bestLineCount()
+void TestCheck::bestLineCountsTheFullestLine()
 {
     QFETCH(QList<Cell>, marked);
     QFETCH(int, best);
-    QCOMPARE(BestLineCount(cardMarkedAt(marked)), best);
+    QCOMPARE(bestLineCount(cardMarkedAt(marked)), best);
 
     // Any text that trims to "**" is marked.
     Card bare;
     for (const auto &[column, row] : marked)
         bare.setCell(column, row, "**");
-    QCOMPARE(BestLineCount(bare), best);
+    QCOMPARE(bestLineCount(bare), best);
 }
 
 void TestCheck::verdict_data()

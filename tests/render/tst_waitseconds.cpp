@@ -42,7 +42,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         try {
-            WaitSeconds(std::uint16_t(seconds), std::uint16_t(milliseconds));
+            waitSeconds(std::uint16_t(seconds), std::uint16_t(milliseconds));
             QFAIL("no error");
         } catch (const AppError &error) {
             QCOMPARE(error.message(), QStringLiteral("時刻に変換できない値が渡されました"));
@@ -57,7 +57,7 @@ private slots:
     {
         bool dispatched = false;
         QTimer::singleShot(0, this, [&] { dispatched = true; });
-        WaitSeconds(0, 0);
+        waitSeconds(0, 0);
         QVERIFY(!dispatched);
         QCoreApplication::processEvents();
         QVERIFY(dispatched);
@@ -71,7 +71,7 @@ private slots:
         ticker.start(20);
         QElapsedTimer clock;
         clock.start();
-        WaitSeconds(0, 300);
+        waitSeconds(0, 300);
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(elapsed >= 300, qPrintable(QString::number(elapsed)));
         QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
@@ -82,7 +82,7 @@ private slots:
     void sleepsWhileNothingHappens()
     {
         const double before = cpuMilliseconds();
-        WaitSeconds(1, 0);
+        waitSeconds(1, 0);
         const double used = cpuMilliseconds() - before;
         QVERIFY2(used < 100, qPrintable(QString::number(used)));
     }
@@ -107,10 +107,10 @@ private slots:
         QTimer::singleShot(0, this, [&] {
             QElapsedTimer innerClock;
             innerClock.start();
-            WaitSeconds(0, std::uint16_t(inner));
+            waitSeconds(0, std::uint16_t(inner));
             innerElapsed = innerClock.elapsed();
         });
-        WaitSeconds(0, std::uint16_t(outer));
+        waitSeconds(0, std::uint16_t(outer));
         const qint64 outerElapsed = clock.elapsed();
         QVERIFY(innerElapsed >= inner);
         QVERIFY(outerElapsed >= std::max(outer, inner));
