@@ -1,8 +1,9 @@
 // CPU time (user + system) of the whole five-second celebration on the real main window, under
 // whichever platform QT_QPA_PLATFORM names (run.sh uses offscreen). The closing message is
 // answered at once, so the figure is the celebration's own.
-#include "app/dialogs.h"
-#include "app/tform1.h"
+#include "app/mainwindow.h"
+#include "card/card.h"
+#include "fakedialogs.h"
 
 #include <cstdio>
 #include <QApplication>
@@ -13,22 +14,6 @@
 
 namespace
 {
-
-class AnsweringDialogs : public Dialogs
-{
-public:
-    WindowInterface::Answer messageDialog(WindowInterface::DialogKind, const QString &,
-                                          WindowInterface::Buttons) override
-    {
-        return WindowInterface::Answer::Ok;
-    }
-    void showMessage(const QString &) override {}
-    std::optional<QString> chooseCardTextFile() override { return std::nullopt; }
-    void showError(const QString &text) override
-    {
-        std::fprintf(stderr, "celebration: error box: %s\n", qPrintable(text));
-    }
-};
 
 double cpuSeconds()
 {
@@ -48,8 +33,9 @@ int main(int argc, char *argv[])
     QTemporaryDir dir; // no card file: the import is offered and cancelled
     QDir::setCurrent(dir.path());
 
-    AnsweringDialogs dialogs;
-    TForm1 form(dialogs);
+    Card card;
+    FakeDialogs dialogs;
+    MainWindow form(card, dialogs);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 2;
@@ -61,6 +47,10 @@ int main(int argc, char *argv[])
     form.playCelebration();
     const double cpu = cpuSeconds() - before;
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
+
+    for (const QString &shown : dialogs.shown)
+        if (shown.startsWith(QStringLiteral("error: ")))
+            std::fprintf(stderr, "celebration: %s\n", qPrintable(shown));
 
     const bool pass = cpu <= 0.1;
     std::printf("%-60s %10.1f s\n", "celebration: wall time", seconds);

@@ -1,15 +1,6 @@
-# Kivrel as a desktop application: the application icon, the install rules (program, launcher,
+# Kivrel as a desktop application: the install rules (program, launcher,
 # AppStream metainfo, icons) and the Debian package that `make package` builds with CPack.
 include(GNUInstallDirs)
-
-# One name for the launcher, the metainfo, the icon and the window's theme icon.
-set(KIVREL_APP_ID org.kivrel.Kivrel)
-set(KIVREL_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
-
-# The icon, compiled in, and the call that picks the theme's icon or that copy: kivrel_resources.
-if(TARGET Qt6::Gui)
-    add_subdirectory(${PROJECT_SOURCE_DIR}/src/desktop ${PROJECT_BINARY_DIR}/src/desktop)
-endif()
 
 if(TARGET kivrel)
     install(TARGETS kivrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

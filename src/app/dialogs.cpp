@@ -94,14 +94,14 @@ void Dialogs::showMessage(const QString &text)
 
 std::optional<QString> Dialogs::chooseCardTextFile()
 {
-    QFileDialog OpenDialog1;
-    OpenDialog1.setWindowModality(Qt::ApplicationModal);
-    OpenDialog1.setAcceptMode(QFileDialog::AcceptOpen);
+    QFileDialog fileDialog;
+    fileDialog.setWindowModality(Qt::ApplicationModal);
+    fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
     // AnyFile takes a typed name that does not exist; opening it then fails with the reason.
-    OpenDialog1.setFileMode(QFileDialog::AnyFile);
-    if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty())
+    fileDialog.setFileMode(QFileDialog::AnyFile);
+    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return OpenDialog1.selectedFiles().constFirst();
+    return fileDialog.selectedFiles().constFirst();
 }
 
 void Dialogs::showError(const QString &text)

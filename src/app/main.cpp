@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 #include "app/displaycheck.h"
-#include "app/tform1.h"
+#include "app/mainwindow.h"
+#include "card/card.h"
 #include "desktop/applicationicon.h"
 
 #include <cstdio>
@@ -24,9 +25,11 @@ int main(int argc, char *argv[])
     // Every window and box shows the icon: the installed theme's, else the compiled-in copy.
     QApplication::setWindowIcon(applicationIcon());
 
+    // Every cell is empty until the window's start-up load fills the card.
+    Card card;
     Dialogs dialogs;
-    TForm1 Form1(dialogs);
-    Form1.show();
+    MainWindow window(card, dialogs);
+    window.show();
     application.exec();
     return 0;
 }

@@ -1,12 +1,22 @@
 #include "app/toolbar.h"
 
 #include <qdrawutil.h>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 
-ToolBar::ToolBar(QWidget *parent) : QWidget(parent)
+ToolBar::ToolBar(QWidget *parent)
+    : QWidget(parent), m_entry(new QLineEdit(this)),
+      m_checkButton(new QPushButton(QStringLiteral("調査"), this))
 {
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true); // opaque over a celebration's field
+
+    m_entry->setGeometry(0, 2, 265, 20);
+    m_checkButton->setGeometry(265, 2, 35, 20);
+    // Only a mouse click presses the button; Enter in the entry starts nothing.
+    m_checkButton->setFocusPolicy(Qt::NoFocus);
+    m_checkButton->setAutoDefault(false);
 }
 
 void ToolBar::paintEvent(QPaintEvent *)

@@ -2,15 +2,28 @@
 
 #include <QWidget>
 
-// The strip above the grid that holds the entry field and the check button, with an etched line
-// (lowered outside, raised inside) along its top and bottom edges. It takes no focus.
+class QLineEdit;
+class QPushButton;
+
+// The strip above the grid: the entry field for the drawn numbers and the check button "調査",
+// with an etched line (lowered outside, raised inside) along its top and bottom edges. The strip
+// and the button take no focus; the entry is the only control that Tab reaches.
 class ToolBar : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int Height = 29;
+
     explicit ToolBar(QWidget *parent = nullptr);
+
+    QLineEdit *entry() const { return m_entry; }
+    QPushButton *checkButton() const { return m_checkButton; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLineEdit *m_entry;
+    QPushButton *m_checkButton;
 };

@@ -1,7 +1,5 @@
 #include "card/card.h"
 
-Card CardCells;
-
 std::string_view trimmed(std::string_view text)
 {
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };

@@ -36,6 +36,3 @@ public:
 private:
     std::array<std::string, CellCount> m_cells;
 };
-
-// The card the program follows; every cell is empty until a loader fills it.
-extern Card CardCells;

@@ -1,11 +1,13 @@
 #include "render/cardgrid.h"
 
 #include "render/cardmodel.h"
+#include "render/celldelegate.h"
 #include "render/drawing.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QProxyStyle>
+#include <QScopeGuard>
 
 namespace
 {
@@ -25,11 +27,11 @@ public:
 
 } // namespace
 
-CardGrid::CardGrid(CellDelegate::DrawCellHandler drawCell, QWidget *parent)
-    : QTableView(parent), m_model(new CardModel(this))
+CardGrid::CardGrid(const Card &card, QWidget *parent)
+    : QTableView(parent), m_model(new CardModel(card, this)), m_delegate(new CellDelegate(this))
 {
     setModel(m_model);
-    setItemDelegate(new CellDelegate(std::move(drawCell), this));
+    setItemDelegate(m_delegate);
 
     // A section takes its cell and the grid line after it.
     for (QHeaderView *header : {horizontalHeader(), verticalHeader()}) {
@@ -57,6 +59,25 @@ CardGrid::CardGrid(CellDelegate::DrawCellHandler drawCell, QWidget *parent)
     setTabKeyNavigation(false);
     setFocusPolicy(Qt::ClickFocus);
     setCurrentIndex(m_model->index(0, 0));
+}
+
+void CardGrid::setCardShown(bool shown)
+{
+    m_delegate->setCardShown(shown);
+}
+
+bool CardGrid::isCardShown() const
+{
+    return m_delegate->isCardShown();
+}
+
+void CardGrid::paintCellNow(int column, int row, const CellPicture &picture)
+{
+    // Qt draws only while a widget repaints: repaint this one cell now, with picture in place of
+    // the card's.
+    m_delegate->paintNow(m_model->index(row, column), picture);
+    const auto forget = qScopeGuard([this] { m_delegate->forgetPaintNow(); });
+    viewport()->repaint(cellRect(column, row));
 }
 
 bool CardGrid::viewportEvent(QEvent *event)

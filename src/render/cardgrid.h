@@ -1,15 +1,15 @@
 #pragma once
 
-#include "render/celldelegate.h"
-
 #include <QTableView>
 
+class Card;
 class CardModel;
+class CellDelegate;
+struct CellPicture;
 
 // The grid that shows the card: 9 x 9 cells of 32 px with 1 px silver lines after each column
 // and row, inside a 2 px sunken border, no headers, no scroll bars: 301 x 301 in all. Selection,
 // current cell and keyboard moves are the view's own; the keyboard focus comes only from a click.
-// Every cell is painted by CellDelegate with the given handler.
 class CardGrid : public QTableView
 {
     Q_OBJECT
@@ -21,7 +21,16 @@ public:
     static constexpr int BorderWidth = 2;
     static constexpr int Side = Cells * (CellSize + LineWidth) + 2 * BorderWidth;
 
-    explicit CardGrid(CellDelegate::DrawCellHandler drawCell, QWidget *parent = nullptr);
+    explicit CardGrid(const Card &card, QWidget *parent = nullptr);
+
+    // Whether a repaint draws the cells from the card; while not, each cell shows only the
+    // grid's own fill. Not shown at first. Changing it repaints nothing.
+    void setCardShown(bool shown);
+    bool isCardShown() const;
+
+    // Puts picture on cell (column, row) now, on the screen before this returns, whether the card
+    // is shown or not. Nothing keeps it: the next repaint draws the cell from the card.
+    void paintCellNow(int column, int row, const CellPicture &picture);
 
     // The 32 x 32 rectangle of cell (column, row), 0 <= column, row < 9, in viewport coordinates.
     QRect cellRect(int column, int row) const;
@@ -31,4 +40,5 @@ protected:
 
 private:
     CardModel *m_model;
+    CellDelegate *m_delegate;
 };

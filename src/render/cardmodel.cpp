@@ -2,8 +2,11 @@
 
 #include "card/card.h"
 #include "card/cp932.h"
+#include "render/celllook.h"
 
-CardModel::CardModel(QObject *parent) : QAbstractTableModel(parent) {}
+CardModel::CardModel(const Card &card, QObject *parent) : QAbstractTableModel(parent), m_card(card)
+{
+}
 
 int CardModel::rowCount(const QModelIndex &parent) const
 {
@@ -19,9 +22,13 @@ QVariant CardModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const std::string &text = CardCells.cell(index.column(), index.row());
+    const std::string &text = m_card.cell(index.column(), index.row());
     const bool marked = isMarked(text);
     switch (role) {
+    case LabelRole:
+        return cellLabel(trimmed(text));
+    case MarkedRole:
+        return marked;
     case Qt::AccessibleTextRole:
         return marked ? QStringLiteral("マーク済み") : fromCp932(trimmed(text));
     case Qt::AccessibleDescriptionRole:

@@ -1,12 +1,44 @@
 #include "render/celldelegate.h"
 
+#include "render/cardmodel.h"
+#include "render/drawing.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
 
-CellDelegate::CellDelegate(DrawCellHandler handler, QObject *parent)
-    : QStyledItemDelegate(parent), m_handler(std::move(handler))
+namespace
 {
+const QColor CellFill(255, 0, 0);
+const QColor OrdinaryDisc(255, 255, 255);
+const QColor MarkedDisc(0, 0, 0);
+} // namespace
+
+CellDelegate::CellDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+
+void CellDelegate::paintNow(const QModelIndex &index, const CellPicture &picture)
+{
+    m_nowIndex = index;
+    m_nowPicture = picture;
+}
+
+void CellDelegate::forgetPaintNow()
+{
+    m_nowIndex = QPersistentModelIndex();
+}
+
+CellPicture CellDelegate::pictureOf(const QModelIndex &index)
+{
+    if (index.data(CardModel::MarkedRole).toBool())
+        return {CellFill, MarkedDisc, {}};
+    return {CellFill, OrdinaryDisc, index.data(CardModel::LabelRole).toString()};
+}
+
+const QFont &CellDelegate::labelFont(const QFont &gridFont) const
+{
+    if (!m_labelFont || m_labelFont->first != gridFont)
+        m_labelFont.emplace(gridFont, fontWithLineHeight(gridFont, 16));
+    return m_labelFont->second;
 }
 
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -22,9 +54,12 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const QColor textColour =
         palette.color(QPalette::Active, highlighted ? QPalette::HighlightedText : QPalette::Text);
 
-    painter->save();
-    m_handler(*painter, index.column(), index.row(), textColour);
-    painter->restore();
+    const bool paintedNow = m_nowIndex.isValid() && m_nowIndex == index;
+    if (paintedNow || m_cardShown) {
+        const CellPicture picture = paintedNow ? m_nowPicture : pictureOf(index);
+        paintCellLook(*painter, option.rect, picture.fill, picture.disc, picture.label, textColour,
+                      labelFont(option.font));
+    }
 
     if (focusedCurrent) {
         QStyleOptionFocusRect focus;

@@ -1,25 +1,45 @@
 #pragma once
 
-#include <functional>
+#include "render/celllook.h"
+
+#include <optional>
+#include <QFont>
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
-// Paints each cell of the card grid: first the grid's own fill (the highlight colour for a
-// selected cell unless it is the focused current cell, the window colour otherwise), then
-// whatever the draw-cell handler puts over it, then Qt's focus rectangle on the focused current
-// cell. The handler gets the text colour that goes with the fill.
+// Paints each cell of the card grid from the model's data, as the grid would around it: first
+// the grid's own fill (the highlight colour for a selected cell unless it is the focused current
+// cell, the window colour otherwise), then the cell's picture, then Qt's focus rectangle on the
+// focused current cell.
+//
+// The picture: a marked cell is a black disc, any other a white disc with its label, on red;
+// while the card is not shown, only the grid's fill. A picture given with paintNow() stands in
+// for the card's during one repaint.
 class CellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    using DrawCellHandler =
-        std::function<void(QPainter &painter, int column, int row, const QColor &textColour)>;
+    explicit CellDelegate(QObject *parent = nullptr);
 
-    explicit CellDelegate(DrawCellHandler handler, QObject *parent = nullptr);
+    void setCardShown(bool shown) { m_cardShown = shown; }
+    bool isCardShown() const { return m_cardShown; }
+
+    // The picture that the cell at index shows in place of the card's until forgetPaintNow().
+    void paintNow(const QModelIndex &index, const CellPicture &picture);
+    void forgetPaintNow();
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 
 private:
-    DrawCellHandler m_handler;
+    // The picture of the cell at index as the card gives it.
+    static CellPicture pictureOf(const QModelIndex &index);
+    // The label font for the grid's font: the same face at a 16 px line.
+    const QFont &labelFont(const QFont &gridFont) const;
+
+    bool m_cardShown = false;
+    QPersistentModelIndex m_nowIndex;
+    CellPicture m_nowPicture;
+    mutable std::optional<std::pair<QFont, QFont>> m_labelFont; // grid font -> label font
 };

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <QColor>
+#include <QString>
 #include <string_view>
 
-class QColor;
 class QFont;
 class QPainter;
 class QRect;
-class QString;
+
+// What one cell shows: the whole cell filled with fill, a disc in disc, and a label on it.
+struct CellPicture {
+    QColor fill;
+    QColor disc;
+    QString label;
+};
 
 // What a cell's label shows for its trimmed text (code page 932): a label of exactly one byte gets
 // a blank in front of it; any other text is shown unchanged.

@@ -1,9 +1,11 @@
+#include "card/card.h"
 #include "pixels.h"
 #include "render/cardgrid.h"
 #include "render/celllook.h"
 #include "render/drawing.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -19,12 +21,6 @@ QFont labelFont()
     font.setFamilies({QStringLiteral("IPAPGothic")});
     return fontWithLineHeight(font, 16);
 }
-
-struct DrawnCell {
-    int column;
-    int row;
-    QColor textColour;
-};
 
 } // namespace
 
@@ -139,7 +135,8 @@ private slots:
     {
         QFETCH(int, column);
         QFETCH(int, row);
-        CardGrid grid([](QPainter &, int, int, const QColor &) {});
+        const Card card;
+        CardGrid grid(card);
         grid.resize(CardGrid::Side, CardGrid::Side);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -156,47 +153,70 @@ private slots:
         QCOMPARE(image.pixelColor(cell.center().x(), cell.bottom() + 1), QColor(192, 192, 192));
     }
 
-    // Before a cell is drawn it is filled as the grid would: highlight for a selected cell that
-    // is not the focused current one, the window colour otherwise; the handler gets the text
-    // colour that goes with it.
-    void gridFillsEachCellBeforeTheHandler()
+    // Each cell is filled as the grid would before its picture: highlight for a selected cell
+    // that is not the focused current one, the window colour otherwise, and the label is written
+    // in the text colour that goes with that fill. While the card is not shown, only the fill.
+    void gridFillsEachCellBeforeItsPicture()
     {
-        std::vector<DrawnCell> drawn;
-        CardGrid grid([&](QPainter &, int column, int row, const QColor &textColour) {
-            drawn.push_back({column, row, textColour});
-        });
+        Card card;
+        card.setCell(0, 0, "  12");
+        card.setCell(4, 4, "  45");
+        CardGrid grid(card);
         grid.resize(CardGrid::Side, CardGrid::Side);
         grid.show();
         QVERIFY(QTest::qWaitForWindowActive(&grid));
         const QPalette palette = grid.palette();
-        const auto textOf = [&](int column, int row) {
-            QColor colour;
-            for (const DrawnCell &cell : drawn)
-                if (cell.column == column && cell.row == row)
-                    colour = cell.textColour;
-            return colour;
+        const auto labelInk = [&](const QImage &image, int column, int row) {
+            return countDark(
+                image, QRect(grid.cellRect(column, row).topLeft() + QPoint(8, 8), QSize(16, 16)));
         };
 
         // At first the grid has no focus: cell (0, 0) is selected and highlighted.
         grid.clearFocus();
-        drawn.clear();
+        QVERIFY(!grid.isCardShown());
         QImage image = grid.viewport()->grab().toImage();
         QCOMPARE(image.pixelColor(grid.cellRect(0, 0).center()),
                  palette.color(QPalette::Highlight));
         QCOMPARE(image.pixelColor(grid.cellRect(4, 4).center()), palette.color(QPalette::Base));
-        QCOMPARE(textOf(0, 0), palette.color(QPalette::HighlightedText));
-        QCOMPARE(textOf(4, 4), palette.color(QPalette::Text));
-        QCOMPARE(drawn.size(), std::size_t(81));
+
+        // With the card shown, the selected cell's label takes the highlight's text colour.
+        grid.setCardShown(true);
+        image = grid.viewport()->grab().toImage();
+        QCOMPARE(image.pixelColor(grid.cellRect(4, 4).topLeft() + QPoint(1, 1)), RedFill);
+        QCOMPARE(labelInk(image, 0, 0) > 5,
+                 palette.color(QPalette::HighlightedText).lightness() < 128);
+        QVERIFY(labelInk(image, 4, 4) > 5);
 
         // A click makes the cell current and selected and gives the grid the focus.
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(4, 4).center());
         QVERIFY(grid.hasFocus());
         QCOMPARE(grid.currentIndex(), grid.model()->index(4, 4));
-        drawn.clear();
+        grid.setCardShown(false);
         image = grid.viewport()->grab().toImage();
         QCOMPARE(image.pixelColor(grid.cellRect(4, 4).center()), palette.color(QPalette::Base));
         QCOMPARE(image.pixelColor(grid.cellRect(0, 0).center()), palette.color(QPalette::Base));
-        QCOMPARE(textOf(4, 4), palette.color(QPalette::Text));
+        grid.setCardShown(true);
+        image = grid.viewport()->grab().toImage();
+        QVERIFY(labelInk(image, 4, 4) > 5);
+        QVERIFY(labelInk(image, 0, 0) > 5);
+    }
+
+    // A picture painted now stands in for the card's only until the next repaint.
+    void paintedNowLastsUntilTheNextRepaint()
+    {
+        Card card;
+        card.setCell(2, 3, " ** ");
+        CardGrid grid(card);
+        grid.resize(CardGrid::Side, CardGrid::Side);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QPoint disc = grid.cellRect(2, 3).center();
+        grid.paintCellNow(2, 3, {RedFill, QColor(0, 0, 255), {}});
+        // What is on the screen now; grab() would repaint the grid.
+        const QImage screen = grid.screen()->grabWindow(grid.winId()).toImage();
+        QCOMPARE(screen.pixelColor(grid.viewport()->mapTo(&grid, disc)), QColor(0, 0, 255));
+        grid.setCardShown(true);
+        QCOMPARE(grid.viewport()->grab().toImage().pixelColor(disc), QColor(0, 0, 0));
     }
 };
 

@@ -2,7 +2,8 @@
 // of the grid shows the same colour, so cells stay square, discs round and centred, labels inside
 // their discs and the window's parts whole.
 #include "app/dialogs.h"
-#include "app/tform1.h"
+#include "app/mainwindow.h"
+#include "app/statusbar.h"
 #include "card/card.h"
 #include "fakedialogs.h"
 #include "render/cardgrid.h"
@@ -44,7 +45,8 @@ private:
     QTemporaryDir m_folder;
     QString m_previousFolder;
     FakeDialogs m_dialogs;
-    std::unique_ptr<TForm1> m_window;
+    Card m_card;
+    std::unique_ptr<MainWindow> m_window;
     QImage m_grid;
 };
 
@@ -58,12 +60,11 @@ void tst_highdpi::initTestCase()
     m_previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_folder.path()));
 
-    m_window = std::make_unique<TForm1>(m_dialogs);
+    m_window = std::make_unique<MainWindow>(m_card, m_dialogs);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QCOMPARE(m_dialogs.shown, QStringList());
-    m_grid =
-        m_window->DrawGrid1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    m_grid = m_window->grid()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 void tst_highdpi::cleanupTestCase()
@@ -91,11 +92,11 @@ void tst_highdpi::windowAndGridScaleByTheFactor()
 {
     QCOMPARE(m_window->devicePixelRatio(), qreal(m_scale));
     QCOMPARE(m_window->size(), QSize(301, 349));
-    QCOMPARE(m_window->DrawGrid1->geometry(), QRect(0, 29, CardGrid::Side, CardGrid::Side));
+    QCOMPARE(m_window->grid()->geometry(), QRect(0, 29, CardGrid::Side, CardGrid::Side));
     QCOMPARE(m_grid.size(), QSize(297, 297) * m_scale);
-    QCOMPARE(m_window->DrawGrid1->cellRect(8, 8), QRect(8 * 33, 8 * 33, 32, 32));
+    QCOMPARE(m_window->grid()->cellRect(8, 8), QRect(8 * 33, 8 * 33, 32, 32));
     // The status bar is not pushed out of the window.
-    QCOMPARE(m_window->StatusBar1->geometry().bottom(), 348);
+    QCOMPARE(m_window->statusBar()->geometry().bottom(), 348);
 }
 
 void tst_highdpi::cellsStaySquareWithRoundCentredDiscs_data()

@@ -1,5 +1,6 @@
 #include "app/errorboundary.h"
-#include "app/tform1.h"
+#include "app/mainwindow.h"
+#include "app/statusbar.h"
 #include "app/toolbar.h"
 #include "card/apperror.h"
 #include "card/card.h"
@@ -7,7 +8,6 @@
 #include "pixels.h"
 #include "render/cardgrid.h"
 #include "render/drawing.h"
-#include "render/paintinggate.h"
 #include "testfiles.h"
 
 #include <memory>
@@ -57,13 +57,14 @@ QList<QPoint> column0Except(int row)
 
 } // namespace
 
-class TestTForm1 : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_previousDir;
+    Card m_card;
 
     void writeCardFile(const QByteArray &contents)
     {
@@ -75,10 +76,10 @@ private:
         return readAll(m_dir->filePath(QStringLiteral("QUORVEL.ini")));
     }
 
-    static std::unique_ptr<TForm1> openForm(FakeDialogs &dialogs, TForm1::WaitFunction wait = {})
+    std::unique_ptr<MainWindow> openForm(FakeDialogs &dialogs, MainWindow::WaitFunction wait = {})
     {
-        auto form = std::make_unique<TForm1>(
-            dialogs, wait ? std::move(wait) : [](auto, auto) {});
+        auto form = std::make_unique<MainWindow>(
+            m_card, dialogs, wait ? std::move(wait) : [](auto, auto) {});
         form->show();
         if (!QTest::qWaitForWindowActive(form.get()))
             return nullptr;
@@ -86,14 +87,13 @@ private:
     }
 
     // Top-left corner of cell (column, row) in the window's coordinates.
-    static QPoint cellOrigin(const TForm1 &form, int column, int row)
+    static QPoint cellOrigin(const MainWindow &form, int column, int row)
     {
-        return form.DrawGrid1->viewport()->mapTo(&form,
-                                                 form.DrawGrid1->cellRect(column, row).topLeft());
+        return form.grid()->viewport()->mapTo(&form, form.grid()->cellRect(column, row).topLeft());
     }
 
     // What the window shows on the screen now, without repainting it.
-    static QImage onScreen(const TForm1 &form)
+    static QImage onScreen(const MainWindow &form)
     {
         return form.screen()->grabWindow(form.winId()).toImage();
     }
@@ -105,8 +105,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         m_previousDir = QDir::currentPath();
         QDir::setCurrent(m_dir->path());
-        CardCells = Card();
-        PaintingEnabled = false;
+        m_card = Card();
     }
 
     void cleanup()
@@ -120,11 +119,11 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QRect>("geometry");
-        QTest::newRow("ToolBar1") << "ToolBar1" << QRect(0, 0, 301, 29);
-        QTest::newRow("Edit1") << "Edit1" << QRect(0, 2, 265, 20);
-        QTest::newRow("SpeedButton4") << "SpeedButton4" << QRect(265, 2, 35, 20);
-        QTest::newRow("DrawGrid1") << "DrawGrid1" << QRect(0, 29, 301, 301);
-        QTest::newRow("StatusBar1") << "StatusBar1" << QRect(0, 330, 301, 19);
+        QTest::newRow("toolBar") << "toolBar" << QRect(0, 0, 301, 29);
+        QTest::newRow("entry") << "entry" << QRect(0, 2, 265, 20);
+        QTest::newRow("checkButton") << "checkButton" << QRect(265, 2, 35, 20);
+        QTest::newRow("grid") << "grid" << QRect(0, 29, 301, 301);
+        QTest::newRow("statusBar") << "statusBar" << QRect(0, 330, 301, 19);
     }
 
     void controlsSitWhereLaidOut()
@@ -135,11 +134,11 @@ private slots:
         FakeDialogs dialogs;
         auto form = openForm(dialogs);
         QVERIFY(form);
-        const std::map<QString, QWidget *> controls{{"ToolBar1", form->ToolBar1},
-                                                    {"Edit1", form->Edit1},
-                                                    {"SpeedButton4", form->SpeedButton4},
-                                                    {"DrawGrid1", form->DrawGrid1},
-                                                    {"StatusBar1", form->StatusBar1}};
+        const std::map<QString, QWidget *> controls{{"toolBar", form->toolBar()},
+                                                    {"entry", form->entry()},
+                                                    {"checkButton", form->checkButton()},
+                                                    {"grid", form->grid()},
+                                                    {"statusBar", form->statusBar()}};
         QWidget *widget = controls.at(control);
         QCOMPARE(QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size()), geometry);
     }
@@ -162,9 +161,9 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
         QCOMPARE(QFontInfo(form->font()).family(), QStringLiteral("IPAPGothic"));
         QCOMPARE(form->font().pixelSize(), 12);
-        // FormCreate: the entry cleared, the first panel half the outer width. FormCreate runs
+        // The load: the entry cleared, the first panel half the outer width. The load runs
         // before the window is shown, when it has no frame yet: the outer width is 301.
-        QVERIFY(form->Edit1->text().isEmpty());
+        QVERIFY(form->entry()->text().isEmpty());
         QCOMPARE(form->statusPanel(WindowInterface::Panel::Checked)->width(), 150);
         QVERIFY(dialogs.shown.isEmpty());
     }
@@ -175,19 +174,19 @@ private slots:
         FakeDialogs dialogs;
         auto form = openForm(dialogs);
         QVERIFY(form);
-        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+        QCOMPARE(QApplication::focusWidget(), form->entry());
         for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
-            QTest::mouseClick(form->DrawGrid1->viewport(), Qt::LeftButton, {},
-                              form->DrawGrid1->cellRect(2, 2).center());
-            QCOMPARE(QApplication::focusWidget(), form->DrawGrid1);
+            QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {},
+                              form->grid()->cellRect(2, 2).center());
+            QCOMPARE(QApplication::focusWidget(), form->grid());
             QTest::keyClick(QApplication::focusWidget(), key);
-            QCOMPARE(QApplication::focusWidget(), form->Edit1);
-            QTest::keyClick(form->Edit1, key);
-            QCOMPARE(QApplication::focusWidget(), form->Edit1);
+            QCOMPARE(QApplication::focusWidget(), form->entry());
+            QTest::keyClick(form->entry(), key);
+            QCOMPARE(QApplication::focusWidget(), form->entry());
         }
         // The button never takes the focus.
-        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), form->Edit1);
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), form->entry());
     }
 
     void enterInTheEntryStartsNoCheck()
@@ -196,13 +195,13 @@ private slots:
         FakeDialogs dialogs;
         auto form = openForm(dialogs);
         QVERIFY(form);
-        QTest::keyClicks(form->Edit1, QStringLiteral("12"));
-        QTest::keyClick(form->Edit1, Qt::Key_Return);
-        QTest::keyClick(form->Edit1, Qt::Key_Enter);
+        QTest::keyClicks(form->entry(), QStringLiteral("12"));
+        QTest::keyClick(form->entry(), Qt::Key_Return);
+        QTest::keyClick(form->entry(), Qt::Key_Enter);
         QVERIFY(dialogs.shown.isEmpty());
-        QCOMPARE(CardCells.cell(1, 1), std::string("  12"));
+        QCOMPARE(m_card.cell(1, 1), std::string("  12"));
         QVERIFY(form->statusPanel(WindowInterface::Panel::Hits)->text().isEmpty());
-        QCOMPARE(form->Edit1->text(), QStringLiteral("12"));
+        QCOMPARE(form->entry()->text(), QStringLiteral("12"));
     }
 
     void doubleClickEmptiesTheEntry()
@@ -211,11 +210,11 @@ private slots:
         FakeDialogs dialogs;
         auto form = openForm(dialogs);
         QVERIFY(form);
-        form->Edit1->setText(QStringLiteral("12, 34 ,56"));
-        QTest::mouseClick(form->Edit1, Qt::LeftButton);
-        QCOMPARE(form->Edit1->text(), QStringLiteral("12, 34 ,56"));
-        QTest::mouseDClick(form->Edit1, Qt::LeftButton, {}, QPoint(200, 10));
-        QVERIFY(form->Edit1->text().isEmpty());
+        form->entry()->setText(QStringLiteral("12, 34 ,56"));
+        QTest::mouseClick(form->entry(), Qt::LeftButton);
+        QCOMPARE(form->entry()->text(), QStringLiteral("12, 34 ,56"));
+        QTest::mouseDClick(form->entry(), Qt::LeftButton, {}, QPoint(200, 10));
+        QVERIFY(form->entry()->text().isEmpty());
     }
 
     void clickOnACellOnlySelectsIt()
@@ -224,14 +223,14 @@ private slots:
         FakeDialogs dialogs;
         auto form = openForm(dialogs);
         QVERIFY(form);
-        const Card before = CardCells;
-        QTest::mouseClick(form->DrawGrid1->viewport(), Qt::LeftButton, {},
-                          form->DrawGrid1->cellRect(3, 5).center());
-        QCOMPARE(form->DrawGrid1->currentIndex().column(), 3);
-        QCOMPARE(form->DrawGrid1->currentIndex().row(), 5);
-        QVERIFY(form->DrawGrid1->hasFocus());
+        const Card before = m_card;
+        QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {},
+                          form->grid()->cellRect(3, 5).center());
+        QCOMPARE(form->grid()->currentIndex().column(), 3);
+        QCOMPARE(form->grid()->currentIndex().row(), 5);
+        QVERIFY(form->grid()->hasFocus());
         for (int i = 0; i < Card::CellCount; ++i)
-            QCOMPARE(CardCells.cell(i), before.cell(i));
+            QCOMPARE(m_card.cell(i), before.cell(i));
         QVERIFY(dialogs.shown.isEmpty());
     }
 
@@ -240,31 +239,31 @@ private slots:
     {
         writeCardFile(cardFile());
         FakeDialogs dialogs;
-        TForm1 form(dialogs, [](auto, auto) {});
-        // Cleared at the end of FormCreate; the grid then paints plain cells.
-        QVERIFY(!PaintingEnabled);
-        const QPoint cell = form.DrawGrid1->cellRect(1, 1).topLeft();
-        QImage grid = form.DrawGrid1->grab().toImage();
+        MainWindow form(m_card, dialogs, [](auto, auto) {});
+        // Not shown once the card is loaded; the grid then paints plain cells.
+        QVERIFY(!form.grid()->isCardShown());
+        const QPoint cell = form.grid()->cellRect(1, 1).topLeft();
+        QImage grid = form.grid()->grab().toImage();
         QCOMPARE(grid.pixelColor(cell + QPoint(3, 3)),
-                 form.DrawGrid1->palette().color(QPalette::Base));
+                 form.grid()->palette().color(QPalette::Base));
 
         // The window's own paint opens it, and the cells come from the card.
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(PaintingEnabled);
-        grid = form.DrawGrid1->grab().toImage();
+        QVERIFY(form.grid()->isCardShown());
+        grid = form.grid()->grab().toImage();
         QCOMPARE(grid.pixelColor(cell + QPoint(3, 3)), RedFill);
 
         // A double click on the bare client area brings a hidden grid back and opens the gate;
         // one on the tool bar's bare edge is not on the client area's bare part.
-        form.DrawGrid1->hide();
-        PaintingEnabled = false;
+        form.grid()->hide();
+        form.grid()->setCardShown(false);
         QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(300, 25));
-        QVERIFY(form.DrawGrid1->isHidden());
-        QVERIFY(!PaintingEnabled);
+        QVERIFY(form.grid()->isHidden());
+        QVERIFY(!form.grid()->isCardShown());
         QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(150, 150));
-        QVERIFY(form.DrawGrid1->isVisible());
-        QVERIFY(PaintingEnabled);
+        QVERIFY(form.grid()->isVisible());
+        QVERIFY(form.grid()->isCardShown());
     }
 
     void cellLooks_data()
@@ -292,7 +291,7 @@ private slots:
         FakeDialogs dialogs;
         auto form = openForm(dialogs);
         QVERIFY(form);
-        CardCells.setCell(cell.x(), cell.y(), text.toStdString());
+        m_card.setCell(cell.x(), cell.y(), text.toStdString());
         const QImage image = form->grab().toImage();
         const QPoint origin = cellOrigin(*form, cell.x(), cell.y());
         QCOMPARE(image.pixelColor(origin + QPoint(1, 1)), RedFill);
@@ -312,8 +311,8 @@ private slots:
         QVERIFY(form);
         QImage duringCheck;
         dialogs.onMessage = [&](const QString &) { duringCheck = onScreen(*form); };
-        form->Edit1->setText(QStringLiteral("12,45"));
-        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+        form->entry()->setText(QStringLiteral("12,45"));
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
         QCOMPARE(dialogs.shown, QStringList{QStringLiteral("message: 最低あと 7 必要です。")});
         QVERIFY(!duringCheck.isNull());
         for (const QPoint hit : {QPoint(1, 1), QPoint(4, 4)}) {
@@ -328,7 +327,7 @@ private slots:
         QCOMPARE(form->statusPanel(WindowInterface::Panel::Checked)->toolTip(),
                  QStringLiteral("checked  12 45"));
 
-        form->DrawGrid1->viewport()->repaint();
+        form->grid()->viewport()->repaint();
         const QImage after = onScreen(*form);
         QCOMPARE(after.pixelColor(cellOrigin(*form, 1, 1) + QPoint(16, 16)), BlackDisc);
     }
@@ -343,13 +342,13 @@ private slots:
             bool gridVisible;
         };
         std::vector<Frame> frames;
-        TForm1 *window = nullptr;
+        MainWindow *window = nullptr;
         auto form = openForm(dialogs, [&](std::uint16_t seconds, std::uint16_t milliseconds) {
             QCOMPARE(seconds, std::uint16_t(1));
             QCOMPARE(milliseconds, std::uint16_t(0));
             // Read before grabbing: the grab paints the window, and its paint opens the gate.
-            const bool gate = PaintingEnabled;
-            const bool gridVisible = window->DrawGrid1->isVisible();
+            const bool gate = window->grid()->isCardShown();
+            const bool gridVisible = window->grid()->isVisible();
             frames.push_back({window->grab().toImage(), gate, gridVisible});
         });
         QVERIFY(form);
@@ -357,8 +356,8 @@ private slots:
         QStringList afterFrames;
         dialogs.onMessage = [&](const QString &) { afterFrames << QString::number(frames.size()); };
 
-        form->Edit1->setText(QStringLiteral("9"));
-        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+        form->entry()->setText(QStringLiteral("9"));
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
 
         QCOMPARE(dialogs.shown, QStringList{QStringLiteral("message: おめでとうございます。")});
         QCOMPARE(afterFrames, QStringList{QStringLiteral("5")});
@@ -410,8 +409,8 @@ private slots:
         }
         QCOMPARE(letters, QStringLiteral("BINGO"));
 
-        QVERIFY(PaintingEnabled);
-        QVERIFY(form->DrawGrid1->isVisible());
+        QVERIFY(form->grid()->isCardShown());
+        QVERIFY(form->grid()->isVisible());
         const QImage after = form->grab().toImage();
         QCOMPARE(after.pixelColor(cellOrigin(*form, 0, 8) + QPoint(16, 16)), BlackDisc);
     }
@@ -422,7 +421,7 @@ private slots:
         writeCardFile(cardFile(column0Except(-1)));
         FakeDialogs dialogs;
         QList<QColor> colours;
-        TForm1 *window = nullptr;
+        MainWindow *window = nullptr;
         auto form = openForm(
             dialogs, [&](auto, auto) { colours << window->grab().toImage().pixelColor(5, 40); });
         QVERIFY(form);
@@ -440,18 +439,18 @@ private slots:
         writeCardFile(cardFile(column0Except(-1)));
         FakeDialogs dialogs;
         int waits = 0;
-        TForm1 *window = nullptr;
+        MainWindow *window = nullptr;
         auto form = openForm(dialogs, [&](auto, auto) {
             if (++waits == 2)
-                QTest::mouseClick(window->SpeedButton4, Qt::LeftButton);
+                QTest::mouseClick(window->checkButton(), Qt::LeftButton);
         });
         QVERIFY(form);
         window = form.get();
-        QTest::mouseClick(form->SpeedButton4, Qt::LeftButton);
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
         QCOMPARE(waits, 10);
         QCOMPARE(dialogs.shown.size(), 2);
-        QVERIFY(form->DrawGrid1->isVisible());
-        QVERIFY(PaintingEnabled);
+        QVERIFY(form->grid()->isVisible());
+        QVERIFY(form->grid()->isCardShown());
     }
 
     void doubleClickDuringACelebrationBringsTheGridBack()
@@ -459,9 +458,9 @@ private slots:
         writeCardFile(cardFile(column0Except(-1)));
         FakeDialogs dialogs;
         std::vector<bool> gridVisible;
-        TForm1 *window = nullptr;
+        MainWindow *window = nullptr;
         auto form = openForm(dialogs, [&](auto, auto) {
-            gridVisible.push_back(window->DrawGrid1->isVisible());
+            gridVisible.push_back(window->grid()->isVisible());
             if (gridVisible.size() == 2)
                 QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(150, 150));
         });
@@ -538,23 +537,23 @@ private slots:
         QCOMPARE(dialogs.shown.first(), QStringLiteral("確認: INIFILEに保存しますか？"));
     }
 
-    // An import that fails inside FormCreate shows the error box; the gate is still cleared and
+    // An import that fails while the window loads the card shows the error box; the card is
+    // still not shown until the window paints, and the window still opens.
     // the window still opens.
     void failedImportAtStartStillOpensTheWindow()
     {
         FakeDialogs dialogs;
         dialogs.chosenFile = m_dir->filePath(QStringLiteral("no such card.txt"));
-        PaintingEnabled = true;
-        TForm1 form(dialogs, [](auto, auto) {});
-        QVERIFY(!PaintingEnabled);
+        MainWindow form(m_card, dialogs, [](auto, auto) {});
+        QVERIFY(!form.grid()->isCardShown());
         QCOMPARE(dialogs.shown,
                  (QStringList{QStringLiteral("確認: INIFILEにビンゴデータがありません。"),
                               QStringLiteral("open"),
                               QStringLiteral("error: ファイルが見つかりません.")}));
-        QVERIFY(form.Edit1->text().isEmpty());
+        QVERIFY(form.entry()->text().isEmpty());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(PaintingEnabled);
+        QVERIFY(form.grid()->isCardShown());
     }
 
     void errorBoxText_data()
@@ -603,5 +602,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTForm1)
-#include "tst_tform1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

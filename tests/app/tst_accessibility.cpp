@@ -2,7 +2,7 @@
 // entry field, the check button, the grid and the status panels, and for each grid cell its
 // column, row, text and whether it is marked, also after a check has marked it.
 #include "app/dialogs.h"
-#include "app/tform1.h"
+#include "app/mainwindow.h"
 #include "card/card.h"
 #include "fakedialogs.h"
 #include "render/cardgrid.h"
@@ -46,7 +46,8 @@ private:
     QTemporaryDir m_folder;
     QString m_previousFolder;
     FakeDialogs m_dialogs;
-    std::unique_ptr<TForm1> m_window;
+    Card m_card;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void tst_accessibility::init()
@@ -56,7 +57,7 @@ void tst_accessibility::init()
     m_previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_folder.path()));
     m_dialogs.shown.clear();
-    m_window = std::make_unique<TForm1>(m_dialogs);
+    m_window = std::make_unique<MainWindow>(m_card, m_dialogs);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QCOMPARE(m_dialogs.shown, QStringList());
@@ -70,7 +71,7 @@ void tst_accessibility::cleanup()
 
 QAccessibleInterface *tst_accessibility::cell(int column, int row)
 {
-    QAccessibleInterface *grid = accessibleOf(m_window->DrawGrid1);
+    QAccessibleInterface *grid = accessibleOf(m_window->grid());
     if (!grid || !grid->tableInterface())
         return nullptr;
     return grid->tableInterface()->cellAt(row, column);
@@ -81,11 +82,11 @@ void tst_accessibility::controlsHaveJapaneseNamesAndDescriptions_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QAccessible::Role>("role");
-    QTest::newRow("entry field") << "Edit1"
+    QTest::newRow("entry field") << "entry"
                                  << "抽選番号" << QAccessible::EditableText;
-    QTest::newRow("check button") << "SpeedButton4"
+    QTest::newRow("check button") << "checkButton"
                                   << "調査" << QAccessible::Button;
-    QTest::newRow("grid") << "DrawGrid1"
+    QTest::newRow("grid") << "grid"
                           << "ビンゴカード" << QAccessible::Table;
     QTest::newRow("first panel") << "panel0"
                                  << "調査した番号" << QAccessible::StaticText;
@@ -99,9 +100,9 @@ void tst_accessibility::controlsHaveJapaneseNamesAndDescriptions()
     QFETCH(QString, name);
     QFETCH(QAccessible::Role, role);
     const QHash<QString, QObject *> controls{
-        {QStringLiteral("Edit1"), m_window->Edit1},
-        {QStringLiteral("SpeedButton4"), m_window->SpeedButton4},
-        {QStringLiteral("DrawGrid1"), m_window->DrawGrid1},
+        {QStringLiteral("entry"), m_window->entry()},
+        {QStringLiteral("checkButton"), m_window->checkButton()},
+        {QStringLiteral("grid"), m_window->grid()},
         {QStringLiteral("panel0"), m_window->statusPanel(WindowInterface::Panel::Checked)},
         {QStringLiteral("panel1"), m_window->statusPanel(WindowInterface::Panel::Hits)},
     };
@@ -120,7 +121,7 @@ void tst_accessibility::controlsHaveJapaneseNamesAndDescriptions()
 // The grid is a 9 x 9 table whose cells are the card's, not a picture.
 void tst_accessibility::gridIsATableOfTheCardsCells()
 {
-    QAccessibleInterface *grid = accessibleOf(m_window->DrawGrid1);
+    QAccessibleInterface *grid = accessibleOf(m_window->grid());
     QVERIFY(grid && grid->tableInterface());
     QCOMPARE(grid->tableInterface()->rowCount(), 9);
     QCOMPARE(grid->tableInterface()->columnCount(), 9);
@@ -171,8 +172,8 @@ void tst_accessibility::cellReportsAHitAfterTheCheck()
     QAccessibleInterface *accessible = cell(1, 0);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("15"));
-    m_window->Edit1->setText(QStringLiteral("15"));
-    m_window->SpeedButton4->click();
+    m_window->entry()->setText(QStringLiteral("15"));
+    m_window->checkButton()->click();
     QCOMPARE(m_dialogs.shown.size(), 1); // the verdict
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("マーク済み"));
     QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("2 列 1 行、マーク済み"));

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "card/windowinterface.h"
+#include "render/celebration.h"
+
+#include <functional>
+#include <QWidget>
+
+class Card;
+class CardGrid;
+class Dialogs;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class StatusBar;
+class ToolBar;
+
+// The main window: the entry field and check button in the tool bar, the card grid and the status
+// bar with its two panels, on a fixed 301 x 349 client area. It follows the card it is given,
+// asks for every modal box through Dialogs and runs every handler inside the error boundary.
+class MainWindow : public QWidget, public WindowInterface
+{
+    Q_OBJECT
+
+public:
+    using WaitFunction = Celebration::WaitFunction;
+
+    // Builds the window and loads the card from the card file in the current directory, or
+    // imports one; the window is left hidden. wait defaults to waitSeconds.
+    MainWindow(Card &card, Dialogs &dialogs, WaitFunction wait = {}, QWidget *parent = nullptr);
+
+    QLineEdit *entry() const;
+    QPushButton *checkButton() const;
+    CardGrid *grid() const { return m_grid; }
+    ToolBar *toolBar() const { return m_toolBar; }
+    StatusBar *statusBar() const { return m_statusBar; }
+    QLabel *statusPanel(Panel panel) const;
+
+    // The window's side of the card and check core.
+    std::string entryText() const override;
+    void setPanelText(Panel panel, const std::string &text) override;
+    void paintCellNow(int column, int row, Rgb fill, Rgb disc, const std::string &label) override;
+    void playCelebration() override;
+    void showMessage(const QString &text) override;
+    Answer messageDialog(DialogKind kind, const QString &text, Buttons buttons) override;
+    std::optional<QString> chooseCardTextFile() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void onCheckClicked();
+
+private:
+    // Sizes the first status panel, clears the entry and loads the card; the card is not shown
+    // until the window first paints, also after a failure.
+    void loadCard();
+    // Offers to save the card, else to initialise the card file, else says it stays unchanged.
+    // Throws when the card file cannot be written; the window then stays open.
+    void confirmClose();
+    void onEntryDoubleClicked();
+    void onBareAreaDoubleClicked();
+    // Runs a handler's body; an exception ends in the error box. Whether the body ran to its end.
+    bool guarded(const std::function<void()> &body);
+
+    Card &m_card;
+    Dialogs &m_dialogs;
+    StatusBar *m_statusBar = nullptr;
+    ToolBar *m_toolBar = nullptr;
+    CardGrid *m_grid = nullptr;
+    Celebration m_celebration;
+};

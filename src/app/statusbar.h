@@ -1,0 +1,30 @@
+#pragma once
+
+#include "card/windowinterface.h"
+
+#include <array>
+#include <QStatusBar>
+
+class QLabel;
+
+// The status bar at the window's foot: two sunken text panels, the fields checked and the hits
+// (or, before the first check, the last-saved date). The second panel runs to the bar's right
+// end. No size grip; the desktop's own status bar font, not the window's.
+class StatusBar : public QStatusBar
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Height = 19;
+
+    explicit StatusBar(QWidget *parent = nullptr);
+
+    QLabel *panel(WindowInterface::Panel panel) const { return m_panels[int(panel)]; }
+    void setFirstPanelWidth(int width);
+    // The panels are narrow and a long list of numbers runs past their end; the tool tip shows
+    // the whole text.
+    void setPanelText(WindowInterface::Panel panel, const QString &text);
+
+private:
+    std::array<QLabel *, 2> m_panels{};
+};

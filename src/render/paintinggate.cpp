@@ -1,3 +1,0 @@
-#include "render/paintinggate.h"
-
-bool PaintingEnabled = false;
