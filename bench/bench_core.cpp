@@ -237,17 +237,21 @@ public:
         double cpu = 0;
         double real = 0;
     };
-    std::map<std::string, Times> times;
+
+    const std::map<std::string, Times> &times() const { return m_times; }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const auto &run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.run_name.function_name] = {
+                m_times[run.run_name.function_name] = {
                     run.cpu_accumulated_time / double(run.iterations),
                     run.real_accumulated_time / double(run.iterations)};
         ConsoleReporter::ReportRuns(runs);
     }
+
+private:
+    std::map<std::string, Times> m_times;
 };
 
 class Figures
@@ -325,7 +329,7 @@ int main(int argc, char **argv)
     for (const auto &[name, path] : bigFiles)
         peaks[name] = importPeakKib(path);
 
-    const auto &t = collector.times;
+    const auto &t = collector.times();
     const auto has = [&](const std::string &name) { return t.count(name) != 0; };
     Figures figures;
     std::printf("\n== Figures ==\n");
