@@ -9,8 +9,11 @@
 #include "card/card.h"
 #include "card/cardfile.h"
 #include "card/cardimport.h"
-#include "card/windowinterface.h"
+#include "card/cardsession.h"
+#include "card/rowformat.h"
 #include "check/drawcheck.h"
+#include "examplecard.h"
+#include "fakewindow.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -29,38 +32,6 @@
 namespace
 {
 
-// A window that answers the core and keeps nothing, so that the figures are the core's own.
-class QuietWindow : public WindowInterface
-{
-public:
-    std::string entry;
-    Answer answer = Answer::Yes;
-
-    std::string entryText() const override { return entry; }
-    void setPanelText(Panel, const std::string &text) override
-    {
-        benchmark::DoNotOptimize(text.data());
-    }
-    void paintCellNow(int, int, Rgb, Rgb, const std::string &) override {}
-    void playCelebration() override {}
-    void showMessage(const QString &) override {}
-    Answer messageDialog(DialogKind, const QString &, Buttons) override { return answer; }
-    std::optional<QString> chooseCardTextFile() override { return std::nullopt; }
-};
-
-// Every cell holds a number from 1 to 81, padded to four bytes; the centre is the free square.
-Card fullCard()
-{
-    Card card;
-    for (int i = 0; i < Card::CellCount; ++i) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%4d", i + 1);
-        card.setCell(i, text);
-    }
-    card.setCell(4, 4, std::string(HitMarker));
-    return card;
-}
-
 // count numbers drawn from 1 to 99, comma-separated.
 std::string entryOf(std::size_t count)
 {
@@ -77,20 +48,22 @@ std::string entryOf(std::size_t count)
 
 void checkEntry(benchmark::State &state, std::size_t fields)
 {
-    const Card card = fullCard();
-    QuietWindow window;
-    window.entry = fields == 75 ? [] {
+    const Card card = numberedCard();
+    FakeWindow window;
+    window.setEntry(fields == 75 ? [] {
         std::string entry;
         for (int n = 1; n <= 75; ++n)
             entry += (n > 1 ? "," : "") + std::to_string(n);
         return entry;
     }()
-                                : entryOf(fields);
+                                 : entryOf(fields));
     for (auto _ : state) {
         // Each check starts from the unmarked card; copying 81 short texts is a few hundred
-        // nanoseconds beside the check's own time.
+        // nanoseconds beside the check's own time. The fake forgets each check's paints, so that
+        // its record stays small however many checks run.
         Card copy = card;
         runCheck(copy, window);
+        window.clearCalls();
         benchmark::DoNotOptimize(copy);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(fields));
@@ -99,7 +72,7 @@ void checkEntry(benchmark::State &state, std::size_t fields)
 
 void bestLineCount(benchmark::State &state)
 {
-    Card card = fullCard();
+    Card card = numberedCard();
     for (int row = 0; row < 8; ++row)
         card.setCell(row, row, std::string(HitMarker));
     for (auto _ : state)
@@ -157,7 +130,7 @@ std::map<std::string, QString> writeBigFiles(const QTemporaryDir &dir)
         files[name] = path;
     };
     write("long-lines", std::string(100000 - 2, '7') + "\r\n");
-    write("card-lines", "|   3|  15|  22|  31|  47|  52|  68|  74|  89|\r\n");
+    write("card-lines", exampleCardRows()[0] + "\r\n");
     write("short-lines", "    3    15    22    31    47    52    68    74    89 \r\n");
     write("single-line", std::string(1 << 20, 'x'));
     const auto endWith = [&](const std::string &name, const std::string &tail) {
@@ -166,7 +139,7 @@ std::map<std::string, QString> writeBigFiles(const QTemporaryDir &dir)
         out.seekp(std::streamoff(BigFileSize - std::int64_t(tail.size())));
         out.write(tail.data(), std::streamsize(tail.size()));
     };
-    const std::string cardLine = "\r\n|   3|  15|  22|  31|  47|  52|  68|  74|  89|";
+    const std::string cardLine = "\r\n" + exampleCardRows()[0];
     endWith("long-lines", cardLine);
     endWith("short-lines", cardLine);
     endWith("single-line", "|");
@@ -180,7 +153,7 @@ void writeCardFile(const QString &dir, int foreignKeys)
     for (int i = 0; i < foreignKeys; ++i)
         text += "note" + std::to_string(i) + "=a value that some other program keeps here\r\n";
     text += "[RowData]\r\n";
-    const Card card = fullCard();
+    const Card card = numberedCard();
     for (int row = 0; row < Card::Size; ++row)
         text += std::to_string(row) + "=" + rowText(card, row) + "\r\n";
     text += "[RegStatus]\r\nregistered=1\r\n[DateStatus]\r\nLastUpDate=2024/03/09\r\n";
@@ -190,11 +163,11 @@ void writeCardFile(const QString &dir, int foreignKeys)
     file.write(text.data(), qint64(text.size()));
 }
 
-void loadCardFile(benchmark::State &state, int foreignKeys)
+void benchmarkCardFileLoad(benchmark::State &state, int foreignKeys)
 {
     QTemporaryDir dir;
     writeCardFile(dir.path(), foreignKeys);
-    QuietWindow window;
+    FakeWindow window;
     Card card;
     for (auto _ : state) {
         loadCardAtStartup(card, window, dir.path());
@@ -203,14 +176,17 @@ void loadCardFile(benchmark::State &state, int foreignKeys)
     state.counters["foreign keys"] = foreignKeys;
 }
 
-void saveCardFile(benchmark::State &state, int foreignKeys)
+void benchmarkCardFileSave(benchmark::State &state, int foreignKeys)
 {
     QTemporaryDir dir;
     writeCardFile(dir.path(), foreignKeys);
-    QuietWindow window;
-    const Card card = fullCard();
-    for (auto _ : state)
+    FakeWindow window;
+    const Card card = numberedCard();
+    for (auto _ : state) {
+        window.setAnswers({WindowInterface::Answer::Yes});
         closeCardFile(card, window, dir.path());
+        window.clearCalls();
+    }
     state.counters["foreign keys"] = foreignKeys;
 }
 
@@ -261,17 +237,21 @@ public:
         double cpu = 0;
         double real = 0;
     };
-    std::map<std::string, Times> times;
+
+    const std::map<std::string, Times> &times() const { return m_times; }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const auto &run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.run_name.function_name] = {
+                m_times[run.run_name.function_name] = {
                     run.cpu_accumulated_time / double(run.iterations),
                     run.real_accumulated_time / double(run.iterations)};
         ConsoleReporter::ReportRuns(runs);
     }
+
+private:
+    std::map<std::string, Times> m_times;
 };
 
 class Figures
@@ -330,11 +310,13 @@ int main(int argc, char **argv)
     const std::vector<int> foreignKeys = {2500, 10000, 40000};
     for (const int keys : foreignKeys) {
         benchmark::RegisterBenchmark(
-            ("card file load/foreign keys:" + std::to_string(keys)).c_str(), loadCardFile, keys)
+            ("card file load/foreign keys:" + std::to_string(keys)).c_str(), benchmarkCardFileLoad,
+            keys)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(
-            ("card file save/foreign keys:" + std::to_string(keys)).c_str(), saveCardFile, keys)
+            ("card file save/foreign keys:" + std::to_string(keys)).c_str(), benchmarkCardFileSave,
+            keys)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime();
     }
@@ -347,7 +329,7 @@ int main(int argc, char **argv)
     for (const auto &[name, path] : bigFiles)
         peaks[name] = importPeakKib(path);
 
-    const auto &t = collector.times;
+    const auto &t = collector.times();
     const auto has = [&](const std::string &name) { return t.count(name) != 0; };
     Figures figures;
     std::printf("\n== Figures ==\n");

@@ -2,6 +2,9 @@
 // fails, and the save gives back every cell it loaded.
 #include "card/card.h"
 #include "card/cardfile.h"
+#include "card/cardsession.h"
+#include "card/rowformat.h"
+#include "card/saveddate.h"
 #include "fakewindow.h"
 
 #include <cstdint>
@@ -26,13 +29,6 @@ void writeCardFile(const QString &path, const std::uint8_t *data, std::size_t si
         std::abort();
 }
 
-// A cell shorter than four bytes is written with blanks in front, so that no later field of its
-// row shifts.
-std::string padded(const std::string &cell)
-{
-    return cell.size() < 4 ? std::string(4 - cell.size(), ' ') + cell : cell;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -47,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Card loaded;
     FakeWindow starting; // cancels the file-open dialog if the card import is offered
     loadCardAtStartup(loaded, starting, dir, locale);
-    if (starting.fileDialogs != 0) {
+    if (starting.fileDialogs() != 0) {
         // No card: every cell stays empty and nothing was written.
         for (int i = 0; i < Card::CellCount; ++i)
             if (!loaded.cell(i).empty())
@@ -59,18 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
 
     FakeWindow closing;
-    closing.answers = {WindowInterface::Answer::Yes};
+    closing.setAnswers({WindowInterface::Answer::Yes});
     closeCardFile(loaded, closing, dir, locale);
 
     Card reloaded;
     FakeWindow again;
     loadCardAtStartup(reloaded, again, dir, locale);
-    if (again.fileDialogs != 0)
+    if (again.fileDialogs() != 0)
         std::abort();
     for (int i = 0; i < Card::CellCount; ++i)
-        if (reloaded.cell(i) != padded(loaded.cell(i)))
+        if (reloaded.cell(i) != paddedField(loaded.cell(i)))
             std::abort();
-    if (again.panels[0] != statusText(QDate::currentDate(), locale))
+    if (again.panelText(WindowInterface::Panel::Checked) !=
+        statusText(QDate::currentDate(), locale))
         std::abort();
     return 0;
 }

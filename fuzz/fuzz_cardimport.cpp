@@ -3,6 +3,7 @@
 // side of the import's read-block boundary.
 #include "card/card.h"
 #include "card/cardimport.h"
+#include "card/rowformat.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +24,8 @@ QTemporaryDir &workDir()
     return dir;
 }
 
-// Lines end at CR or CR LF, Ctrl-Z ends the text, a line holding "|" is a card line, the first
-// nine card lines are rows 0 to 8 and the field of column c is the four bytes from 5 * c + 1.
+// Lines end at CR or CR LF, Ctrl-Z ends the text, a line holding "|" is a card line and the first
+// nine card lines are rows 0 to 8, cut into fields as a row text of the card file is.
 Card expectedCard(std::string_view text)
 {
     text = text.substr(0, text.find('\x1a'));
@@ -44,10 +45,10 @@ Card expectedCard(std::string_view text)
     Card card;
     for (std::size_t row = 0; row < 9; ++row)
         for (std::size_t column = 0; column < 9; ++column) {
-            std::string field;
-            if (row < cardLines.size() && 5 * column + 1 < cardLines[row].size())
-                field = cardLines[row].substr(5 * column + 1, 4);
-            card.setCell(int(column), int(row), field == "FREE" ? std::string(HitMarker) : field);
+            const std::string_view field = row < cardLines.size()
+                                               ? cellField(cardLines[row], int(column))
+                                               : std::string_view();
+            card.setCell(int(column), int(row), std::string(field == "FREE" ? HitMarker : field));
         }
     return card;
 }

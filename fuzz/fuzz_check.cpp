@@ -77,18 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     FakeWindow window;
-    window.entry = entry;
+    window.setEntry(entry);
     runCheck(card, window);
 
     for (int i = 0; i < Card::CellCount; ++i)
         if (card.cell(i) != expected.cell(i))
             std::abort();
-    if (window.panels[0] != checked || window.panels[1] != hits)
+    if (window.panelText(WindowInterface::Panel::Checked) != checked ||
+        window.panelText(WindowInterface::Panel::Hits) != hits)
         std::abort();
-    if (window.paints.size() != painted.size())
+    if (window.paints().size() != painted.size())
         std::abort();
     for (std::size_t i = 0; i < painted.size(); ++i) {
-        const auto &paint = window.paints[i];
+        const auto &paint = window.paints()[i];
         if (paint.column != painted[i].first || paint.row != painted[i].second ||
             paint.fill != Red || paint.disc != Blue || !paint.label.empty())
             std::abort();
@@ -98,9 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (best != naiveBestLineCount(card))
         std::abort();
     if (best == 9) {
-        if (window.bingos != 1 || !window.messages.isEmpty())
+        if (window.celebrations() != 1 || !window.messages().isEmpty())
             std::abort();
-    } else if (window.bingos != 0 || window.messages != QStringList{missingHitsMessage(best)}) {
+    } else if (window.celebrations() != 0 ||
+               window.messages() != QStringList{missingHitsMessage(best)}) {
         std::abort();
     }
     return 0;

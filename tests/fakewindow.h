@@ -1,18 +1,16 @@
 #pragma once
 
-#include "card/card.h"
-#include "card/cardfile.h"
 #include "card/windowinterface.h"
 
 #include <deque>
-#include <initializer_list>
 #include <optional>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
-// Records every call the core makes of the window and answers dialogs from a script.
+// A window for the core that records every call it gets and answers dialogs from a script.
 class FakeWindow : public WindowInterface
 {
 public:
@@ -29,67 +27,76 @@ public:
         Buttons buttons;
     };
 
-    std::string entry;
-    std::string panels[2];
-    std::vector<Paint> paints;
-    int bingos = 0;
-    QStringList messages;
-    std::vector<Dialog> dialogs;
-    std::deque<Answer> answers; // given in order; Ok once they run out
-    std::optional<QString> chosenFile;
-    int fileDialogs = 0;
+    // What the window is set up with.
+    void setEntry(std::string text) { m_entry = std::move(text); }
+    // The answers to the next dialogs, in order; Ok once they run out.
+    void setAnswers(const QList<Answer> &answers)
+    {
+        m_answers.assign(answers.begin(), answers.end());
+    }
+    // The file-open dialog's answer; nothing cancels it.
+    void setChosenFile(std::optional<QString> path) { m_chosenFile = std::move(path); }
 
-    std::string entryText() const override { return entry; }
-    void setPanelText(Panel panel, const std::string &text) override { panels[int(panel)] = text; }
+    // What the core did with it.
+    const std::string &panelText(Panel panel) const { return m_panels[int(panel)]; }
+    const std::vector<Paint> &paints() const { return m_paints; }
+    int celebrations() const { return m_celebrations; }
+    const QStringList &messages() const { return m_messages; }
+    const std::vector<Dialog> &dialogs() const { return m_dialogs; }
+    QStringList dialogTexts() const
+    {
+        QStringList texts;
+        for (const auto &dialog : m_dialogs)
+            texts << dialog.text;
+        return texts;
+    }
+    int fileDialogs() const { return m_fileDialogs; }
+
+    // Forgets the calls recorded so far; the entry, the panel texts and the answers stay.
+    void clearCalls()
+    {
+        m_paints.clear();
+        m_celebrations = 0;
+        m_messages.clear();
+        m_dialogs.clear();
+        m_fileDialogs = 0;
+    }
+
+    std::string entryText() const override { return m_entry; }
+    void setPanelText(Panel panel, const std::string &text) override
+    {
+        m_panels[int(panel)] = text;
+    }
     void paintCellNow(int column, int row, Rgb fill, Rgb disc, const std::string &label) override
     {
-        paints.push_back({column, row, fill, disc, label});
+        m_paints.push_back({column, row, fill, disc, label});
     }
-    void playCelebration() override { ++bingos; }
-    void showMessage(const QString &text) override { messages << text; }
+    void playCelebration() override { ++m_celebrations; }
+    void showMessage(const QString &text) override { m_messages << text; }
     Answer messageDialog(DialogKind kind, const QString &text, Buttons buttons) override
     {
-        dialogs.push_back({kind, text, buttons});
-        if (answers.empty())
+        m_dialogs.push_back({kind, text, buttons});
+        if (m_answers.empty())
             return Answer::Ok;
-        const Answer answer = answers.front();
-        answers.pop_front();
+        const Answer answer = m_answers.front();
+        m_answers.pop_front();
         return answer;
     }
     std::optional<QString> chooseCardTextFile() override
     {
-        ++fileDialogs;
-        return chosenFile;
+        ++m_fileDialogs;
+        return m_chosenFile;
     }
 
-    QStringList dialogTexts() const
-    {
-        QStringList texts;
-        for (const auto &dialog : dialogs)
-            texts << dialog.text;
-        return texts;
-    }
+private:
+    std::string m_entry;
+    std::deque<Answer> m_answers;
+    std::optional<QString> m_chosenFile;
+
+    std::string m_panels[2];
+    std::vector<Paint> m_paints;
+    int m_celebrations = 0;
+    QStringList m_messages;
+    std::vector<Dialog> m_dialogs;
+    int m_fileDialogs = 0;
 };
-
-// A card written as nine row texts in the card file's form, "|   3|  15| ** |…".
-inline Card cardFromRows(const std::vector<std::string> &rows)
-{
-    Card card;
-    for (int row = 0; row < Card::Size && std::size_t(row) < rows.size(); ++row)
-        for (int column = 0; column < Card::Size; ++column)
-            card.setCell(column, row, std::string(cellField(rows[std::size_t(row)], column)));
-    return card;
-}
-
-// Shows a card in the same form, for comparing whole cards in one assertion.
-inline QStringList rowsOf(const Card &card)
-{
-    QStringList rows;
-    for (int row = 0; row < Card::Size; ++row) {
-        QString text;
-        for (int column = 0; column < Card::Size; ++column)
-            text += "|" + QString::fromLatin1(card.cell(column, row).c_str());
-        rows << text + "|";
-    }
-    return rows;
-}

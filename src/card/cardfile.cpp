@@ -2,13 +2,13 @@
 
 #include "card/apperror.h"
 #include "card/card.h"
-#include "card/cardimport.h"
 #include "card/cp932.h"
-#include "card/inidocument.h"
-#include "card/windowinterface.h"
+#include "card/rowformat.h"
+#include "card/saveddate.h"
 
 #include <cstdint>
 #include <optional>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +23,6 @@ constexpr std::string_view FlagKey = "registered";
 constexpr std::string_view DateSection = "DateStatus";
 constexpr std::string_view DateKey = "LastUpDate";
 constexpr std::string_view MissingRow = "0000";
-constexpr int FieldWidth = 4;
 
 std::string rowKey(int row)
 {
@@ -31,7 +30,7 @@ std::string rowKey(int row)
 }
 
 // A card file that is missing or unreadable reads as an empty one: every read gives its default.
-IniDocument readCardFile(const QString &path)
+IniDocument readIni(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -58,7 +57,7 @@ template <typename Change> void rewriteCardFile(const QString &dir, Change chang
     if ((info.isSymLink() && !info.exists()) || (info.exists() && !info.isReadable()))
         throwCannotWrite(dir);
 
-    IniDocument ini = readCardFile(path);
+    IniDocument ini = readIni(path);
     change(ini);
     const QByteArray bytes = ini.toBytes();
 
@@ -98,56 +97,6 @@ std::optional<std::uint64_t> parseDigits(std::string_view digits, int base)
     return value;
 }
 
-// The short date format's numeric fields: d, dd, M, MM, yy and yyyy between literal separators.
-// Nothing when the format holds anything else (month names, quoted text), so the caller falls
-// back to the locale's own parser.
-std::optional<QDate> parseNumericDate(const QString &text, const QString &format)
-{
-    int day = -1, month = -1, year = -1;
-    bool twoDigitYear = false;
-    qsizetype t = 0;
-    for (qsizetype f = 0; f < format.size();) {
-        const QChar letter = format[f];
-        if (letter.isLetter() || letter == u'\'') {
-            qsizetype run = 1;
-            while (f + run < format.size() && format[f + run] == letter)
-                ++run;
-            int *field = nullptr;
-            if (letter == u'd' && run <= 2)
-                field = &day;
-            else if (letter == u'M' && run <= 2)
-                field = &month;
-            else if (letter == u'y' && (run == 2 || run == 4)) {
-                field = &year;
-                twoDigitYear = run == 2;
-            } else
-                return std::nullopt;
-            const qsizetype maxDigits = letter == u'y' ? run : 2;
-            qsizetype n = 0;
-            while (n < maxDigits && t + n < text.size() && text[t + n].isDigit())
-                ++n;
-            if (n == 0 || (letter == u'y' && n != run))
-                return std::nullopt;
-            *field = text.mid(t, n).toInt();
-            t += n;
-            f += run;
-        } else {
-            if (t >= text.size() || text[t] != letter)
-                return std::nullopt;
-            ++t;
-            ++f;
-        }
-    }
-    if (t != text.size() || day < 0 || month < 0 || year < 0)
-        return std::nullopt;
-    if (twoDigitYear) {
-        // The century that puts the year nearest to this one.
-        const int thisYear = QDate::currentDate().year();
-        year += 100 * ((thisYear - year + 50) / 100);
-    }
-    return QDate(year, month, day);
-}
-
 } // namespace
 
 QString resolveCardFile(const QString &dir, const QString &name)
@@ -157,30 +106,6 @@ QString resolveCardFile(const QString &dir, const QString &name)
     const QStringList matches = folder.entryList(
         {name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     return folder.filePath(matches.isEmpty() ? name : matches.first());
-}
-
-std::string rowText(const Card &card, int row)
-{
-    std::string text = "|";
-    for (int column = 0; column < Card::Size; ++column) {
-        const std::string &cell = card.cell(column, row);
-        if (cell.size() < FieldWidth)
-            text.append(FieldWidth - cell.size(), ' ');
-        // A line end inside a cell (a lone LF from a card text file) would end the row's line in
-        // the card file and move the rest of the row out of its key; it is written as a blank.
-        for (const char c : cell)
-            text += (c == '\r' || c == '\n') ? ' ' : c;
-        text += '|';
-    }
-    return text;
-}
-
-std::string_view cellField(std::string_view rowText, int column)
-{
-    const std::size_t offset = std::size_t(5 * column + 1);
-    if (offset >= rowText.size())
-        return {};
-    return rowText.substr(offset, FieldWidth);
 }
 
 bool readFlag(std::string_view value)
@@ -201,70 +126,44 @@ bool readFlag(std::string_view value)
     return number && *number != 0;
 }
 
-QString formatSavedDate(const QDate &date, const QLocale &locale)
+CardFile::CardFile(IniDocument ini) : m_ini(std::move(ini)) {}
+
+CardFile CardFile::read(const QString &dir)
 {
-    return locale.toString(date, QLocale::ShortFormat);
+    return CardFile(readIni(resolveCardFile(dir, CardFileReadName)));
 }
 
-QDate parseSavedDate(std::string_view text, const QLocale &locale)
+bool CardFile::holdsCard() const
 {
-    const QString value = fromCp932(text);
-    const QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (const auto date = parseNumericDate(value, format))
-        return *date;
-    return locale.toDate(value, format);
+    return readFlag(m_ini.readString(FlagSection, FlagKey, ""));
 }
 
-std::string statusText(const QDate &date, const QLocale &locale)
+std::string CardFile::storedRowText(int row) const
 {
-    return "Last Check Date " + toCp932(formatSavedDate(date, locale));
+    return m_ini.readString(RowSection, rowKey(row), MissingRow);
 }
 
-void loadCardAtStartup(Card &card, WindowInterface &window, const QString &dir,
-                       const QLocale &locale)
+std::string CardFile::savedDateText() const
 {
-    const IniDocument ini = readCardFile(resolveCardFile(dir, CardFileReadName));
-    if (!readFlag(ini.readString(FlagSection, FlagKey, ""))) {
-        runCardImport(card, window);
-        return;
-    }
-    for (int row = 0; row < Card::Size; ++row) {
-        const std::string text = ini.readString(RowSection, rowKey(row), MissingRow);
-        for (int column = 0; column < Card::Size; ++column)
-            card.setCell(column, row, std::string(cellField(text, column)));
-    }
-    QDate saved = parseSavedDate(ini.readString(DateSection, DateKey, ""), locale);
-    if (!saved.isValid())
-        saved = QDate::currentDate();
-    window.setPanelText(WindowInterface::Panel::Checked, statusText(saved, locale));
+    return m_ini.readString(DateSection, DateKey, "");
 }
 
-void closeCardFile(const Card &card, WindowInterface &window, const QString &dir,
-                   const QLocale &locale)
+void saveCardFile(const Card &card, const QString &dir, const QLocale &locale)
 {
-    using Kind = WindowInterface::DialogKind;
-    using Buttons = WindowInterface::Buttons;
-    using Answer = WindowInterface::Answer;
+    rewriteCardFile(dir, [&](IniDocument &ini) {
+        for (int row = 0; row < Card::Size; ++row)
+            ini.writeString(RowSection, rowKey(row), rowText(card, row));
+        ini.writeString(FlagSection, FlagKey, "1");
+        ini.writeString(DateSection, DateKey,
+                        toCp932(formatSavedDate(QDate::currentDate(), locale)));
+    });
+}
 
-    if (window.messageDialog(Kind::Confirmation, QStringLiteral("INIFILEに保存しますか？"),
-                             Buttons::YesNo) == Answer::Yes) {
-        rewriteCardFile(dir, [&](IniDocument &ini) {
-            for (int row = 0; row < Card::Size; ++row)
-                ini.writeString(RowSection, rowKey(row), rowText(card, row));
-            ini.writeString(FlagSection, FlagKey, "1");
-            ini.writeString(DateSection, DateKey,
-                            toCp932(formatSavedDate(QDate::currentDate(), locale)));
-        });
-        return;
-    }
-    if (window.messageDialog(Kind::Confirmation, QStringLiteral("INIFILEを初期化しますか？"),
-                             Buttons::YesNo) == Answer::Yes) {
-        rewriteCardFile(dir, [](IniDocument &ini) {
-            ini.eraseSection(RowSection);
-            ini.eraseSection(DateSection);
-            ini.writeString(FlagSection, FlagKey, "0");
-        });
-        return;
-    }
-    window.messageDialog(Kind::Information, QStringLiteral("INIFILEを変更しません。"), Buttons::Ok);
+void initialiseCardFile(const QString &dir)
+{
+    rewriteCardFile(dir, [](IniDocument &ini) {
+        ini.eraseSection(RowSection);
+        ini.eraseSection(DateSection);
+        ini.writeString(FlagSection, FlagKey, "0");
+    });
 }

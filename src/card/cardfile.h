@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDate>
+#include "card/inidocument.h"
+
 #include <QLocale>
 #include <QString>
 #include <string>
 #include <string_view>
 
 class Card;
-class WindowInterface;
 
 // The card file: an INI file in the current directory that keeps the card, its hit marks, the
 // card-present flag and the date of the last save between runs.
@@ -21,33 +21,36 @@ inline constexpr auto CardFileWriteName = "QUORVEL.ini";
 // else dir + "/" + name. The same existing file is found for either name.
 QString resolveCardFile(const QString &dir, const QString &name);
 
-// "|" followed by each cell text of row r and "|"; texts shorter than four bytes are padded with
-// blanks in front so that no later field shifts when the row is read back, and CR and LF bytes
-// are written as blanks so that the row stays on its one line.
-std::string rowText(const Card &card, int row);
-
-// The cell field of column c of a row text: at most four bytes from offset 5 * c + 1.
-std::string_view cellField(std::string_view rowText, int column);
-
 // The card-present flag: a whole number other than 0 that fits in 32 bits, in decimal with an
 // optional sign or in hexadecimal after "$" or "0x".
 bool readFlag(std::string_view value);
 
-// The last-saved date in the locale's short date format, and back; a two-digit year is read in
-// the century nearest to today. An unparsable text gives an invalid date.
-QString formatSavedDate(const QDate &date, const QLocale &locale);
-QDate parseSavedDate(std::string_view text, const QLocale &locale);
+// The card file in a folder as a start-up reads it, read once. A missing or unreadable file
+// reads as one without a card: every value is its default.
+class CardFile
+{
+public:
+    static CardFile read(const QString &dir);
 
-// "Last Check Date " followed by the date in the locale's short date format.
-std::string statusText(const QDate &date, const QLocale &locale);
+    // The card-present flag is set.
+    bool holdsCard() const;
+    // The row text kept for row r, 0 <= r < 9: "0000" where its key is missing.
+    std::string storedRowText(int row) const;
+    // The last-saved date as it was written; empty where it is missing.
+    std::string savedDateText() const;
 
-// Start-up: fills the card from the card file in dir and shows its last-saved date in the first
-// panel, or, when the file holds no card, hands over to the card import. Writes nothing.
-void loadCardAtStartup(Card &card, WindowInterface &window, const QString &dir,
-                       const QLocale &locale = QLocale::system());
+private:
+    explicit CardFile(IniDocument ini);
 
-// Close: asks whether to save the card, else whether to initialise the card file, else says the
-// file stays as it is. Throws AppError("<path> に書き込めません") when the file cannot be
-// replaced; the old file then stays exactly as it was.
-void closeCardFile(const Card &card, WindowInterface &window, const QString &dir,
-                   const QLocale &locale = QLocale::system());
+    IniDocument m_ini;
+};
+
+// The writes replace the card file in one step and keep every line of it that they do not
+// change. Each throws AppError("<path> に書き込めません") when the file cannot be replaced; the
+// old file then stays exactly as it was.
+
+// Writes the card's nine row texts, the flag "1" and today's date in the locale's short format.
+void saveCardFile(const Card &card, const QString &dir, const QLocale &locale);
+
+// Erases the rows and the date and writes the flag "0".
+void initialiseCardFile(const QString &dir);

@@ -2,7 +2,7 @@
 
 #include "card/apperror.h"
 #include "card/card.h"
-#include "card/cardfile.h"
+#include "card/rowformat.h"
 #include "card/windowinterface.h"
 
 #include <algorithm>
@@ -26,8 +26,8 @@ constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char EndOfText = 26; // Ctrl-Z
 constexpr char Bar = '|';
-// The last cell field ends at byte 45; nothing after it is ever looked at.
-constexpr std::size_t KeptPrefix = 45;
+// Where the last cell field ends (byte 45); nothing after it is ever looked at.
+constexpr std::size_t KeptPrefix = 5 * (Card::Size - 1) + 1 + FieldWidth;
 constexpr std::size_t BlockSize = 64 * 1024;
 
 class FileDescriptor

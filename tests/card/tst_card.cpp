@@ -2,24 +2,28 @@
 #include "card/card.h"
 #include "card/cardfile.h"
 #include "card/cardimport.h"
+#include "card/cardsession.h"
 #include "card/cp932.h"
 #include "card/inidocument.h"
+#include "card/rowformat.h"
+#include "card/saveddate.h"
+#include "examplecard.h"
 #include "fakewindow.h"
+#include "filesizelimit.h"
 #include "testfiles.h"
 
-#include <csignal>
 #include <cstdio>
 #include <grp.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using Answer = WindowInterface::Answer;
 using Kind = WindowInterface::DialogKind;
+using Panel = WindowInterface::Panel;
 
 namespace
 {
@@ -51,18 +55,6 @@ template <typename Scenario> void runUnprivileged(Scenario scenario)
     QCOMPARE(WEXITSTATUS(status), 0);
 }
 
-const std::vector<std::string> ExampleRows = {
-    "|   3|  15| ** |  31|  47|  52|  68|  74|  89|",
-    "|   7|  12|  24|  36|  43|  55|  61|  79|  85|",
-    "|   1|  18|  22|  33|  41|  57|  66|  72|  83|",
-    "|   9|  11|  27|  38|  45|  59|  63|  77|  81|",
-    "|   5|  14|  29|  34| ** |  51|  69|  73|  88|",
-    "|   2|  19|  21|  39|  46|  53|  62|  78|  84|",
-    "|   8|  13|  26|  32|  49|  58|  64|  71|  86|",
-    "|   4|  16|  23|  37|  42|  56|  67|  75|  82|",
-    "|   6|  17|  28|  35|  48|  54|  65|  76|  87|",
-};
-
 } // namespace
 
 class TestCard : public QObject
@@ -87,6 +79,8 @@ private slots:
     void flagValues();
     void cellFieldsOfShortRows_data();
     void cellFieldsOfShortRows();
+    void rowTextPadsShortCells_data();
+    void rowTextPadsShortCells();
     void missingRowsAndDateGiveDefaults();
     void savedDateRoundTrips_data();
     void savedDateRoundTrips();
@@ -223,12 +217,12 @@ void TestCard::exampleCardFileLoads()
     FakeWindow window;
     loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
 
-    QCOMPARE(rowsOf(card), rowsOf(cardFromRows(ExampleRows)));
+    QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
     QCOMPARE(card.cell(2, 0), std::string(HitMarker));
     QCOMPARE(card.cell(4, 4), std::string(HitMarker));
     QCOMPARE(card.cell(0, 0), std::string("   3"));
-    QCOMPARE(window.panels[0], std::string("Last Check Date 2024/03/09"));
-    QVERIFY(window.dialogs.empty());
+    QCOMPARE(window.panelText(Panel::Checked), std::string("Last Check Date 2024/03/09"));
+    QVERIFY(window.dialogs().empty());
 }
 
 void TestCard::cardFileFoundWhateverTheCase()
@@ -310,6 +304,35 @@ void TestCard::cellFieldsOfShortRows()
         QCOMPARE(QByteArray::fromStdString(std::string(cellField(text, column))), fields[column]);
 }
 
+void TestCard::rowTextPadsShortCells_data()
+{
+    QTest::addColumn<QByteArrayList>("cells"); // row 0, columns 0 to 8
+    QTest::addColumn<QByteArray>("row");
+
+    QTest::newRow("four bytes each")
+        << QByteArrayList{"   3", "  15", " ** ", "  31", "  47", "  52", "  68", "  74", "  89"}
+        << QByteArray("|   3|  15| ** |  31|  47|  52|  68|  74|  89|");
+    QTest::newRow("short cells get blanks in front")
+        << QByteArrayList{"7", "", "000", "**", "  1", "\x82\x50", "", "", ""}
+        << QByteArray("|   7|    | 000|  **|   1|  \x82\x50|    |    |    |");
+    QTest::newRow("long cells stay whole")
+        << QByteArrayList{"12345", "", "", "", "", "", "", "", ""}
+        << QByteArray("|12345|    |    |    |    |    |    |    |    |");
+    QTest::newRow("line ends become blanks")
+        << QByteArrayList{"1\n", "\r\n", "", "", "", "", "", "", ""}
+        << QByteArray("|  1 |    |    |    |    |    |    |    |    |");
+}
+
+void TestCard::rowTextPadsShortCells()
+{
+    QFETCH(QByteArrayList, cells);
+    QFETCH(QByteArray, row);
+    Card card;
+    for (int column = 0; column < Card::Size; ++column)
+        card.setCell(column, 0, cells[column].toStdString());
+    QCOMPARE(QByteArray::fromStdString(rowText(card, 0)), row);
+}
+
 void TestCard::missingRowsAndDateGiveDefaults()
 {
     QTemporaryDir dir;
@@ -322,7 +345,7 @@ void TestCard::missingRowsAndDateGiveDefaults()
         for (int column = 1; column < Card::Size; ++column)
             QCOMPARE(card.cell(column, row), std::string());
     }
-    QCOMPARE(window.panels[0], statusText(QDate::currentDate(), QLocale("en_US")));
+    QCOMPARE(window.panelText(Panel::Checked), statusText(QDate::currentDate(), QLocale("en_US")));
 }
 
 void TestCard::savedDateRoundTrips_data()
@@ -358,7 +381,7 @@ void TestCard::unparsableDateShowsToday()
     Card card;
     FakeWindow window;
     loadCardAtStartup(card, window, dir.path(), QLocale("en_US"));
-    QCOMPARE(window.panels[0],
+    QCOMPARE(window.panelText(Panel::Checked),
              "Last Check Date " +
                  toCp932(QLocale("en_US").toString(QDate::currentDate(), QLocale::ShortFormat)));
 }
@@ -367,7 +390,7 @@ void TestCard::saveThenLoadGivesEveryCellBack()
 {
     // Four-byte texts, hit marks, and texts shorter than four bytes, which must not shift the
     // fields after them.
-    Card card = cardFromRows(ExampleRows);
+    Card card = exampleCard();
     card.setCell(0, 1, "");
     card.setCell(1, 1, "000");
     card.setCell(2, 1, "7");
@@ -376,7 +399,7 @@ void TestCard::saveThenLoadGivesEveryCellBack()
 
     QTemporaryDir dir;
     FakeWindow closing;
-    closing.answers = {Answer::Yes};
+    closing.setAnswers({Answer::Yes});
     closeCardFile(card, closing, dir.path(), QLocale("ja_JP"));
     QVERIFY(QFile::exists(dir.filePath("QUORVEL.ini")));
     QVERIFY(readAll(dir.filePath("QUORVEL.ini"))
@@ -387,7 +410,8 @@ void TestCard::saveThenLoadGivesEveryCellBack()
     loadCardAtStartup(loaded, starting, dir.path(), QLocale("ja_JP"));
     for (int i = 0; i < Card::CellCount; ++i)
         QCOMPARE(trimmed(loaded.cell(i)), trimmed(card.cell(i)));
-    QCOMPARE(starting.panels[0], statusText(QDate::currentDate(), QLocale("ja_JP")));
+    QCOMPARE(starting.panelText(Panel::Checked),
+             statusText(QDate::currentDate(), QLocale("ja_JP")));
 }
 
 void TestCard::closeFlowAsksInOrder_data()
@@ -425,32 +449,23 @@ void TestCard::closeFlowAsksInOrder()
     writeAll(dir.filePath("QUORVEL.ini"), before);
 
     FakeWindow window;
-    window.answers.assign(answers.begin(), answers.end());
-    closeCardFile(cardFromRows(ExampleRows), window, dir.path(), QLocale("ja_JP"));
+    window.setAnswers(answers);
+    closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
 
     QCOMPARE(window.dialogTexts(), asked);
-    QCOMPARE(window.dialogs.front().kind, Kind::Confirmation);
-    QCOMPARE(window.dialogs.back().kind,
+    QCOMPARE(window.dialogs().front().kind, Kind::Confirmation);
+    QCOMPARE(window.dialogs().back().kind,
              asked.size() == 3 ? Kind::Information : Kind::Confirmation);
     const QByteArray after = readAll(dir.filePath("QUORVEL.ini"));
     if (fileAfter.isEmpty())
         QCOMPARE(after, before);
     else if (fileAfter == "save")
-        QCOMPARE(
-            after,
-            "[RowData]\r\n0=" + QByteArray::fromStdString(ExampleRows[0]) +
-                "\r\n1=" + QByteArray::fromStdString(ExampleRows[1]) +
-                "\r\n2=" + QByteArray::fromStdString(ExampleRows[2]) +
-                "\r\n3=" + QByteArray::fromStdString(ExampleRows[3]) +
-                "\r\n4=" + QByteArray::fromStdString(ExampleRows[4]) +
-                "\r\n5=" + QByteArray::fromStdString(ExampleRows[5]) +
-                "\r\n6=" + QByteArray::fromStdString(ExampleRows[6]) +
-                "\r\n7=" + QByteArray::fromStdString(ExampleRows[7]) +
-                "\r\n8=" + QByteArray::fromStdString(ExampleRows[8]) +
-                "\r\n[Mine]\r\nk=v\r\n[RegStatus]\r\nregistered=1\r\n[DateStatus]\r\nLastUpDate=" +
-                QByteArray::fromStdString(
-                    toCp932(formatSavedDate(QDate::currentDate(), QLocale("ja_JP")))) +
-                "\r\n");
+        QCOMPARE(after, exampleRowSection() +
+                            "[Mine]\r\nk=v\r\n[RegStatus]\r\nregistered=1\r\n[DateStatus]\r\n"
+                            "LastUpDate=" +
+                            QByteArray::fromStdString(
+                                toCp932(formatSavedDate(QDate::currentDate(), QLocale("ja_JP")))) +
+                            "\r\n");
     else
         QCOMPARE(after, fileAfter);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"QUORVEL.ini"});
@@ -464,8 +479,8 @@ void TestCard::saveKeepsForeignLinesAndFileName()
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
 
     FakeWindow window;
-    window.answers = {Answer::Yes};
-    closeCardFile(cardFromRows(ExampleRows), window, dir.path(), QLocale("ja_JP"));
+    window.setAnswers({Answer::Yes});
+    closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
 
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Quorvel.ini"});
     const QByteArray after = readAll(path);
@@ -485,8 +500,8 @@ void TestCard::saveWritesThroughSymbolicLink()
     QVERIFY(QFile::link(dir.filePath("real/target.ini"), dir.filePath("QUORVEL.ini")));
 
     FakeWindow window;
-    window.answers = {Answer::Yes};
-    closeCardFile(cardFromRows(ExampleRows), window, dir.path(), QLocale("ja_JP"));
+    window.setAnswers({Answer::Yes});
+    closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
 
     QVERIFY(QFileInfo(dir.filePath("QUORVEL.ini")).isSymLink());
     QVERIFY(readAll(dir.filePath("real/target.ini")).startsWith("[Mine]\r\nk=v\r\n[RowData]\r\n"));
@@ -497,9 +512,9 @@ void TestCard::cardFileThatIsAFolderFailsTheSave()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("quorvel.INI"));
     FakeWindow window;
-    window.answers = {Answer::Yes};
+    window.setAnswers({Answer::Yes});
     try {
-        closeCardFile(cardFromRows(ExampleRows), window, dir.path(), QLocale("ja_JP"));
+        closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
         QFAIL("the save into a folder succeeded");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), dir.filePath("QUORVEL.ini") + " に書き込めません");
@@ -512,7 +527,7 @@ void TestCard::danglingLinkFailsTheSave()
     QTemporaryDir dir;
     QVERIFY(QFile::link(dir.filePath("gone/nowhere.ini"), dir.filePath("QUORVEL.ini")));
     FakeWindow window;
-    window.answers = {Answer::No, Answer::Yes};
+    window.setAnswers({Answer::No, Answer::Yes});
     QVERIFY_THROWS_EXCEPTION(AppError, closeCardFile(Card(), window, dir.path(), QLocale("ja_JP")));
     QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
 }
@@ -524,23 +539,18 @@ void TestCard::fullDiskLeavesOldFileWhole()
     const QByteArray before = "[RegStatus]\r\nregistered=0\r\n";
     writeAll(dir.filePath("QUORVEL.ini"), before);
 
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-
     FakeWindow window;
-    window.answers = {Answer::Yes};
+    window.setAnswers({Answer::Yes});
     bool failed = false;
-    try {
-        closeCardFile(cardFromRows(ExampleRows), window, dir.path(), QLocale("ja_JP"));
-    } catch (const AppError &error) {
-        failed = error.message().endsWith(" に書き込めません");
+    {
+        const FileSizeLimit limit(100);
+        QVERIFY(limit.isInForce());
+        try {
+            closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
+        } catch (const AppError &error) {
+            failed = error.message().endsWith(" に書き込めません");
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(failed);
     QCOMPARE(readAll(dir.filePath("QUORVEL.ini")), before);
@@ -557,9 +567,8 @@ void TestCard::readOnlyCardFileIsNotReplaced()
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
 
         FakeWindow window;
-        window.answers = {Answer::Yes};
-        QVERIFY_THROWS_EXCEPTION(AppError,
-                                 closeCardFile(cardFromRows(ExampleRows), window, dir.path()));
+        window.setAnswers({Answer::Yes});
+        QVERIFY_THROWS_EXCEPTION(AppError, closeCardFile(exampleCard(), window, dir.path()));
         QCOMPARE(readAll(path), before);
     });
 }
@@ -574,9 +583,8 @@ void TestCard::readOnlyFolderFailsTheSave()
                                                       QFile::ReadUser | QFile::ExeUser));
 
         FakeWindow window;
-        window.answers = {Answer::Yes};
-        QVERIFY_THROWS_EXCEPTION(AppError,
-                                 closeCardFile(cardFromRows(ExampleRows), window, dir.path()));
+        window.setAnswers({Answer::Yes});
+        QVERIFY_THROWS_EXCEPTION(AppError, closeCardFile(exampleCard(), window, dir.path()));
         QVERIFY(QFile::setPermissions(dir.path(),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(readAll(dir.filePath("QUORVEL.ini")), before);
@@ -630,7 +638,7 @@ void TestCard::importLines()
 
     QTemporaryDir dir;
     writeAll(dir.filePath("card.txt"), file);
-    Card card = cardFromRows(ExampleRows); // every cell must come from the file
+    Card card = exampleCard(); // every cell must come from the file
     importCardText(card, dir.filePath("card.txt"));
 
     QStringList expected = rows;
@@ -679,14 +687,14 @@ void TestCard::importFailures()
     QTemporaryDir dir;
     writeAll(dir.filePath("plain.txt"), "|   1|\r\n");
     QVERIFY(QDir(dir.path()).mkdir("folder"));
-    Card card = cardFromRows(ExampleRows);
+    Card card = exampleCard();
     try {
         importCardText(card, dir.filePath(name));
         QFAIL("the import succeeded");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), message);
     }
-    QCOMPARE(rowsOf(card), rowsOf(cardFromRows(ExampleRows)));
+    QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
 }
 
 void TestCard::unreadableCardTextFileIsRefused()
@@ -709,17 +717,20 @@ void TestCard::unreadableCardTextFileIsRefused()
 void TestCard::noCardFileOffersImport()
 {
     QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    writeAll(elsewhere.filePath("card.txt"), exampleCardTextFileText());
     FakeWindow window;
-    window.chosenFile = Fixtures + "/example-card.txt";
+    window.setChosenFile(elsewhere.filePath("card.txt"));
     Card card;
     loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
 
     QCOMPARE(window.dialogTexts(), QStringList{"INIFILEにビンゴデータがありません。"});
-    QCOMPARE(window.dialogs.front().kind, Kind::Confirmation);
-    QCOMPARE(window.dialogs.front().buttons, WindowInterface::Buttons::Ok);
-    QCOMPARE(window.fileDialogs, 1);
-    QCOMPARE(card.cell(4, 4), std::string(HitMarker));
-    QCOMPARE(window.panels[0], std::string());
+    QCOMPARE(window.dialogs().front().kind, Kind::Confirmation);
+    QCOMPARE(window.dialogs().front().buttons, WindowInterface::Buttons::Ok);
+    QCOMPARE(window.fileDialogs(), 1);
+    // The free square of the text form is the marked centre of the card file's form.
+    QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
+    QCOMPARE(window.panelText(Panel::Checked), std::string());
     QVERIFY(QDir(dir.path()).isEmpty()); // the load writes nothing
 }
 
@@ -731,7 +742,7 @@ void TestCard::cancelledImportLeavesCardEmpty()
     FakeWindow window;
     Card card;
     loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
-    QCOMPARE(window.fileDialogs, 1);
+    QCOMPARE(window.fileDialogs(), 1);
     for (int i = 0; i < Card::CellCount; ++i)
         QVERIFY(card.cell(i).empty());
 }

@@ -2,6 +2,9 @@
 // byte, and nothing that a later start-up would take for the card file.
 #include "card/card.h"
 #include "card/cardfile.h"
+#include "card/cardsession.h"
+#include "card/rowformat.h"
+#include "examplecard.h"
 #include "fakewindow.h"
 #include "testfiles.h"
 
@@ -17,15 +20,6 @@
 
 namespace
 {
-
-Card numberedCard(int first)
-{
-    Card card;
-    for (int i = 0; i < Card::CellCount; ++i)
-        card.setCell(i, QByteArray::number(first + i).rightJustified(4, ' ').toStdString());
-    card.setCell(4, 4, std::string(HitMarker));
-    return card;
-}
 
 // An old card file big enough that writing it takes a while, so that the kills fall all over
 // the save.
@@ -45,7 +39,7 @@ QByteArray oldCardFile()
 void save(const QString &dir)
 {
     FakeWindow window;
-    window.answers = {WindowInterface::Answer::Yes};
+    window.setAnswers({WindowInterface::Answer::Yes});
     closeCardFile(numberedCard(1), window, dir, QLocale("ja_JP"));
 }
 

@@ -3,19 +3,19 @@
 // the import's read-block boundary.
 #include "card/apperror.h"
 #include "card/card.h"
-#include "card/cardfile.h"
 #include "card/cardimport.h"
-#include "card/inidocument.h"
+#include "card/cardsession.h"
+#include "card/rowformat.h"
+#include "examplecard.h"
 #include "fakewindow.h"
+#include "filesizelimit.h"
 #include "testfiles.h"
 
 #include <algorithm>
-#include <csignal>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/resource.h>
 
 using Answer = WindowInterface::Answer;
 
@@ -40,16 +40,10 @@ QByteArray rowBytes(const Card &card, int row)
     return text;
 }
 
-// A cell shorter than four bytes is saved with blanks in front of it.
-std::string padded(const std::string &cell)
-{
-    return cell.size() < 4 ? std::string(4 - cell.size(), ' ') + cell : cell;
-}
-
 void saveCard(const Card &card, const QString &dir)
 {
     FakeWindow window;
-    window.answers = {Answer::Yes};
+    window.setAnswers({Answer::Yes});
     closeCardFile(card, window, dir, QLocale("ja_JP"));
 }
 
@@ -78,13 +72,6 @@ QByteArrayList iniLines(const QByteArray &text)
     return lines;
 }
 
-const QByteArray CardRows = "[RowData]\r\n"
-                            "0=|   3|  15| ** |  31|  47|  52|  68|  74|  89|\r\n"
-                            "1=|   7|  12|  24|  36|  43|  55|  61|  79|  85|\r\n"
-                            "2=|   1|  18|  22|  33|  41|  57|  66|  72|  83|\r\n"
-                            "3=|   9|  11|  27|  38|  45|  59|  63|  77|  81|\r\n"
-                            "4=|   5|  14|  29|  34| ** |  51|  69|  73|  88|\r\n";
-
 } // namespace
 
 class TestCardRobustness : public QObject
@@ -107,28 +94,30 @@ void TestCardRobustness::badCardFileLoadsAndSavesBack_data()
     QTest::addColumn<QByteArray>("file");
 
     const QByteArray flag = "[RegStatus]\r\nregistered=1\r\n";
-    QTest::newRow("NUL bytes") << flag + CardRows +
+    QTest::newRow("NUL bytes") << flag + exampleRowSection(5) +
                                       bytes("5=|\0\0\0\0|  1\0|\r\n[No\0tes]\r\nk\0=v\0\r\n");
     QTest::newRow("invalid code page 932")
-        << flag + CardRows + "5=|\xff\xfe\x80\xa0|\x81\x20\x81\x7f|\xfd\xfc\xef\xef|\r\n" +
+        << flag + exampleRowSection(5) +
+               "5=|\xff\xfe\x80\xa0|\x81\x20\x81\x7f|\xfd\xfc\xef\xef|\r\n" +
                "[DateStatus]\r\nLastUpDate=\x82\xff\x81/\x80\r\n";
     QTest::newRow("lone lead bytes at the end of fields")
-        << flag + CardRows + "5=|  1\x82|  2\x81|   \x9f|\r\n6=|  \x83\r\n";
+        << flag + exampleRowSection(5) + "5=|  1\x82|  2\x81|   \x9f|\r\n6=|  \x83\r\n";
     QTest::newRow("values over 2047 bytes")
         << flag + "[RowData]\r\n0=|   1|" + QByteArray(3000, '7') +
                "\r\n[Notes]\r\nlong=" + QByteArray(5000, 'n') + "\r\n";
     QByteArray manySections = "; many sections\r\n";
     for (int i = 0; i < 100000; ++i)
         manySections += "[S" + QByteArray::number(i) + "]\r\nk=" + QByteArray::number(i) + "\r\n";
-    QTest::newRow("100,000 sections") << manySections + flag + CardRows;
+    QTest::newRow("100,000 sections") << manySections + flag + exampleRowSection(5);
     QTest::newRow("CR only")
-        << QByteArray(flag + CardRows + "[Notes]\r\nk=v\r\n").replace("\r\n", "\r");
+        << QByteArray(flag + exampleRowSection(5) + "[Notes]\r\nk=v\r\n").replace("\r\n", "\r");
     QTest::newRow("LF only")
-        << QByteArray(flag + CardRows + "[Notes]\r\nk=v\r\n").replace("\r\n", "\n");
+        << QByteArray(flag + exampleRowSection(5) + "[Notes]\r\nk=v\r\n").replace("\r\n", "\n");
     QTest::newRow("Ctrl-Z in the middle") << flag +
                                                  "[RowData]\r\n0=|  \x1a"
                                                  "1|   2|\r\n\x1a\r\n" +
-                                                 CardRows.mid(11) + "[Notes]\r\nk=v\r\n";
+                                                 exampleRowSection(5).mid(11) +
+                                                 "[Notes]\r\nk=v\r\n";
 }
 
 void TestCardRobustness::badCardFileLoadsAndSavesBack()
@@ -144,7 +133,7 @@ void TestCardRobustness::badCardFileLoadsAndSavesBack()
     // The saved card is the loaded one.
     const Card reloaded = loadCard(dir.path());
     for (int i = 0; i < Card::CellCount; ++i)
-        QCOMPARE(reloaded.cell(i), padded(loaded.cell(i)));
+        QCOMPARE(reloaded.cell(i), paddedField(loaded.cell(i)));
 
     // Every line that is not one of the card's own keys is still there, in its order.
     const QByteArrayList after = iniLines(saved);
@@ -200,7 +189,7 @@ void TestCardRobustness::badCardTextImportsAndSavesBack()
     const Card reloaded = loadCard(dir.path());
     // Line ends inside a cell come back as blanks; every other byte as it was.
     for (int i = 0; i < Card::CellCount; ++i) {
-        std::string expected = padded(imported.cell(i));
+        std::string expected = paddedField(imported.cell(i));
         std::replace_if(
             expected.begin(), expected.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
         QCOMPARE(reloaded.cell(i), expected);
@@ -259,7 +248,7 @@ void TestCardRobustness::fullDiskAtEveryPointOfTheSave()
     QFETCH(int, shortBy);
 
     QTemporaryDir reference;
-    const Card card = cardFromRows({"|   3|  15| ** |  31|  47|  52|  68|  74|  89|"});
+    const Card card = cardFromRows({exampleCardRows()[0]});
     const QByteArray before = "[Mine]\r\nk=v\r\n[RegStatus]\r\nregistered=0\r\n";
     writeAll(reference.filePath("QUORVEL.ini"), before);
     saveCard(card, reference.path());
@@ -267,20 +256,16 @@ void TestCardRobustness::fullDiskAtEveryPointOfTheSave()
 
     QTemporaryDir dir;
     writeAll(dir.filePath("QUORVEL.ini"), before);
-    rlimit saved{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved;
-    limit.rlim_cur = rlim_t(std::max<qsizetype>(0, newFile.size() - shortBy));
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     QString error;
-    try {
-        saveCard(card, dir.path());
-    } catch (const AppError &e) {
-        error = e.message();
+    {
+        const FileSizeLimit limit(newFile.size() - shortBy);
+        QVERIFY(limit.isInForce());
+        try {
+            saveCard(card, dir.path());
+        } catch (const AppError &e) {
+            error = e.message();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     if (shortBy == 0) {
         QCOMPARE(error, QString());

@@ -1,4 +1,5 @@
 #include "card/card.h"
+#include "cardrows.h"
 #include "check/drawcheck.h"
 #include "fakewindow.h"
 
@@ -21,6 +22,7 @@ const std::vector<std::string> TestRows = {
 };
 
 using Cell = std::pair<int, int>;
+using Panel = WindowInterface::Panel;
 
 Card cardMarkedAt(const QList<Cell> &cells)
 {
@@ -141,14 +143,14 @@ void TestCheck::checkMarksAndLists()
     Card card = cardFromRows(TestRows);
     const Card before = card;
     FakeWindow window;
-    window.entry = entry.toStdString();
+    window.setEntry(entry.toStdString());
     runCheck(card, window);
 
-    QCOMPARE(QByteArray::fromStdString(window.panels[0]), checked);
-    QCOMPARE(QByteArray::fromStdString(window.panels[1]), hits);
-    QCOMPARE(int(window.paints.size()), painted.size());
+    QCOMPARE(QByteArray::fromStdString(window.panelText(Panel::Checked)), checked);
+    QCOMPARE(QByteArray::fromStdString(window.panelText(Panel::Hits)), hits);
+    QCOMPARE(int(window.paints().size()), painted.size());
     for (int i = 0; i < painted.size(); ++i) {
-        const auto &paint = window.paints[std::size_t(i)];
+        const auto &paint = window.paints()[std::size_t(i)];
         QCOMPARE(Cell(paint.column, paint.row), painted[i]);
         QVERIFY(paint.fill == Red);
         QVERIFY(paint.disc == Blue);
@@ -158,7 +160,7 @@ void TestCheck::checkMarksAndLists()
         const Cell cell{i / Card::Size, i % Card::Size};
         QCOMPARE(card.cell(i), painted.contains(cell) ? std::string(HitMarker) : before.cell(i));
     }
-    QCOMPARE(window.entry, entry.toStdString()); // the entry is never changed
+    QCOMPARE(window.entryText(), entry.toStdString()); // the entry is never changed
 }
 
 void TestCheck::fieldsMatchExtractField()
@@ -172,23 +174,24 @@ void TestCheck::fieldsMatchExtractField()
 
     Card card = cardFromRows(TestRows);
     FakeWindow window;
-    window.entry = entry;
+    window.setEntry(entry);
     runCheck(card, window);
-    QCOMPARE(window.panels[0], expected);
+    QCOMPARE(window.panelText(Panel::Checked), expected);
 }
 
 void TestCheck::secondCheckHitsNothingNew()
 {
     Card card = cardFromRows(TestRows);
     FakeWindow window;
-    window.entry = "12,13";
+    window.setEntry("12,13");
     runCheck(card, window);
-    window.paints.clear();
+    QCOMPARE(int(window.paints().size()), 3);
+    window.clearCalls();
     runCheck(card, window);
-    QCOMPARE(window.panels[0], std::string("checked  12 13"));
-    QCOMPARE(window.panels[1], std::string("hit     "));
-    QVERIFY(window.paints.empty());
-    QCOMPARE(window.messages.size(), 2);
+    QCOMPARE(window.panelText(Panel::Checked), std::string("checked  12 13"));
+    QCOMPARE(window.panelText(Panel::Hits), std::string("hit     "));
+    QVERIFY(window.paints().empty());
+    QCOMPARE(window.messages().size(), 1); // the verdict is given again
 }
 
 void TestCheck::emptyEntryOnUnloadedCardHitsEveryCell()
@@ -196,10 +199,10 @@ void TestCheck::emptyEntryOnUnloadedCardHitsEveryCell()
     Card card;
     FakeWindow window;
     runCheck(card, window);
-    QCOMPARE(int(window.paints.size()), Card::CellCount);
-    QCOMPARE(window.panels[1], "hit     " + std::string(Card::CellCount, ' '));
-    QCOMPARE(window.bingos, 1);
-    QVERIFY(window.messages.isEmpty());
+    QCOMPARE(int(window.paints().size()), Card::CellCount);
+    QCOMPARE(window.panelText(Panel::Hits), "hit     " + std::string(Card::CellCount, ' '));
+    QCOMPARE(window.celebrations(), 1);
+    QVERIFY(window.messages().isEmpty());
 }
 
 void TestCheck::bestLineCountsTheFullestLine_data()
@@ -265,10 +268,10 @@ void TestCheck::verdict()
 
     Card card = cardFromRows(TestRows);
     FakeWindow window;
-    window.entry = entry.toStdString();
+    window.setEntry(entry.toStdString());
     runCheck(card, window);
-    QCOMPARE(window.bingos, bingos);
-    QCOMPARE(window.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(window.celebrations(), bingos);
+    QCOMPARE(window.messages(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(missingHitsMessage(0), QString("最低あと 9 必要です。"));
 }
 

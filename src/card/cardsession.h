@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+class Card;
+class WindowInterface;
+
+// The card's two steps in the main window's life, where the card file, the card import and the
+// window meet.
+
+// Start-up: fills the card from the card file in dir and shows its last-saved date in the first
+// panel, or, when the file holds no card, hands over to the card import. Writes nothing.
+void loadCardAtStartup(Card &card, WindowInterface &window, const QString &dir,
+                       const QLocale &locale = QLocale::system());
+
+// Close: asks whether to save the card, else whether to initialise the card file, else says the
+// file stays as it is. Throws AppError("<path> に書き込めません") when the file cannot be
+// replaced; the old file then stays exactly as it was.
+void closeCardFile(const Card &card, WindowInterface &window, const QString &dir,
+                   const QLocale &locale = QLocale::system());

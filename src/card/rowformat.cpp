@@ -1,0 +1,33 @@
+#include "card/rowformat.h"
+
+#include "card/card.h"
+
+std::string paddedField(std::string_view cellText)
+{
+    std::string field;
+    if (cellText.size() < std::size_t(FieldWidth))
+        field.assign(std::size_t(FieldWidth) - cellText.size(), ' ');
+    field += cellText;
+    return field;
+}
+
+std::string rowText(const Card &card, int row)
+{
+    std::string text = "|";
+    for (int column = 0; column < Card::Size; ++column) {
+        // A line end inside a cell (a lone LF from a card text file) would end the row's line in
+        // the card file and move the rest of the row out of its key; it is written as a blank.
+        for (const char c : paddedField(card.cell(column, row)))
+            text += (c == '\r' || c == '\n') ? ' ' : c;
+        text += '|';
+    }
+    return text;
+}
+
+std::string_view cellField(std::string_view rowText, int column)
+{
+    const std::size_t offset = std::size_t(5 * column + 1);
+    if (offset >= rowText.size())
+        return {};
+    return rowText.substr(offset, std::size_t(FieldWidth));
+}
