@@ -6,7 +6,7 @@
 #include "app/statusbar.h"
 #include "app/toolbar.h"
 #include "card/card.h"
-#include "card/cardfile.h"
+#include "card/cardsession.h"
 #include "card/cp932.h"
 #include "check/drawcheck.h"
 #include "render/cardgrid.h"

@@ -6,6 +6,7 @@
 #include "card/card.h"
 #include "fakedialogs.h"
 #include "render/cardgrid.h"
+#include "examplecard.h"
 #include "testfiles.h"
 
 #include <QAccessible>
@@ -53,7 +54,7 @@ private:
 void tst_accessibility::init()
 {
     QVERIFY(m_folder.isValid());
-    writeAll(m_folder.filePath(QStringLiteral("Quorvel.ini")), ExampleCardFile);
+    writeAll(m_folder.filePath(QStringLiteral("Quorvel.ini")), exampleCardFileText());
     m_previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_folder.path()));
     m_dialogs.shown.clear();

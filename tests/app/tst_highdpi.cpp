@@ -7,6 +7,7 @@
 #include "card/card.h"
 #include "fakedialogs.h"
 #include "render/cardgrid.h"
+#include "examplecard.h"
 #include "testfiles.h"
 
 #include <cmath>
@@ -56,7 +57,7 @@ void tst_highdpi::initTestCase()
                   ? qEnvironmentVariableIntValue("QT_SCALE_FACTOR")
                   : 1;
     QVERIFY(m_folder.isValid());
-    writeAll(m_folder.filePath(QStringLiteral("Quorvel.ini")), ExampleCardFile);
+    writeAll(m_folder.filePath(QStringLiteral("Quorvel.ini")), exampleCardFileText());
     m_previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_folder.path()));
 
