@@ -4,9 +4,9 @@
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
 #include "card/card.h"
+#include "examplecard.h"
 #include "fakedialogs.h"
 #include "render/cardgrid.h"
-#include "examplecard.h"
 #include "testfiles.h"
 
 #include <QAccessible>

@@ -5,9 +5,9 @@
 #include "app/mainwindow.h"
 #include "app/statusbar.h"
 #include "card/card.h"
+#include "examplecard.h"
 #include "fakedialogs.h"
 #include "render/cardgrid.h"
-#include "examplecard.h"
 #include "testfiles.h"
 
 #include <cmath>
