@@ -2,6 +2,7 @@
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
 #include "card/card.h"
+#include "card/cardjournal.h"
 #include "desktop/applicationicon.h"
 
 #include <cstdio>
@@ -25,10 +26,13 @@ int main(int argc, char *argv[])
     // Every window and box shows the icon: the installed theme's, else the compiled-in copy.
     QApplication::setWindowIcon(applicationIcon());
 
-    // Every cell is empty until the window's start-up load fills the card.
+    // Every cell is empty until the window's start-up load fills the card. The journal outlives
+    // the window, so that its last write is on disk before the program ends.
     Card card;
+    CardJournal journal(
+        journalFolder(qEnvironmentVariable("XDG_STATE_HOME"), qEnvironmentVariable("HOME")));
     Dialogs dialogs;
-    MainWindow window(card, dialogs);
+    MainWindow window(card, dialogs, &journal);
     window.show();
     application.exec();
     return 0;

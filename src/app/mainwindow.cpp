@@ -40,10 +40,11 @@ QFont windowFont()
 
 } // namespace
 
-MainWindow::MainWindow(Card &card, Dialogs &dialogs, WaitFunction wait, QWidget *parent)
+MainWindow::MainWindow(Card &card, Dialogs &dialogs, CardJournal *journal, WaitFunction wait,
+                       QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_card(card), m_dialogs(dialogs),
+      m_card(card), m_dialogs(dialogs), m_journal(journal),
       m_celebration(*this, wait ? std::move(wait) : WaitFunction(waitSeconds))
 {
     setWindowTitle(QStringLiteral("Tallyfen for Zennaby"));
@@ -99,17 +100,12 @@ void MainWindow::loadCard()
     entry()->clear();
 
     const auto hideCard = qScopeGuard([this] { m_grid->setCardShown(false); });
-    loadCardAtStartup(m_card, *this, QDir::currentPath());
-}
-
-void MainWindow::confirmClose()
-{
-    closeCardFile(m_card, *this, QDir::currentPath());
+    loadCardAtStartup(m_card, *this, QDir::currentPath(), QLocale::system(), m_journal);
 }
 
 void MainWindow::onCheckClicked()
 {
-    guarded([this] { runCheck(m_card, *this); });
+    guarded([this] { runCheck(m_card, *this, m_journal); });
 }
 
 void MainWindow::onEntryDoubleClicked()
@@ -175,7 +171,10 @@ void MainWindow::paintEvent(QPaintEvent *)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (guarded([this] { confirmClose(); }))
+    // The card file's questions; a card file that cannot be written keeps the window open.
+    if (guarded([this] {
+            closeCardFile(m_card, *this, QDir::currentPath(), QLocale::system(), m_journal);
+        }))
         event->accept();
     else
         event->ignore();

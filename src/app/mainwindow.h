@@ -8,6 +8,7 @@
 
 class Card;
 class CardGrid;
+class CardJournal;
 class Dialogs;
 class QLabel;
 class QLineEdit;
@@ -26,8 +27,10 @@ public:
     using WaitFunction = Celebration::WaitFunction;
 
     // Builds the window and loads the card from the card file in the current directory, or
-    // imports one; the window is left hidden. wait defaults to waitSeconds.
-    MainWindow(Card &card, Dialogs &dialogs, WaitFunction wait = {}, QWidget *parent = nullptr);
+    // imports one; the window is left hidden. With a journal, the card in play is journaled and
+    // an interrupted game is offered back. wait defaults to waitSeconds.
+    MainWindow(Card &card, Dialogs &dialogs, CardJournal *journal = nullptr, WaitFunction wait = {},
+               QWidget *parent = nullptr);
 
     QLineEdit *entry() const;
     QPushButton *checkButton() const;
@@ -58,9 +61,6 @@ private:
     // Sizes the first status panel, clears the entry and loads the card; the card is not shown
     // until the window first paints, also after a failure.
     void loadCard();
-    // Offers to save the card, else to initialise the card file, else says it stays unchanged.
-    // Throws when the card file cannot be written; the window then stays open.
-    void confirmClose();
     void onEntryDoubleClicked();
     void onBareAreaDoubleClicked();
     // Runs a handler's body; an exception ends in the error box. Whether the body ran to its end.
@@ -68,6 +68,7 @@ private:
 
     Card &m_card;
     Dialogs &m_dialogs;
+    CardJournal *m_journal = nullptr;
     StatusBar *m_statusBar = nullptr;
     ToolBar *m_toolBar = nullptr;
     CardGrid *m_grid = nullptr;

@@ -33,6 +33,9 @@ public:
     }
     void setCell(int entry, std::string text) { m_cells[entry] = std::move(text); }
 
+    // Two cards are equal when every cell holds the same bytes.
+    friend bool operator==(const Card &, const Card &) = default;
+
 private:
     std::array<std::string, CellCount> m_cells;
 };

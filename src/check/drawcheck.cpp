@@ -1,6 +1,7 @@
 #include "check/drawcheck.h"
 
 #include "card/card.h"
+#include "card/cardjournal.h"
 #include "card/windowinterface.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ QString missingHitsMessage(int bestLineCount)
     return QStringLiteral("最低あと %1 必要です。").arg(Card::Size - bestLineCount);
 }
 
-void runCheck(Card &card, WindowInterface &window)
+void runCheck(Card &card, WindowInterface &window, CardJournal *journal)
 {
     const std::string entry = window.entryText();
 
@@ -92,6 +93,7 @@ void runCheck(Card &card, WindowInterface &window)
     // set once, before the verdict.
     std::string checked = "checked ";
     std::string hits = "hit     ";
+    bool marked = false;
     checked.reserve(checked.size() + entry.size() * 2 + 1);
 
     forEachField(entry, [&](std::string_view field) {
@@ -103,6 +105,7 @@ void runCheck(Card &card, WindowInterface &window)
                 continue;
             card.setCell(i, std::string(HitMarker));
             cells[i] = markerTrimmed;
+            marked = true;
             window.paintCellNow(i / Card::Size, i % Card::Size, Red, Blue, {});
             hits += ' ';
             hits += field;
@@ -110,6 +113,9 @@ void runCheck(Card &card, WindowInterface &window)
     });
     window.setPanelText(WindowInterface::Panel::Checked, checked);
     window.setPanelText(WindowInterface::Panel::Hits, hits);
+    // Before the verdict, so that the marks outlive a kill while its box is open.
+    if (marked && journal)
+        journal->write(card);
 
     const int best = bestLineCount(card);
     if (best == Card::Size)

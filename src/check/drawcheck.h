@@ -5,6 +5,7 @@
 #include <string_view>
 
 class Card;
+class CardJournal;
 class WindowInterface;
 
 // How many bytes of text equal ch (one byte).
@@ -20,8 +21,9 @@ int bestLineCount(const Card &card);
 
 // The check button: splits the entry at commas, marks and paints every cell a field hits, fills
 // both status panels, then plays the celebration for a complete line or says how many hits the
-// best line still needs. Linear in the length of the entry.
-void runCheck(Card &card, WindowInterface &window);
+// best line still needs. Linear in the length of the entry. A check that marked a cell writes the
+// card to the journal, when there is one, before the verdict.
+void runCheck(Card &card, WindowInterface &window, CardJournal *journal = nullptr);
 
 // "最低あと " + (9 - best) + " 必要です。"
 QString missingHitsMessage(int bestLineCount);

@@ -79,7 +79,7 @@ private:
     std::unique_ptr<MainWindow> openForm(FakeDialogs &dialogs, MainWindow::WaitFunction wait = {})
     {
         auto form = std::make_unique<MainWindow>(
-            m_card, dialogs, wait ? std::move(wait) : [](auto, auto) {});
+            m_card, dialogs, nullptr, wait ? std::move(wait) : [](auto, auto) {});
         form->show();
         if (!QTest::qWaitForWindowActive(form.get()))
             return nullptr;
@@ -239,7 +239,7 @@ private slots:
     {
         writeCardFile(cardFile());
         FakeDialogs dialogs;
-        MainWindow form(m_card, dialogs, [](auto, auto) {});
+        MainWindow form(m_card, dialogs, nullptr, [](auto, auto) {});
         // Not shown once the card is loaded; the grid then paints plain cells.
         QVERIFY(!form.grid()->isCardShown());
         const QPoint cell = form.grid()->cellRect(1, 1).topLeft();
@@ -544,7 +544,7 @@ private slots:
     {
         FakeDialogs dialogs;
         dialogs.chosenFile = m_dir->filePath(QStringLiteral("no such card.txt"));
-        MainWindow form(m_card, dialogs, [](auto, auto) {});
+        MainWindow form(m_card, dialogs, nullptr, [](auto, auto) {});
         QVERIFY(!form.grid()->isCardShown());
         QCOMPARE(dialogs.shown,
                  (QStringList{QStringLiteral("確認: INIFILEにビンゴデータがありません。"),

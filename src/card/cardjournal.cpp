@@ -1,0 +1,119 @@
+#include "card/cardjournal.h"
+
+#include "card/card.h"
+#include "card/journalformat.h"
+#include "card/journalwriter.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
+QString journalFolder(const QString &xdgStateHome, const QString &home)
+{
+    if (QDir::isAbsolutePath(xdgStateHome))
+        return QDir::cleanPath(xdgStateHome + QStringLiteral("/kivrel"));
+    if (QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home + QStringLiteral("/.local/state/kivrel"));
+    return {};
+}
+
+CardJournal::CardJournal(QString folder) : m_folder(std::move(folder)) {}
+
+CardJournal::~CardJournal()
+{
+    close();
+}
+
+bool CardJournal::open(const QString &cardFilePath)
+{
+    close();
+    m_cardFilePath = cardFilePath;
+    if (m_folder.isEmpty()) {
+        reportOnce(QStringLiteral("no journal folder (neither XDG_STATE_HOME nor HOME is set); "
+                                  "the game goes on without a journal"));
+        return false;
+    }
+    // The path's hash keeps the name short and safe whatever the path holds; the path itself is
+    // kept inside the journal, so that a clash of names can never resume another card.
+    const QByteArray key =
+        QCryptographicHash::hash(cardFilePath.toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(32);
+    m_path = QDir(m_folder).filePath(QStringLiteral("card-%1.journal").arg(QLatin1String(key)));
+
+    if (!QDir().mkpath(m_folder)) {
+        reportOnce(QStringLiteral("cannot make the journal folder %1; the game goes on without a "
+                                  "journal")
+                       .arg(m_folder));
+        return false;
+    }
+    auto lock = std::make_unique<QLockFile>(lockPath());
+    // Only a lock whose process is gone is stale: a game may run for hours.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            reportOnce(QStringLiteral("another Kivrel holds the journal of %1; this one keeps none")
+                           .arg(cardFilePath));
+        else
+            reportOnce(QStringLiteral("cannot lock the journal %1; the game goes on without a "
+                                      "journal")
+                           .arg(lockPath()));
+        return false;
+    }
+    m_lock = std::move(lock);
+    m_writer = std::make_unique<JournalWriter>(m_path, [this](const QString &reason) {
+        reportOnce(QStringLiteral("cannot write the journal %1 (%2); the game goes on without it")
+                       .arg(m_path, reason));
+    });
+    return true;
+}
+
+std::optional<Card> CardJournal::read() const
+{
+    if (!isOpen())
+        return std::nullopt;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // One byte more than the largest journal tells a longer file from one of the largest size.
+    return decodeJournal(file.read(MaxJournalSize + 1), m_cardFilePath);
+}
+
+void CardJournal::write(const Card &card)
+{
+    if (isOpen())
+        m_writer->post(encodeJournal(m_cardFilePath, card));
+}
+
+void CardJournal::flush()
+{
+    if (isOpen())
+        m_writer->flush();
+}
+
+void CardJournal::remove()
+{
+    if (!isOpen())
+        return;
+    m_writer->flush();
+    if (!removeFileDurably(m_path))
+        reportOnce(QStringLiteral("cannot remove the journal %1").arg(m_path));
+}
+
+void CardJournal::close()
+{
+    m_writer.reset();
+    m_lock.reset();
+}
+
+QString CardJournal::lockPath() const
+{
+    return m_path.isEmpty() ? QString() : m_path + QStringLiteral(".lock");
+}
+
+void CardJournal::reportOnce(const QString &message)
+{
+    if (!m_reported.exchange(true))
+        qWarning("kivrel: %s", qPrintable(message));
+}

@@ -1,0 +1,75 @@
+#include "card/journalformat.h"
+
+#include "card/card.h"
+
+namespace
+{
+
+constexpr QByteArrayView Header = "kivrel card journal 1\n";
+constexpr QByteArrayView Trailer = "end\n";
+// Enough digits for any record that fits in MaxJournalSize.
+constexpr int MaxLengthDigits = 7;
+
+void appendRecord(QByteArray &out, QByteArrayView bytes)
+{
+    out += QByteArray::number(bytes.size());
+    out += ':';
+    out += bytes;
+    out += '\n';
+}
+
+// Reads one record from the front of bytes and drops it from there.
+std::optional<QByteArrayView> takeRecord(QByteArrayView &bytes)
+{
+    qsizetype digits = 0;
+    qsizetype length = 0;
+    while (digits < bytes.size() && bytes[digits] >= '0' && bytes[digits] <= '9') {
+        if (digits == MaxLengthDigits)
+            return std::nullopt;
+        length = length * 10 + (bytes[digits] - '0');
+        ++digits;
+    }
+    // digits + ':' + length bytes + '\n'
+    if (digits == 0 || bytes.size() - digits < length + 2 || bytes[digits] != ':' ||
+        bytes[digits + 1 + length] != '\n')
+        return std::nullopt;
+    const QByteArrayView record = bytes.sliced(digits + 1, length);
+    bytes = bytes.sliced(digits + 2 + length);
+    return record;
+}
+
+} // namespace
+
+QByteArray encodeJournal(const QString &cardFilePath, const Card &card)
+{
+    QByteArray out;
+    out.reserve(512);
+    out += Header;
+    appendRecord(out, cardFilePath.toUtf8());
+    for (int i = 0; i < Card::CellCount; ++i) {
+        const std::string &cell = card.cell(i);
+        appendRecord(out, QByteArrayView(cell.data(), qsizetype(cell.size())));
+    }
+    out += Trailer;
+    return out;
+}
+
+std::optional<Card> decodeJournal(QByteArrayView bytes, const QString &cardFilePath)
+{
+    if (bytes.size() > MaxJournalSize || !bytes.startsWith(Header))
+        return std::nullopt;
+    bytes = bytes.sliced(Header.size());
+    const auto path = takeRecord(bytes);
+    if (!path || *path != cardFilePath.toUtf8())
+        return std::nullopt;
+    Card card;
+    for (int i = 0; i < Card::CellCount; ++i) {
+        const auto cell = takeRecord(bytes);
+        if (!cell)
+            return std::nullopt;
+        card.setCell(i, std::string(cell->data(), std::size_t(cell->size())));
+    }
+    if (bytes != Trailer)
+        return std::nullopt;
+    return card;
+}

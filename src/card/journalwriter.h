@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+class QThread;
+
+// Writes a file atomically and durably: the bytes go to a temporary file beside it, which is
+// flushed to the disk and renamed over the file, and the rename is flushed too. False, with the
+// reason in error, when any step fails; the old file then stays as it was.
+bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error);
+
+// Removes a file and flushes its folder, so the removal survives a power cut. True when the file
+// is gone.
+bool removeFileDurably(const QString &path);
+
+// Writes the newest bytes posted to one file on a thread of its own, so that the caller never
+// waits for the disk. Bytes posted while a write runs replace each other: only the last of them
+// is written next. onFailure runs on the writer's thread with the reason of each failed write.
+class JournalWriter
+{
+public:
+    using FailureHandler = std::function<void(const QString &reason)>;
+
+    JournalWriter(QString path, FailureHandler onFailure);
+    // Writes what is still posted, then stops the thread.
+    ~JournalWriter();
+
+    JournalWriter(const JournalWriter &) = delete;
+    JournalWriter &operator=(const JournalWriter &) = delete;
+
+    // Returns at once.
+    void post(QByteArray bytes);
+    // Returns once the bytes last posted are written, or their write failed.
+    void flush();
+
+private:
+    void run();
+
+    const QString m_path;
+    const FailureHandler m_onFailure;
+    QMutex m_mutex;
+    QWaitCondition m_posted; // bytes posted, or stopping
+    QWaitCondition m_idle;   // a write finished
+    std::optional<QByteArray> m_pending;
+    bool m_writing = false;
+    bool m_stopping = false;
+    std::unique_ptr<QThread> m_thread;
+};
