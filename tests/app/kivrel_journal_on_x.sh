@@ -1,0 +1,256 @@
+#!/bin/sh
+# The card journal with the real kivrel on a virtual X display: runs killed with SIGKILL are
+# offered back at the next start, a normal close leaves no journal, a second kivrel in the same
+# folder keeps its hands off the first one's journal, and a journal that cannot be written does
+# not stop the game.
+# kivrel_journal_on_x.sh KIVREL SENDCLOSE FIXTURES
+#
+# What a window shows is read back by saving the card at close and comparing the card file's rows.
+# Every wait is bounded; the first failure ends the test.
+set -eu
+
+if [ -z "${KIVREL_UNDER_X:-}" ]; then
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/home" "$work/runtime"
+    chmod 700 "$work/runtime"
+    # Nothing of the user's own: a private home and state folder for every kivrel started here.
+    HOME="$work/home" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" \
+        KIVREL_UNDER_X=1 WORK="$work" \
+        timeout 150 xvfb-run -a -s "-noreset -screen 0 1024x768x24" sh "$0" "$@"
+    exit $?
+fi
+
+kivrel=$(realpath "$1")
+sendclose=$(realpath "$2")
+fixtures=$(realpath "$3")
+journals="$XDG_STATE_HOME/kivrel"
+pids=""
+
+fail() {
+    echo "FAIL: $*"
+    for p in $pids; do kill -KILL "$p" 2>/dev/null || true; done
+    exit 1
+}
+
+# start DIR [NAME=VALUE...]: starts kivrel in DIR with the environment given; its pid in $pid,
+# its standard error in DIR/stderr.
+start() {
+    dir=$1
+    shift
+    (cd "$dir" && exec env "$@" "$kivrel" 2>>"$dir/stderr") &
+    pid=$!
+    pids="$pids $pid"
+}
+
+# window NAME PID: the id of PID's visible window named NAME, waiting up to 20 s for it. The
+# names are compared here as well, since xdotool takes its pattern as a regular expression.
+window() {
+    i=0
+    while [ $i -lt 200 ]; do
+        for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
+        done
+        i=$((i + 1))
+        sleep 0.1
+    done
+}
+
+# shown NAME PID: whether PID shows a window named NAME now.
+shown() {
+    for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && return 0
+    done
+    return 1
+}
+
+# press KEY NAME PID: presses KEY in PID's window named NAME.
+press() {
+    w=$(window "$2" "$3")
+    [ -n "$w" ] || fail "no \"$2\" window to press $1 in"
+    xdotool windowfocus --sync "$w" key "$1"
+}
+
+main_window() {
+    w=$(window "Tallyfen for Zennaby" "$1")
+    [ -n "$w" ] || fail "no main window"
+    echo "$w"
+}
+
+# No box of PID asks anything: no "確認" window is open once its main window is up.
+no_question() {
+    main_window "$1" >/dev/null
+    ! shown 確認 "$1" || fail "a question is open"
+}
+
+# check NUMBERS PID: types NUMBERS over the entry's text, presses the check button and waits for
+# the verdict's box (which stays open).
+check() {
+    w=$(main_window "$2")
+    xdotool windowfocus --sync "$w" key ctrl+a type --delay 10 "$1"
+    xdotool mousemove --window "$w" 282 12 click 1
+    [ -n "$(window Kivrel "$2")" ] || fail "no verdict after checking $1"
+}
+
+# wait_marks N: waits until the journal holds N marked cells (" ** ").
+wait_marks() {
+    i=0
+    while [ "$(cat "$journals"/*.journal 2>/dev/null | grep -c '^4: \*\* $')" != "$1" ]; do
+        i=$((i + 1))
+        [ $i -lt 100 ] || fail "the journal never held $1 marks"
+        sleep 0.1
+    done
+}
+
+# close PID ANSWER...: closes PID's main window as a window manager would and answers the boxes
+# with the keys given; then waits for PID to end.
+close() {
+    p=$1
+    shift
+    "$sendclose" "$(main_window "$p")"
+    for key in "$@"; do
+        case $key in
+            Return-info) press Return 情報 "$p" ;;
+            *) press "$key" 確認 "$p" ;;
+        esac
+    done
+    i=0
+    while running "$p"; do
+        i=$((i + 1))
+        [ $i -lt 100 ] || fail "kivrel did not end after closing"
+        sleep 0.1
+    done
+    wait "$p" || fail "kivrel ended with $?"
+}
+
+# Whether PID still runs: an ended child stays a zombie until it is waited for.
+running() {
+    [ -r "/proc/$1/stat" ] && [ "$(cut -d ' ' -f 3 "/proc/$1/stat")" != Z ]
+}
+
+kill_hard() {
+    kill -KILL "$1"
+    wait "$1" 2>/dev/null || true
+}
+
+rows() {
+    grep -a '^[0-8]=' "$1/QUORVEL.ini" | tr -d '\r'
+}
+
+no_journal() {
+    ! ls "$journals"/*.journal >/dev/null 2>&1 || fail "a journal is left: $(ls "$journals")"
+}
+
+card_folder() {
+    d="$WORK/$1"
+    mkdir -p "$d"
+    cp "$fixtures/example-cardfile.ini" "$d/QUORVEL.ini"
+    echo "$d"
+}
+
+echo "killed after a check, resumed with Yes: the killed run's marks"
+d=$(card_folder resume-yes)
+rows "$d" >"$d/before"
+start "$d"
+check 3,15 "$pid"
+wait_marks 4
+kill_hard "$pid"
+start "$d"
+press Return 確認 "$pid" # Yes, the default
+close "$pid" Return      # save
+sed 's/^0=|   3|  15|/0=| ** | ** |/' "$d/before" >"$d/want"
+rows "$d" | cmp -s - "$d/want" || fail "resumed card: $(rows "$d")"
+no_journal
+
+echo "killed after a check, not resumed: the card file's card"
+d=$(card_folder resume-no)
+rows "$d" >"$d/before"
+start "$d"
+check 3,15 "$pid"
+wait_marks 4
+kill_hard "$pid"
+start "$d"
+press Escape 確認 "$pid" # No
+close "$pid" Return      # save
+rows "$d" | cmp -s - "$d/before" || fail "not resumed, yet the card is: $(rows "$d")"
+no_journal
+
+echo "imported and killed before any save: the import is offered back"
+d="$WORK/import"
+mkdir -p "$d"
+start "$d"
+press Return 確認 "$pid" # "INIFILEにビンゴデータがありません。"
+sleep 1                  # the file dialog takes the focus
+xdotool type --delay 10 "$fixtures/example-card.txt"
+xdotool key Return
+main_window "$pid" >/dev/null
+wait_marks 1 # the free square
+kill_hard "$pid"
+start "$d"
+press Return 確認 "$pid" # Yes: no import box follows
+no_question "$pid"
+close "$pid" Return
+sed -n 's/^\(|.*|\)\r$/\1/p' "$fixtures/example-card.txt" | sed 's/FREE/ ** /' |
+    awk '{ print NR - 1 "=" $0 }' >"$d/want"
+rows "$d" | cmp -s - "$d/want" || fail "resumed import: $(rows "$d")"
+no_journal
+
+echo "a normal close leaves no journal, whatever the answer, and no question next time"
+for answers in "Return" "Escape Return" "Escape Escape Return-info"; do
+    d=$(card_folder "close-$(echo "$answers" | tr ' ' '-')")
+    start "$d"
+    check 3,15 "$pid"
+    wait_marks 4
+    press Return Kivrel "$pid"
+    # shellcheck disable=SC2086
+    close "$pid" $answers
+    no_journal
+    start "$d"
+    if [ "$answers" = "Escape Return" ]; then
+        # Initialised: the one box is the import's, and the file dialog follows it.
+        press Return 確認 "$pid"
+        sleep 1
+        ! shown 確認 "$pid" || fail "a second question after initialising"
+        xdotool key Escape
+    fi
+    no_question "$pid"
+    # Ended without a close, as at a logout: its journal stays, and would be offered next time.
+    kill -TERM "$pid"
+    wait "$pid" 2>/dev/null || true
+    rm -f "$journals"/*.journal
+done
+
+echo "a second kivrel in the same folder leaves the first one's journal alone"
+d=$(card_folder second)
+start "$d"
+first=$pid
+check 3,15 "$first"
+wait_marks 4
+press Return Kivrel "$first"
+start "$d"
+second=$pid
+no_question "$second"
+close "$second" Escape Escape Return-info # leave unchanged: removes nothing of the first's
+ls "$journals"/*.journal >/dev/null 2>&1 || fail "the second kivrel removed the first's journal"
+grep -q "another Kivrel" "$d/stderr" || fail "the second kivrel did not say why it keeps none"
+wait_marks 4
+# Once the first is gone, its lock is stale and its journal is offered.
+kill_hard "$first"
+start "$d"
+press Escape 確認 "$pid"
+close "$pid" Escape Escape Return-info
+no_journal
+
+echo "a journal that cannot be written does not stop the game"
+d=$(card_folder unwritable)
+: >"$WORK/not-a-folder"
+start "$d" XDG_STATE_HOME="$WORK/not-a-folder"
+check 3,15 "$pid"
+press Return Kivrel "$pid"
+check 31 "$pid"
+press Return Kivrel "$pid"
+close "$pid" Return
+[ "$(grep -c journal "$d/stderr")" -eq 1 ] || fail "stderr: $(cat "$d/stderr")"
+rows "$d" | grep -q '^0=| \*\* | \*\* | \*\* | \*\* |' || fail "not saved: $(rows "$d")"
+
+echo "PASS"
