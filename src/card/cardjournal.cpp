@@ -1,12 +1,14 @@
 #include "card/cardjournal.h"
 
 #include "card/card.h"
+#include "card/cardfile.h"
 #include "card/journalformat.h"
 #include "card/journalwriter.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 
 QString journalFolder(const QString &xdgStateHome, const QString &home)
@@ -16,6 +18,11 @@ QString journalFolder(const QString &xdgStateHome, const QString &home)
     if (QDir::isAbsolutePath(home))
         return QDir::cleanPath(home + QStringLiteral("/.local/state/kivrel"));
     return {};
+}
+
+QString journaledCardFile(const QString &dir)
+{
+    return QFileInfo(resolveCardFile(dir, CardFileWriteName)).absoluteFilePath();
 }
 
 CardJournal::CardJournal(QString folder) : m_folder(std::move(folder)) {}

@@ -13,6 +13,10 @@ class QLockFile;
 // XDG_STATE_HOME is unset or not an absolute path. Empty when neither gives an absolute path.
 QString journalFolder(const QString &xdgStateHome, const QString &home);
 
+// The absolute path of the card file in dir that keys its journal: the existing file whatever the
+// case of its name, else the name a save creates.
+QString journaledCardFile(const QString &dir);
+
 // The journal of the card in play: the whole card, written after every change, so that a run
 // that ends without a close (a crash, a kill, a power cut) can be resumed. One journal per card
 // file, in the journal folder, named for the card file's absolute path and held by the running

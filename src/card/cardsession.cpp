@@ -9,7 +9,6 @@
 #include "card/windowinterface.h"
 
 #include <QDate>
-#include <QFileInfo>
 
 namespace
 {
@@ -19,7 +18,7 @@ namespace
 bool resumeInterruptedGame(Card &card, WindowInterface &window, CardJournal &journal,
                            const QString &dir)
 {
-    if (!journal.open(QFileInfo(resolveCardFile(dir, CardFileWriteName)).absoluteFilePath()))
+    if (!journal.open(journaledCardFile(dir)))
         return false;
     std::optional<Card> interrupted = journal.read();
     if (!interrupted || *interrupted == card)

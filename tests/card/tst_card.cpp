@@ -11,15 +11,12 @@
 #include "fakewindow.h"
 #include "filesizelimit.h"
 #include "testfiles.h"
+#include "unprivileged.h"
 
-#include <cstdio>
-#include <grp.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using Answer = WindowInterface::Answer;
 using Kind = WindowInterface::DialogKind;
@@ -29,31 +26,6 @@ namespace
 {
 
 const QString Fixtures = QStringLiteral(KIVREL_FIXTURES);
-
-// Runs scenario with permission bits in force: as root, in a child process that has dropped to
-// the unprivileged user "nobody", since root writes through any permission bits.
-template <typename Scenario> void runUnprivileged(Scenario scenario)
-{
-    if (::geteuid() != 0) {
-        scenario();
-        return;
-    }
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        constexpr uid_t Nobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
-            ::_exit(2);
-        scenario();
-        std::fflush(nullptr);
-        ::_exit(QTest::currentTestFailed() ? 1 : 0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
-}
 
 } // namespace
 

@@ -1,0 +1,498 @@
+#include "card/card.h"
+#include "card/cardjournal.h"
+#include "card/cardsession.h"
+#include "card/journalformat.h"
+#include "check/drawcheck.h"
+#include "examplecard.h"
+#include "fakewindow.h"
+#include "testfiles.h"
+#include "unprivileged.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Answer = WindowInterface::Answer;
+using Kind = WindowInterface::DialogKind;
+
+namespace
+{
+
+const QString Question = QStringLiteral("前回は正しく終了しませんでした。続きから再開しますか？");
+const QString NoCardData = QStringLiteral("INIFILEにビンゴデータがありません。");
+
+// The example card after the numbers 3 and 15 were drawn.
+Card markedCard()
+{
+    Card card = exampleCard();
+    card.setCell(0, 0, std::string(HitMarker));
+    card.setCell(1, 0, std::string(HitMarker));
+    return card;
+}
+
+// What a run killed in dir leaves behind: the journal of card, and no running holder.
+QString leaveJournal(const QString &folder, const QString &dir, const Card &card)
+{
+    CardJournal journal(folder);
+    if (!journal.open(journaledCardFile(dir)))
+        return {};
+    journal.write(card);
+    journal.close();
+    return journal.path();
+}
+
+// A journal opened just to look at what dir's journal holds; nothing when there is none.
+std::optional<Card> journalIn(const QString &folder, const QString &dir)
+{
+    CardJournal journal(folder);
+    return journal.open(journaledCardFile(dir)) ? journal.read() : std::nullopt;
+}
+
+// A window that, at the verdict, looks at what the journal holds by then.
+class VerdictWindow : public FakeWindow
+{
+public:
+    explicit VerdictWindow(CardJournal &journal) : m_journal(journal) {}
+
+    void showMessage(const QString &text) override
+    {
+        m_journal.flush();
+        atVerdict = m_journal.read();
+        FakeWindow::showMessage(text);
+    }
+
+    std::optional<Card> atVerdict;
+
+private:
+    CardJournal &m_journal;
+};
+
+} // namespace
+
+class TestCardJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    // The journal's bytes.
+    void anyCellTextRoundTrips();
+    void damagedJournalsAreRefused_data();
+    void damagedJournalsAreRefused();
+    void everyTruncatedJournalIsRefused();
+    void folderFollowsXdgStateHome_data();
+    void folderFollowsXdgStateHome();
+    void eachCardFileHasItsOwnJournal();
+
+    // Start-up.
+    void interruptedGameIsOffered_data();
+    void interruptedGameIsOffered();
+    void journalLikeTheCardFileAsksNothing();
+    void damagedJournalIsIgnoredAndReplaced();
+    void loadIsJournaled();
+
+    // Checks and close.
+    void markingCheckIsJournaledBeforeTheVerdict();
+    void checkWithoutHitsWritesNothing();
+    void everyCloseRemovesTheJournal_data();
+    void everyCloseRemovesTheJournal();
+    void failedSaveKeepsTheJournal();
+
+    // Other runs and failures.
+    void journalHeldByARunningKivrelIsLeftAlone();
+    void staleLockIsTakenOver();
+    void unusableJournalDoesNotStopTheGame_data();
+    void unusableJournalDoesNotStopTheGame();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir; // the card folder
+    std::unique_ptr<QTemporaryDir> m_state;
+    QString m_folder; // the journal folder
+};
+
+void TestCardJournal::initTestCase()
+{
+    // Nothing of the user's own state is touched, whatever a test does.
+    static QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_STATE_HOME", (home.path() + "/state").toUtf8());
+}
+
+void TestCardJournal::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_state = std::make_unique<QTemporaryDir>();
+    m_folder = m_state->filePath("kivrel");
+}
+
+void TestCardJournal::anyCellTextRoundTrips()
+{
+    // Cells come from files: line ends, colons, digits, NUL and code page 932 bytes, and lengths
+    // beyond the four bytes of a field.
+    Card card = exampleCard();
+    card.setCell(0, 0, "");
+    card.setCell(1, 0, "12:\n3");
+    card.setCell(2, 0, std::string("\0\xff\r\n", 4));
+    card.setCell(3, 0, "4:  x\nend\n");
+    card.setCell(4, 0, "\x82\xa0\x8e\x9a");
+    card.setCell(8, 8, std::string(5000, '7'));
+    const QString path = QStringLiteral("/tmp/カード\n/QUORVEL.ini");
+    QCOMPARE(decodeJournal(encodeJournal(path, card), path), std::optional<Card>(card));
+
+    // And through the file, as a later run reads it.
+    leaveJournal(m_folder, m_dir->path(), card);
+    QCOMPARE(journalIn(m_folder, m_dir->path()), std::optional<Card>(card));
+}
+
+void TestCardJournal::damagedJournalsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString path = "/cards/QUORVEL.ini";
+    const QByteArray good = encodeJournal(path, markedCard());
+    QVERIFY(good.contains("4:  47\n"));
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("another card file's") << encodeJournal("/elsewhere/QUORVEL.ini", markedCard());
+    QTest::newRow("another header") << QByteArray(good).replace("journal 1", "journal 2");
+    QTest::newRow("bytes after the end") << good + "x";
+    QTest::newRow("end twice") << good + "end\n";
+    QTest::newRow("a length too long") << QByteArray(good).replace("4:  47\n", "5:  15\n");
+    QTest::newRow("a length too short") << QByteArray(good).replace("4:  47\n", "3:  15\n");
+    QTest::newRow("a signed length") << QByteArray(good).replace("4:  47\n", "+4:  15\n");
+    QTest::newRow("a length of eight digits")
+        << QByteArray(good).replace("4:  47\n", "00000004:  15\n");
+    QTest::newRow("a cell short") << QByteArray(good).replace("4:  47\n", "");
+    QTest::newRow("larger than any journal") << good + QByteArray(MaxJournalSize, ' ');
+}
+
+void TestCardJournal::damagedJournalsAreRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(decodeJournal(bytes, "/cards/QUORVEL.ini"), std::nullopt);
+}
+
+void TestCardJournal::everyTruncatedJournalIsRefused()
+{
+    // A journal cut at any byte, as a disk that kept only part of it would leave it.
+    const QByteArray good = encodeJournal("/cards/QUORVEL.ini", markedCard());
+    QVERIFY(decodeJournal(good, "/cards/QUORVEL.ini"));
+    for (qsizetype size = 0; size < good.size(); ++size)
+        QVERIFY2(!decodeJournal(good.left(size), "/cards/QUORVEL.ini"),
+                 qPrintable(QString::number(size)));
+}
+
+void TestCardJournal::folderFollowsXdgStateHome_data()
+{
+    QTest::addColumn<QString>("xdgStateHome");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("XDG_STATE_HOME") << "/x/state/"
+                                    << "/home/u"
+                                    << "/x/state/kivrel";
+    QTest::newRow("unset") << ""
+                           << "/home/u"
+                           << "/home/u/.local/state/kivrel";
+    // The base directory specification says to ignore a relative path.
+    QTest::newRow("relative") << "state"
+                              << "/home/u"
+                              << "/home/u/.local/state/kivrel";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "";
+}
+
+void TestCardJournal::folderFollowsXdgStateHome()
+{
+    QFETCH(QString, xdgStateHome);
+    QFETCH(QString, home);
+    QFETCH(QString, folder);
+    QCOMPARE(journalFolder(xdgStateHome, home), folder);
+}
+
+void TestCardJournal::eachCardFileHasItsOwnJournal()
+{
+    QTemporaryDir other;
+    const QString first = leaveJournal(m_folder, m_dir->path(), markedCard());
+    const QString second = leaveJournal(m_folder, other.path(), exampleCard());
+    QVERIFY(!first.isEmpty());
+    QVERIFY(first != second);
+    QCOMPARE(QFileInfo(first).absolutePath(), m_folder);
+    QCOMPARE(journalIn(m_folder, m_dir->path()), std::optional<Card>(markedCard()));
+    QCOMPARE(journalIn(m_folder, other.path()), std::optional<Card>(exampleCard()));
+}
+
+void TestCardJournal::interruptedGameIsOffered_data()
+{
+    QTest::addColumn<bool>("cardFile");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("resumed");
+
+    QTest::newRow("card file, yes") << true << Answer::Yes << true;
+    QTest::newRow("card file, no") << true << Answer::No << false;
+    QTest::newRow("card file, close box") << true << Answer::Closed << false;
+    // An imported card that was never saved: yes skips the import offer.
+    QTest::newRow("no card file, yes") << false << Answer::Yes << true;
+    QTest::newRow("no card file, no") << false << Answer::No << false;
+}
+
+void TestCardJournal::interruptedGameIsOffered()
+{
+    QFETCH(bool, cardFile);
+    QFETCH(Answer, answer);
+    QFETCH(bool, resumed);
+
+    if (cardFile)
+        writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    leaveJournal(m_folder, m_dir->path(), markedCard());
+
+    CardJournal journal(m_folder);
+    FakeWindow window;
+    window.setAnswers({answer});
+    Card card;
+    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+
+    const Card fromFile = cardFile ? exampleCard() : Card();
+    QCOMPARE(card, resumed ? markedCard() : fromFile);
+    QCOMPARE(window.dialogs().front().text, Question);
+    QCOMPARE(window.dialogs().front().kind, Kind::Confirmation);
+    QCOMPARE(window.dialogs().front().buttons, WindowInterface::Buttons::YesNo);
+    const bool importOffered = !cardFile && !resumed;
+    const QStringList asked =
+        importOffered ? QStringList{Question, NoCardData} : QStringList{Question};
+    QCOMPARE(window.dialogTexts(), asked);
+    QCOMPARE(window.fileDialogs(), importOffered ? 1 : 0);
+    // The card file stays as it was; the journal holds the card now in play.
+    QCOMPARE(QFile::exists(m_dir->filePath("QUORVEL.ini")), cardFile);
+    journal.flush();
+    QCOMPARE(journal.read(), std::optional<Card>(card));
+}
+
+void TestCardJournal::journalLikeTheCardFileAsksNothing()
+{
+    // A run that saved its marks at close and was killed afterwards, or one that marked nothing.
+    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    leaveJournal(m_folder, m_dir->path(), exampleCard());
+
+    CardJournal journal(m_folder);
+    FakeWindow window;
+    Card card;
+    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(card, exampleCard());
+    QVERIFY(window.dialogs().empty());
+}
+
+void TestCardJournal::damagedJournalIsIgnoredAndReplaced()
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    const QString path = leaveJournal(m_folder, m_dir->path(), markedCard());
+    const QByteArray good = readAll(path);
+    writeAll(path, good.left(good.size() / 2));
+
+    CardJournal journal(m_folder);
+    FakeWindow window;
+    Card card;
+    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(card, exampleCard());
+    QVERIFY(window.dialogs().empty());
+    journal.flush();
+    QCOMPARE(journal.read(), std::optional<Card>(exampleCard()));
+}
+
+void TestCardJournal::loadIsJournaled()
+{
+    // A card imported at start-up is in the journal before any check.
+    FakeWindow window;
+    window.setChosenFile(QStringLiteral(KIVREL_FIXTURES) + "/example-card.txt");
+    CardJournal journal(m_folder);
+    Card card;
+    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(card.cell(4, 4), std::string(HitMarker));
+    journal.flush();
+    QCOMPARE(journal.read(), std::optional<Card>(card));
+}
+
+void TestCardJournal::markingCheckIsJournaledBeforeTheVerdict()
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    CardJournal journal(m_folder);
+    VerdictWindow window(journal);
+    Card card;
+    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+
+    window.setEntry("3,15");
+    runCheck(card, window, &journal);
+    QCOMPARE(window.messages().size(), 1);
+    QCOMPARE(window.atVerdict, std::optional<Card>(markedCard()));
+}
+
+void TestCardJournal::checkWithoutHitsWritesNothing()
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    CardJournal journal(m_folder);
+    FakeWindow window;
+    Card card;
+    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    journal.remove();
+
+    window.setEntry("99,100");
+    runCheck(card, window, &journal);
+    journal.flush();
+    QVERIFY(!QFile::exists(journal.path()));
+    window.setEntry("99,3");
+    runCheck(card, window, &journal);
+    journal.flush();
+    QVERIFY(QFile::exists(journal.path()));
+}
+
+void TestCardJournal::everyCloseRemovesTheJournal_data()
+{
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::newRow("save") << QList<Answer>{Answer::Yes};
+    QTest::newRow("initialise") << QList<Answer>{Answer::No, Answer::Yes};
+    QTest::newRow("leave unchanged") << QList<Answer>{Answer::No, Answer::No};
+}
+
+void TestCardJournal::everyCloseRemovesTheJournal()
+{
+    QFETCH(QList<Answer>, answers);
+    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    CardJournal journal(m_folder);
+    FakeWindow window;
+    Card card;
+    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    window.setEntry("3");
+    runCheck(card, window, &journal);
+
+    window.setAnswers(answers);
+    closeCardFile(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    QVERIFY(!QFile::exists(journal.path()));
+    QVERIFY(!QFile::exists(journal.lockPath()));
+    // Nothing after the close brings it back, not even a check run inside the celebration's wait.
+    runCheck(card, window, &journal);
+    journal.flush();
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestCardJournal::failedSaveKeepsTheJournal()
+{
+    // A card file that is a folder cannot be written: the window stays open, and so does the
+    // journal.
+    QVERIFY(QDir(m_dir->path()).mkdir("QUORVEL.ini"));
+    CardJournal journal(m_folder);
+    FakeWindow window;
+    Card card = exampleCard();
+    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    window.setEntry("3,15");
+    runCheck(card, window, &journal);
+    window.setAnswers({Answer::Yes});
+    QVERIFY_THROWS_EXCEPTION(
+        std::exception, closeCardFile(card, window, m_dir->path(), QLocale("ja_JP"), &journal));
+    journal.flush();
+    QCOMPARE(journal.read(), std::optional<Card>(markedCard()));
+}
+
+void TestCardJournal::journalHeldByARunningKivrelIsLeftAlone()
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    const QString path = leaveJournal(m_folder, m_dir->path(), markedCard());
+    const QByteArray before = readAll(path);
+    // The first run, still going: this process holds the lock, as a live kivrel would.
+    QLockFile held(path + ".lock");
+    QVERIFY(held.tryLock(0));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^kivrel: another Kivrel holds"));
+    CardJournal journal(m_folder);
+    FakeWindow window;
+    window.setAnswers({Answer::No, Answer::No});
+    Card card;
+    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(card, exampleCard());
+    QVERIFY(window.dialogs().empty());
+    window.setEntry("47");
+    runCheck(card, window, &journal);
+    closeCardFile(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(readAll(path), before);
+}
+
+void TestCardJournal::staleLockIsTakenOver()
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    const QString path = leaveJournal(m_folder, m_dir->path(), markedCard());
+    // The lock of a run that was killed: its process is gone.
+    QProcess gone;
+    gone.start("true");
+    QVERIFY(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    writeAll(path + ".lock",
+             QByteArray::number(pid) + "\nKivrel\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+
+    CardJournal journal(m_folder);
+    FakeWindow window;
+    window.setAnswers({Answer::Yes});
+    Card card;
+    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(window.dialogTexts(), QStringList{Question});
+    QCOMPARE(card, markedCard());
+}
+
+void TestCardJournal::unusableJournalDoesNotStopTheGame_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("folder path runs through a file") << "file in the way";
+    QTest::newRow("read-only folder") << "read-only folder";
+    QTest::newRow("journal path is a folder") << "journal is a folder";
+}
+
+void TestCardJournal::unusableJournalDoesNotStopTheGame()
+{
+    QFETCH(QString, how);
+    // Permission bits bind only without root, so the scenario drops it where it has it.
+    runUnprivileged([how] {
+        QTemporaryDir dir;
+        QTemporaryDir state;
+        QString folder = state.filePath("kivrel");
+        if (how == "file in the way") {
+            writeAll(state.filePath("file"), "");
+            folder = state.filePath("file/kivrel");
+        } else if (how == "read-only folder") {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            CardJournal probe(folder);
+            QVERIFY(probe.open(journaledCardFile(dir.path())));
+            QVERIFY(QDir().mkpath(probe.path()));
+        }
+        writeAll(dir.filePath("QUORVEL.ini"), exampleCardFileText());
+
+        // Said once on standard error, however many writes fail.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^kivrel: .*journal"));
+        QTest::failOnWarning(QRegularExpression("^kivrel: "));
+        CardJournal journal(folder);
+        FakeWindow window;
+        Card card;
+        loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"), &journal);
+        QCOMPARE(card, exampleCard());
+        window.setEntry("3");
+        runCheck(card, window, &journal);
+        window.setEntry("15");
+        runCheck(card, window, &journal);
+        journal.flush();
+        QCOMPARE(card, markedCard());
+        QCOMPARE(window.messages().size(), 2);
+        QVERIFY(window.dialogs().empty());
+
+        window.setAnswers({Answer::Yes});
+        closeCardFile(card, window, dir.path(), QLocale("ja_JP"), &journal);
+        QVERIFY(readAll(dir.filePath("QUORVEL.ini")).contains("0=| ** | ** | ** |"));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+}
+
+QTEST_GUILESS_MAIN(TestCardJournal)
+#include "tst_cardjournal.moc"
