@@ -3,13 +3,18 @@
 // - the check: a 75-number entry on a full card, and entries of 10,000 to 1,000,000 fields;
 // - bestLineCount alone;
 // - the card text import against a plain read of the same 200 MB files, and its peak memory;
-// - the card file's load and save beside 2,500 to 40,000 foreign keys.
+// - the card file's load and save beside 2,500 to 40,000 foreign keys;
+// - the card journal: a check that writes it, and the durable write itself (QSaveFile and fsync),
+//   which runs off the GUI thread.
 // After Google Benchmark's own table it prints each figure with its target and PASS or FAIL, and
 // exits non-zero when a figure fails.
 #include "card/card.h"
 #include "card/cardfile.h"
 #include "card/cardimport.h"
+#include "card/cardjournal.h"
 #include "card/cardsession.h"
+#include "card/journalformat.h"
+#include "card/journalwriter.h"
 #include "card/rowformat.h"
 #include "check/drawcheck.h"
 #include "examplecard.h"
@@ -68,6 +73,54 @@ void checkEntry(benchmark::State &state, std::size_t fields)
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(fields));
     state.counters["fields"] = double(fields);
+}
+
+// A check that marks cells and so writes the journal, as the GUI thread sees it: the card is
+// queued for the journal's writer, which puts it on disk meanwhile.
+void checkWithJournal(benchmark::State &state)
+{
+    QTemporaryDir stateDir;
+    CardJournal journal(stateDir.filePath("kivrel"));
+    if (!journal.open(stateDir.filePath("QUORVEL.ini")))
+        std::abort();
+    const Card card = numberedCard();
+    FakeWindow window;
+    window.setEntry("3,15,22,31,47");
+    for (auto _ : state) {
+        Card copy = card;
+        runCheck(copy, window, &journal);
+        window.clearCalls();
+        benchmark::DoNotOptimize(copy);
+    }
+    journal.flush();
+}
+
+// The same check without a journal, for comparison.
+void checkWithoutJournal(benchmark::State &state)
+{
+    const Card card = numberedCard();
+    FakeWindow window;
+    window.setEntry("3,15,22,31,47");
+    for (auto _ : state) {
+        Card copy = card;
+        runCheck(copy, window);
+        window.clearCalls();
+        benchmark::DoNotOptimize(copy);
+    }
+}
+
+// What the journal's writer does for each card: QSaveFile, fdatasync, rename, fsync of the folder.
+// Done on the GUI thread, this would be the check's delay.
+void durableJournalWrite(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = encodeJournal(dir.filePath("QUORVEL.ini"), numberedCard());
+    const QString path = dir.filePath("card.journal");
+    QString error;
+    for (auto _ : state)
+        if (!writeFileDurably(path, bytes, &error))
+            state.SkipWithError(qPrintable(error));
+    state.counters["bytes"] = double(bytes.size());
 }
 
 void bestLineCount(benchmark::State &state)
@@ -299,6 +352,16 @@ int main(int argc, char **argv)
                                      fields)
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bestLineCount", bestLineCount);
+    benchmark::RegisterBenchmark("journal/check with journal write", checkWithJournal)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("journal/check without journal", checkWithoutJournal)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("journal/durable write", durableJournalWrite)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(2.0);
     for (const auto &[name, path] : bigFiles) {
         benchmark::RegisterBenchmark(("plain read/" + name).c_str(), plainRead, path)
             ->Unit(benchmark::kMillisecond)
@@ -350,6 +413,18 @@ int main(int argc, char **argv)
     }
     if (has("bestLineCount"))
         std::printf("%-60s %10.1f ns\n", "bestLineCount", t.at("bestLineCount").cpu * 1e9);
+    if (has("journal/check with journal write") && has("journal/check without journal")) {
+        std::printf("%-60s %10.3f us\n", "journal: check without journal",
+                    t.at("journal/check without journal").real * 1e6);
+        figures.atMost("journal: check with journal write (GUI thread)",
+                       t.at("journal/check with journal write").real * 1e3, 1.0, " ms");
+    }
+    // Off the GUI thread, so not judged against the check's millisecond: how long after a check
+    // its marks are on disk.
+    if (has("journal/durable write"))
+        std::printf("%-60s %10.3f ms  (off the GUI thread, not judged)\n",
+                    "journal: durable write (QSaveFile + fsync)",
+                    t.at("journal/durable write").real * 1e3);
     for (const auto &[name, path] : bigFiles) {
         if (!has("import/" + name) || !has("plain read/" + name))
             continue;

@@ -8,6 +8,9 @@ bin="$build/bin"
 status=0
 
 echo "== The card and check core =="
+state=$(mktemp -d) # kivrel keeps its card journal here, not in the user's state folder
+trap 'rm -rf "$state"' EXIT
+export XDG_STATE_HOME="$state"
 "$bin/bench_core" --benchmark_color=false || status=1
 
 echo
@@ -18,7 +21,7 @@ if [ ! -x "$bin/startup" ] || [ ! -x "$bin/kivrel" ] || [ ! -x "$bin/celebration
 fi
 carddir=$(mktemp -d)
 runtime=$(mktemp -d) # Qt wants a private runtime folder; without one it says so on every start
-trap 'rm -rf "$carddir" "$runtime"' EXIT
+trap 'rm -rf "$state" "$carddir" "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 cp "$here/../tests/card/fixtures/example-cardfile.ini" "$carddir/QUORVEL.ini"
 # The card file in place, so that no dialog opens before the window.
