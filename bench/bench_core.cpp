@@ -123,6 +123,25 @@ void durableJournalWrite(benchmark::State &state)
     state.counters["bytes"] = double(bytes.size());
 }
 
+// What the start-up adds on the GUI thread: make the folder, take the lock (which Qt flushes to the
+// disk) and read the journal left by an earlier run.
+void openJournal(benchmark::State &state)
+{
+    QTemporaryDir stateDir;
+    const QString cardFile = stateDir.filePath("QUORVEL.ini");
+    {
+        CardJournal earlier(stateDir.filePath("kivrel"));
+        if (!earlier.open(cardFile))
+            std::abort();
+        earlier.write(numberedCard());
+    }
+    for (auto _ : state) {
+        CardJournal journal(stateDir.filePath("kivrel"));
+        if (!journal.open(cardFile) || !journal.read())
+            std::abort();
+    }
+}
+
 void bestLineCount(benchmark::State &state)
 {
     Card card = numberedCard();
@@ -358,6 +377,9 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("journal/check without journal", checkWithoutJournal)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("journal/open at start-up", openJournal)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("journal/durable write", durableJournalWrite)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -421,6 +443,10 @@ int main(int argc, char **argv)
     }
     // Off the GUI thread, so not judged against the check's millisecond: how long after a check
     // its marks are on disk.
+    if (has("journal/open at start-up"))
+        std::printf("%-60s %10.3f ms  (once, at start-up; not judged)\n",
+                    "journal: open and read at start-up",
+                    t.at("journal/open at start-up").real * 1e3);
     if (has("journal/durable write"))
         std::printf("%-60s %10.3f ms  (off the GUI thread, not judged)\n",
                     "journal: durable write (QSaveFile + fsync)",
