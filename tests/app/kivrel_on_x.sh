@@ -6,6 +6,9 @@ kivrel=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
+# Its card journal goes to a state folder of its own, not the user's.
+mkdir home
+export HOME="$dir/home" XDG_STATE_HOME="$dir/state"
 
 {
     printf '[RowData]\r\n'
