@@ -99,7 +99,6 @@ install(FILES ${KIVREL_DATA_DIR}/sample-card.txt DESTINATION ${KIVREL_DOC_DIR}/e
 # The Debian package. dpkg-shlibdeps (dpkg-dev) works out the Qt 6 runtime libraries from the
 # program; the Japanese font is named by hand, since nothing links against it. There is no home
 # page, so no Homepage field.
-set(KIVREL_MAINTAINER "${kivrel_maintainer}" CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kivrel)
 set(CPACK_PACKAGE_VENDOR "The Kivrel developers")
@@ -122,7 +121,7 @@ set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KIVREL_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${kivrel_maintainer})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
