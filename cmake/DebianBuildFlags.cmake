@@ -19,4 +19,6 @@ foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
 endforeach()
 add_compile_options(${kivrel_deb_CPPFLAGS} ${kivrel_deb_CXXFLAGS})
 add_link_options(${kivrel_deb_LDFLAGS})
+# The lintian check judges only a build made like this one.
+set(KIVREL_DEBIAN_BUILD_FLAGS ON)
 message(STATUS "Debian build flags: ${kivrel_deb_CPPFLAGS} ${kivrel_deb_CXXFLAGS} ${kivrel_deb_LDFLAGS}")
