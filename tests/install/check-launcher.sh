@@ -39,7 +39,8 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 visible() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; }
-names() { for w in $1; do printf '[%s] ' "$(xdotool getwindowname "$w")"; done; }
+# A window can vanish between the search and the question; it then has no name.
+names() { for w in $1; do printf '[%s] ' "$(xdotool getwindowname "$w" 2>/dev/null)"; done; }
 # wait_for CONDITION: polls the program's visible windows until CONDITION holds, at most 20 s.
 wait_for() {
     tries=0
@@ -75,7 +76,7 @@ esac
 "$closewindow" "$window"
 wait_for main_window_and_message
 for w in $(visible); do
-    [ "$(xdotool getwindowname "$w")" = "確認" ] && box=$w
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "確認" ] && box=$w
 done
 xdotool windowfocus --sync "$box"
 xdotool key Return
@@ -92,6 +93,11 @@ wait "$pid" || status=$?
 trap - EXIT
 [ "$status" -eq 0 ] || { echo "the program ended with status $status" >&2; exit 1; }
 INNER
+
+# Under the asan preset the exit status also reports leaks; those of system libraries are not
+# Kivrel's.
+LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 
 data="$scratch/data"
 (cd "$scratch/elsewhere" &&
