@@ -19,7 +19,10 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-run: build
+# Only the program, not the tests, benchmarks or fuzzers, so a first run on a clean clone is quick;
+# `make build` and `make test` build everything.
+run: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target kivrel
 	@./$(BUILD)/bin/kivrel
 
 # The suite, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, then a

@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/dialogs.h"
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
@@ -10,6 +11,11 @@
 
 int main(int argc, char *argv[])
 {
+    // --help and --version end here, before a display is needed; the launcher's start moves into
+    // the user's data folder, where the card file then lives.
+    if (const auto status = applyCommandLine(argc, argv))
+        return *status;
+
     // Without a display Qt would abort with a long explanation; one line says it better.
     if (const auto problem =
             missingDisplay([](const char *name) { return qEnvironmentVariable(name); })) {

@@ -1,9 +1,9 @@
 #!/bin/sh
 # check-package-runs.sh PACKAGE_ROOT
-# Runs the program unpacked from the Debian package (PACKAGE_ROOT/usr/bin/kivrel, as the
-# package test leaves it) under Xvfb in an empty folder, as a launcher from the menu would in a
-# new home folder: first the message that the card file holds no card, then the file-open dialog
-# to import one, and once that is cancelled, the main window, with the application icon.
+# Runs the program unpacked from the Debian package (PACKAGE_ROOT/usr/games/kivrel, as the
+# package test leaves it) under Xvfb in an empty folder, as from a terminal in a new home folder:
+# first the message that the card file holds no card, then the file-open dialog to import one, and
+# once that is cancelled, the main window, with the application icon.
 set -eu
 root=$(realpath "$1")
 . "$(dirname "$0")/common.sh"
@@ -11,7 +11,7 @@ root=$(realpath "$1")
 need_tool xvfb-run xvfb
 need_tool xdotool xdotool
 need_tool xprop x11-utils
-[ -x "$root/usr/bin/kivrel" ] || { echo "no unpacked package at $root" >&2; exit 1; }
+[ -x "$root/usr/games/kivrel" ] || { echo "no unpacked package at $root" >&2; exit 1; }
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -20,7 +20,7 @@ mkdir -m 700 "$scratch/runtime" "$scratch/home"
 cat >"$scratch/session.sh" <<'INNER'
 set -eu
 root=$1
-"$root/usr/bin/kivrel" &
+"$root/usr/games/kivrel" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
@@ -63,7 +63,7 @@ INNER
 
 cd "$scratch/home"
 HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" XDG_DATA_DIRS="$root/usr/share:/usr/share" \
-    xvfb-run -a -s "-screen 0 800x600x24" sh "$scratch/session.sh" "$root" || fail "the session did not go as expected"
+    xvfb-run -a -s "-screen 0 800x600x24 -noreset" sh "$scratch/session.sh" "$root" || fail "the session did not go as expected"
 
 # Importing writes nothing: the card reaches the card file only when saved at close.
 card_file=$(find "$scratch/home" -maxdepth 1 -iname quorvel.ini)

@@ -1,0 +1,44 @@
+#!/bin/sh
+# kivrel_command_line.sh KIVREL VERSION
+# The real program's --help, --version and an unknown option, with no display at all: each ends
+# at once with its status, so none of them can have opened a window.
+set -eu
+kivrel=$1 version=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# run ARGS...: runs kivrel without a display in an empty folder; sets status, out and err.
+run() {
+    status=0
+    (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+        timeout 10 "$kivrel" "$@" >"$scratch/out" 2>"$scratch/err") || status=$?
+    out=$(cat "$scratch/out") err=$(cat "$scratch/err")
+    rm -f "$scratch/out" "$scratch/err"
+}
+
+run --help
+[ "$status" -eq 0 ] || fail "--help ended with $status: $err"
+[ -z "$err" ] || fail "--help wrote to standard error: $err"
+[ "$(printf '%s\n' "$out" | head -n 1)" = "Usage: kivrel [options]" ] || fail "--help printed: $out"
+for word in QUORVEL.ini --data-folder --version; do
+    printf '%s\n' "$out" | grep -q -e "$word" || fail "--help does not mention $word"
+done
+
+run --version
+[ "$status" -eq 0 ] || fail "--version ended with $status: $err"
+[ "$out" = "kivrel $version" ] || fail "--version printed '$out', not 'kivrel $version'"
+[ -z "$err" ] || fail "--version wrote to standard error: $err"
+
+run --no-such-option
+[ "$status" -eq 2 ] || fail "an unknown option ended with $status"
+[ -z "$out" ] || fail "an unknown option wrote to standard output: $out"
+printf '%s\n' "$err" | grep -q "no-such-option" || fail "the error does not name the option: $err"
+printf '%s\n' "$err" | grep -q "^Usage: kivrel" || fail "no usage on standard error: $err"
+
+# None of them made a card file.
+[ -z "$(ls -A "$scratch")" ] || fail "files were left behind: $(ls -A "$scratch")"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "all checks passed"
