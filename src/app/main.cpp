@@ -1,11 +1,13 @@
 #include "app/dialogs.h"
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
+#include "app/qttranslation.h"
 #include "card/card.h"
 #include "desktop/applicationicon.h"
 
 #include <cstdio>
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
@@ -24,6 +26,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(ApplicationId);
     // Every window and box shows the icon: the installed theme's, else the compiled-in copy.
     QApplication::setWindowIcon(applicationIcon());
+    // Qt's own dialogs (the file dialog) in the user's language; the program's texts are its own.
+    installQtTranslation(application, QLocale::system());
 
     // Every cell is empty until the window's start-up load fills the card.
     Card card;

@@ -1,12 +1,15 @@
 #include "app/dialogs.h"
 #include "app/displaycheck.h"
+#include "app/qttranslation.h"
 
 #include <map>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 namespace
@@ -125,6 +128,26 @@ private slots:
         QVERIFY2(
             seen.offCentre.manhattanLength() <= 2,
             qPrintable(QStringLiteral("%1, %2").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
+    }
+
+    // Qt's own dialogs speak the user's language: the file dialog's labels in Japanese under
+    // ja_JP. A locale without a catalogue leaves Qt in English.
+    void qtTranslationForTheLocale()
+    {
+        const QString lookIn = QStringLiteral("Look in:");
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
+        QVERIFY(!installQtTranslation(*QCoreApplication::instance(), QLocale::c()));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
+
+        QVERIFY(installQtTranslation(*QCoreApplication::instance(), QLocale("ja_JP")));
+        const auto remove = qScopeGuard(
+            [] { qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>()); });
+        const QString translated = QCoreApplication::translate("QFileDialog", "Look in:");
+        QVERIFY2(translated != lookIn, qPrintable(translated));
+        QVERIFY2(
+            std::any_of(translated.begin(), translated.end(),
+                        [](QChar c) { return c.unicode() >= 0x3040 && c.unicode() <= 0x9FFF; }),
+            qPrintable(translated));
     }
 
     void missingDisplay_data()
