@@ -175,10 +175,10 @@ void MainWindow::paintEvent(QPaintEvent *)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (guarded([this] { confirmClose(); }))
-        event->accept();
-    else
-        event->ignore();
+    const bool closing = guarded([this] { confirmClose(); });
+    event->setAccepted(closing);
+    if (closing)
+        m_dialogs.shutBoxesFromNowOn(); // the program is ending: no box may stand alone now
 }
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)

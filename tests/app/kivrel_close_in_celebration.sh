@@ -5,8 +5,8 @@
 # and the card file as it was. Every wait is bounded.
 # Usage: kivrel_close_in_celebration.sh KIVREL XCLOSEWINDOW
 set -eu
-kivrel=$1
-xclosewindow=$2
+kivrel=$(realpath "$1")
+xclosewindow=$(realpath "$2")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"

@@ -541,9 +541,12 @@ private slots:
         auto form = openForm(dialogs);
         QVERIFY(form);
         dialogs.answers.assign(answers.begin(), answers.end());
+        QVERIFY(!dialogs.areBoxesShut());
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
         QCOMPARE(dialogs.shown, shown);
+        // The program is ending: any box asked for from now on shuts at once.
+        QVERIFY(dialogs.areBoxesShut());
         const QByteArray onDisk = cardFileOnDisk();
         if (registered == "unchanged")
             QCOMPARE(onDisk, original);
@@ -564,6 +567,7 @@ private slots:
         dialogs.answers = {WindowInterface::Answer::Yes};
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
+        QVERIFY(!dialogs.areBoxesShut()); // the window stays, and so do its boxes
         QCOMPARE(dialogs.shown.size(), 2);
         QCOMPARE(dialogs.shown.at(0), QStringLiteral("確認: INIFILEに保存しますか？"));
         QVERIFY2(dialogs.shown.at(1).startsWith(QStringLiteral("error: ")),
