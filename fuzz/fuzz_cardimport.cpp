@@ -24,22 +24,23 @@ QTemporaryDir &workDir()
     return dir;
 }
 
-// Lines end at CR or CR LF, Ctrl-Z ends the text, a line holding "|" is a card line and the first
-// nine card lines are rows 0 to 8, cut into fields as a row text of the card file is.
+// Lines end at CR LF, CR or LF, Ctrl-Z ends the text, a line holding "|" is a card line and the
+// first nine card lines are rows 0 to 8, cut into fields as a row text of the card file is.
 Card expectedCard(std::string_view text)
 {
     text = text.substr(0, text.find('\x1a'));
     std::vector<std::string_view> cardLines;
     std::size_t start = 0;
     while (start < text.size()) {
-        const auto cr = text.find('\r', start);
-        const auto line = text.substr(start, cr == std::string_view::npos ? cr : cr - start);
+        const auto lineEnd = text.find_first_of("\r\n", start);
+        const auto line =
+            text.substr(start, lineEnd == std::string_view::npos ? lineEnd : lineEnd - start);
         if (line.find('|') != std::string_view::npos && cardLines.size() < 9)
             cardLines.push_back(line);
-        if (cr == std::string_view::npos)
+        if (lineEnd == std::string_view::npos)
             break;
-        start = cr + 1;
-        if (start < text.size() && text[start] == '\n')
+        start = lineEnd + 1;
+        if (text[lineEnd] == '\r' && start < text.size() && text[start] == '\n')
             ++start;
     }
     Card card;

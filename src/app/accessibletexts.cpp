@@ -26,8 +26,10 @@ void setAccessibleTexts(ToolBar &toolBar, CardGrid &grid, StatusBar &statusBar)
              QStringLiteral("入力した番号をカードと照らし合わせ、当たったマスに印を付けます。"));
     describe(&grid, QStringLiteral("ビンゴカード"),
              QStringLiteral("9 × 9 のマス。黒い円は印の付いたマスです。"));
-    describe(statusBar.panel(Panel::Checked), QStringLiteral("調査した番号"),
-             QStringLiteral("調査した番号を表示します。調査の前は最終確認日を表示します。"));
-    describe(statusBar.panel(Panel::Hits), QStringLiteral("当たった番号"),
-             QStringLiteral("当たった番号を表示します。"));
+    // No name of their own for the panels: a label's name is the text it shows, the numbers
+    // checked and hit, and a name set here would stand in its place.
+    statusBar.panel(Panel::Checked)
+        ->setAccessibleDescription(
+            QStringLiteral("調査した番号。調査の前は最終確認日を表示します。"));
+    statusBar.panel(Panel::Hits)->setAccessibleDescription(QStringLiteral("当たった番号。"));
 }

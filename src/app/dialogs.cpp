@@ -61,13 +61,48 @@ bool runOkBox(QMessageBox::Icon icon, const QString &caption, const QString &tex
     return box.closedFromTitleBar();
 }
 
+// Notes the quit event on its way to the application, and lets it go on.
+class QuitWatch : public QObject
+{
+public:
+    bool quitSeen() const { return m_quitSeen; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance())
+            m_quitSeen = true;
+        return false;
+    }
+
+private:
+    bool m_quitSeen = false;
+};
+
 } // namespace
+
+Dialogs::Dialogs()
+{
+    if (QCoreApplication *application = QCoreApplication::instance()) {
+        m_quitWatch = std::make_unique<QuitWatch>();
+        application->installEventFilter(m_quitWatch.get());
+    }
+}
+
+Dialogs::~Dialogs() = default;
+
+bool Dialogs::areBoxesShut() const
+{
+    return m_boxesShut || (m_quitWatch && static_cast<const QuitWatch &>(*m_quitWatch).quitSeen());
+}
 
 WindowInterface::Answer Dialogs::messageDialog(WindowInterface::DialogKind kind,
                                                const QString &text,
                                                WindowInterface::Buttons buttons)
 {
     using Answer = WindowInterface::Answer;
+    if (areBoxesShut())
+        return Answer::Closed;
     const bool confirmation = kind == WindowInterface::DialogKind::Confirmation;
     const QMessageBox::Icon icon = confirmation ? QMessageBox::Question : QMessageBox::Information;
     const QString caption = confirmation ? QStringLiteral("確認") : QStringLiteral("情報");
@@ -89,11 +124,15 @@ WindowInterface::Answer Dialogs::messageDialog(WindowInterface::DialogKind kind,
 
 void Dialogs::showMessage(const QString &text)
 {
+    if (areBoxesShut())
+        return;
     runOkBox(QMessageBox::NoIcon, ApplicationTitle, text);
 }
 
 std::optional<QString> Dialogs::chooseCardTextFile()
 {
+    if (areBoxesShut())
+        return std::nullopt;
     QFileDialog fileDialog;
     fileDialog.setWindowModality(Qt::ApplicationModal);
     fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -106,5 +145,7 @@ std::optional<QString> Dialogs::chooseCardTextFile()
 
 void Dialogs::showError(const QString &text)
 {
+    if (areBoxesShut())
+        return;
     runOkBox(QMessageBox::Critical, ApplicationTitle, text);
 }

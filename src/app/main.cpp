@@ -2,12 +2,14 @@
 #include "app/dialogs.h"
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
+#include "app/qttranslation.h"
 #include "card/card.h"
 #include "card/cardjournal.h"
 #include "desktop/applicationicon.h"
 
 #include <cstdio>
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
@@ -31,6 +33,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(ApplicationId);
     // Every window and box shows the icon: the installed theme's, else the compiled-in copy.
     QApplication::setWindowIcon(applicationIcon());
+    // Qt's own dialogs (the file dialog) in the user's language; the program's texts are its own.
+    installQtTranslation(application, QLocale::system());
 
     // Every cell is empty until the window's start-up load fills the card. The journal outlives
     // the window, so that its last write is on disk before the program ends.

@@ -172,12 +172,12 @@ void MainWindow::paintEvent(QPaintEvent *)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The card file's questions; a card file that cannot be written keeps the window open.
-    if (guarded([this] {
-            closeCardFile(m_card, *this, QDir::currentPath(), QLocale::system(), m_journal);
-        }))
-        event->accept();
-    else
-        event->ignore();
+    const bool closing = guarded([this] {
+        closeCardFile(m_card, *this, QDir::currentPath(), QLocale::system(), m_journal);
+    });
+    event->setAccepted(closing);
+    if (closing)
+        m_dialogs.shutBoxesFromNowOn(); // the program is ending: no box may stand alone now
 }
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)

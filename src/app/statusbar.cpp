@@ -2,11 +2,28 @@
 
 #include <QLabel>
 
+namespace
+{
+
+// The bar's own font, not the window's: a face that the package installs, at a size that shows
+// the whole "Last Check Date " and date in the first panel, half the window wide, for the short
+// date forms of ja_JP, en_US and C alike ("Last Check Date 10 May 2026" is the widest).
+QFont statusFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("IPAPGothic")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(10);
+    return font;
+}
+
+} // namespace
+
 StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
     setAutoFillBackground(true); // opaque over a celebration's field
-    setFont(QFont());            // the desktop's own status bar font, not the window's
+    setFont(statusFont());
     for (QLabel *&panel : m_panels) {
         panel = new QLabel(this);
         panel->setTextFormat(Qt::PlainText);

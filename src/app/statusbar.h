@@ -9,7 +9,7 @@ class QLabel;
 
 // The status bar at the window's foot: two sunken text panels, the fields checked and the hits
 // (or, before the first check, the last-saved date). The second panel runs to the bar's right
-// end. No size grip; the desktop's own status bar font, not the window's.
+// end. No size grip; a font of its own, not the window's, small enough for the date's panel.
 class StatusBar : public QStatusBar
 {
     Q_OBJECT

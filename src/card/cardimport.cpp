@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <unistd.h>
 #include <vector>
 
@@ -43,20 +45,24 @@ private:
     int m_fd;
 };
 
-// The first byte in [p, end) that ends a line or the text, or, with withBar, a bar; end if none.
-// Vectorised where SSE2 is there, since this scan is nearly all of the import's work.
+// The first byte in [p, end) that ends a line (CR or LF) or the text, or, with withBar, a bar; end
+// if none. Vectorised where SSE2 is there, since this scan is nearly all of the import's work.
 inline const char *findSignificant(const char *p, const char *end, bool withBar)
 {
 #ifdef __SSE2__
+    // LF (0x0A) and Ctrl-Z (0x1A) differ only in bit 4: with that bit set, one comparison finds
+    // both, and the scan stays at three comparisons a block.
+    const __m128i bit4 = _mm_set1_epi8(0x10);
+    const __m128i lineFeedOrEndOfText = _mm_set1_epi8(EndOfText);
     const __m128i carriageReturn = _mm_set1_epi8(CarriageReturn);
-    const __m128i endOfText = _mm_set1_epi8(EndOfText);
     // Without the bar, the third comparison looks for CR once more.
     const __m128i bar = _mm_set1_epi8(withBar ? Bar : CarriageReturn);
-    // One bit for each of the sixteen bytes at q that is one of the three.
+    // One bit for each of the sixteen bytes at q that is one of the four.
     const auto mask = [&](const char *q) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
         return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, endOfText)),
+            _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, bit4), lineFeedOrEndOfText),
+                         _mm_cmpeq_epi8(bytes, carriageReturn)),
             _mm_cmpeq_epi8(bytes, bar)))));
     };
     for (; end - p >= 64; p += 64) {
@@ -70,7 +76,7 @@ inline const char *findSignificant(const char *p, const char *end, bool withBar)
             return p + __builtin_ctzll(found);
 #endif
     for (; p != end; ++p)
-        if (*p == CarriageReturn || *p == EndOfText || (withBar && *p == Bar))
+        if (*p == CarriageReturn || *p == LineFeed || *p == EndOfText || (withBar && *p == Bar))
             return p;
     return end;
 }
@@ -85,11 +91,9 @@ public:
     {
         const char *p = data;
         const char *const end = data + size;
-        if (m_afterCarriageReturn && p != end) {
-            m_afterCarriageReturn = false;
-            if (*p == LineFeed)
-                ++p;
-        }
+        // CR, LF and CR LF all end a line. A CR LF split between two blocks counts as CR ending
+        // the line and LF ending an empty one after it; an empty line is never a card line, so
+        // the card is the same.
         // The part of the current line inside this block; its bytes are copied only for a card
         // line, or when the line goes on in the next block.
         const char *lineStart = p;
@@ -114,9 +118,7 @@ public:
             }
             endLine();
             p = stop + 1;
-            if (p == end)
-                m_afterCarriageReturn = true;
-            else if (*p == LineFeed)
+            if (*stop == CarriageReturn && p != end && *p == LineFeed)
                 ++p;
             lineStart = p;
         }
@@ -152,8 +154,21 @@ private:
     std::vector<std::string> m_cardLines;
     std::string m_prefix;
     bool m_isCardLine = false;
-    bool m_afterCarriageReturn = false;
 };
+
+// The message for an open of path that failed with errno value error. The system reports a
+// missing folder, and a name that the dialog could only show with replacement characters (bytes
+// that are not UTF-8), as a missing file; both are faults of the name the user gave.
+QString openErrorMessage(int error, const QString &path)
+{
+    if (error == ENOENT) {
+        const bool nameCarried = !path.contains(QChar::ReplacementCharacter) &&
+                                 QFile::decodeName(QFile::encodeName(path)) == path;
+        if (!nameCarried || !QFileInfo(path).absoluteDir().exists())
+            return fileErrorMessage(ENOTDIR);
+    }
+    return fileErrorMessage(error);
+}
 
 } // namespace
 
@@ -183,7 +198,7 @@ void importCardText(Card &card, const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw AppError(fileErrorMessage(errno));
+        throw AppError(openErrorMessage(errno, path));
     const FileDescriptor file(fd);
 
     CardLineCollector collector;

@@ -6,6 +6,8 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QProxyStyle>
 #include <QScopeGuard>
 
@@ -88,6 +90,28 @@ bool CardGrid::viewportEvent(QEvent *event)
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         return QAbstractScrollArea::viewportEvent(event);
     return QTableView::viewportEvent(event);
+}
+
+void CardGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+
+    // The view draws its grid lines after the cells. A label that runs past its cell belongs
+    // over the line after it, as when the lines come first and the cells after them, in rows
+    // from the top and from left to right: draw each label once more, on the lines only.
+    QRegion lines = viewport()->rect();
+    for (int row = 0; row < Cells; ++row)
+        for (int column = 0; column < Cells; ++column)
+            lines -= cellRect(column, row);
+    lines &= event->region();
+    if (lines.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setClipRegion(lines);
+    for (int row = 0; row < Cells; ++row)
+        for (int column = 0; column < Cells; ++column)
+            m_delegate->paintLabel(painter, cellRect(column, row), m_model->index(row, column),
+                                   font());
 }
 
 QRect CardGrid::cellRect(int column, int row) const

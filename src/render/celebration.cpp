@@ -72,7 +72,8 @@ void Celebration::paint(QPainter &painter) const
     painter.fillRect(QRect(QPoint(0, 0), frame.outer), frame.field);
     drawDisc(cx, cy, DiscRadius, frame.disc, painter);
     painter.setFont(*m_letterFont);
-    painter.setPen(m_canvas.palette().color(QPalette::WindowText));
+    // Black on the white disc whatever the desktop's colours.
+    painter.setPen(QColor(Qt::black));
     drawOpaqueText(painter, QPoint(cx - 28, cy - 48), frame.letter, frame.disc);
 }
 

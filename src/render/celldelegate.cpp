@@ -3,7 +3,6 @@
 #include "render/cardmodel.h"
 #include "render/drawing.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QStyle>
 
@@ -41,6 +40,15 @@ const QFont &CellDelegate::labelFont(const QFont &gridFont) const
     return m_labelFont->second;
 }
 
+std::optional<CellPicture> CellDelegate::shownPicture(const QModelIndex &index) const
+{
+    if (m_nowIndex.isValid() && m_nowIndex == index)
+        return m_nowPicture;
+    if (m_cardShown)
+        return pictureOf(index);
+    return std::nullopt;
+}
+
 void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
@@ -48,25 +56,42 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     // unselected one, under its focus rectangle.
     const bool focusedCurrent = option.state.testFlag(QStyle::State_HasFocus);
     const bool highlighted = option.state.testFlag(QStyle::State_Selected) && !focusedCurrent;
-    const QPalette &palette = option.palette;
-    painter->fillRect(option.rect, palette.color(QPalette::Active, highlighted ? QPalette::Highlight
-                                                                               : QPalette::Base));
-    const QColor textColour =
-        palette.color(QPalette::Active, highlighted ? QPalette::HighlightedText : QPalette::Text);
+    painter->fillRect(
+        option.rect,
+        option.palette.color(QPalette::Active, highlighted ? QPalette::Highlight : QPalette::Base));
 
-    const bool paintedNow = m_nowIndex.isValid() && m_nowIndex == index;
-    if (paintedNow || m_cardShown) {
-        const CellPicture picture = paintedNow ? m_nowPicture : pictureOf(index);
-        paintCellLook(*painter, option.rect, picture.fill, picture.disc, picture.label, textColour,
+    if (const auto picture = shownPicture(index))
+        paintCellLook(*painter, option.rect, picture->fill, picture->disc, picture->label,
                       labelFont(option.font));
-    }
 
-    if (focusedCurrent) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.backgroundColor = palette.color(QPalette::Base);
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    // Drawn here rather than by the style: some styles mark focus with a tint over the whole
+    // cell, which would hide the cell's colours.
+    if (focusedCurrent)
+        paintDottedFocusRect(*painter, option.rect);
+}
+
+void CellDelegate::paintLabel(QPainter &painter, const QRect &rect, const QModelIndex &index,
+                              const QFont &gridFont) const
+{
+    if (const auto picture = shownPicture(index))
+        paintCellLabel(painter, rect, picture->disc, picture->label, labelFont(gridFont));
+}
+
+void CellDelegate::paintDottedFocusRect(QPainter &painter, const QRect &rect)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(Qt::black));
+    const auto dot = [&](int x, int y) { painter.drawRect(x, y, 1, 1); };
+    // Every other pixel of the outline, counted around it from the top-left corner.
+    for (int x = rect.left(); x <= rect.right(); x += 2) {
+        dot(x, rect.top());
+        dot(x, rect.bottom());
     }
+    for (int y = rect.top() + 2; y < rect.bottom(); y += 2) {
+        dot(rect.left(), y);
+        dot(rect.right(), y);
+    }
+    painter.restore();
 }

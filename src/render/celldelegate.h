@@ -9,12 +9,12 @@
 
 // Paints each cell of the card grid from the model's data, as the grid would around it: first
 // the grid's own fill (the highlight colour for a selected cell unless it is the focused current
-// cell, the window colour otherwise), then the cell's picture, then Qt's focus rectangle on the
-// focused current cell.
+// cell, the window colour otherwise), then the cell's picture, then a dotted focus rectangle
+// along the edge of the focused current cell.
 //
-// The picture: a marked cell is a black disc, any other a white disc with its label, on red;
-// while the card is not shown, only the grid's fill. A picture given with paintNow() stands in
-// for the card's during one repaint.
+// The picture: a marked cell is a black disc, any other a white disc with its label in black, on
+// red; while the card is not shown, only the grid's fill. A picture given with paintNow() stands
+// in for the card's during one repaint.
 class CellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -32,9 +32,18 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 
+    // The label alone of the cell at index in rect, for the part of a long label that runs over
+    // the grid line after its cell; nothing while the cell shows no picture.
+    void paintLabel(QPainter &painter, const QRect &rect, const QModelIndex &index,
+                    const QFont &gridFont) const;
+
 private:
     // The picture of the cell at index as the card gives it.
     static CellPicture pictureOf(const QModelIndex &index);
+    // The picture the cell at index shows now, if any.
+    std::optional<CellPicture> shownPicture(const QModelIndex &index) const;
+    // One-pixel dots, every other pixel, along the inside edge of rect.
+    static void paintDottedFocusRect(QPainter &painter, const QRect &rect);
     // The label font for the grid's font: the same face at a 16 px line.
     const QFont &labelFont(const QFont &gridFont) const;
 

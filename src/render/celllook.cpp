@@ -18,13 +18,21 @@ QString cellLabel(std::string_view trimmedText)
 }
 
 void paintCellLook(QPainter &painter, const QRect &cell, const QColor &fill, const QColor &disc,
-                   const QString &label, const QColor &textColour, const QFont &labelFont)
+                   const QString &label, const QFont &labelFont)
 {
     painter.save();
     painter.fillRect(cell, fill);
     fillInscribedEllipse(painter, QRect(cell.topLeft() + QPoint(2, 2), QSize(28, 28)), disc);
+    painter.restore();
+    paintCellLabel(painter, cell, disc, label, labelFont);
+}
+
+void paintCellLabel(QPainter &painter, const QRect &cell, const QColor &disc, const QString &label,
+                    const QFont &labelFont)
+{
+    painter.save();
     painter.setFont(labelFont);
-    painter.setPen(textColour);
+    painter.setPen(QColor(Qt::black));
     drawOpaqueText(painter, cell.topLeft() + QPoint(8, 8), label, disc);
     painter.restore();
 }

@@ -20,7 +20,12 @@ struct CellPicture {
 QString cellLabel(std::string_view trimmedText);
 
 // One cell of the card in its 32 x 32 rectangle: filled with fill, a 28 px disc inscribed in
-// (x0 + 2, y0 + 2)-(x0 + 30, y0 + 30) in disc, and label at (x0 + 8, y0 + 8) in textColour on a
-// background of disc. A long label runs on to the right, out of the cell.
+// (x0 + 2, y0 + 2)-(x0 + 30, y0 + 30) in disc, and the label on it (paintCellLabel).
 void paintCellLook(QPainter &painter, const QRect &cell, const QColor &fill, const QColor &disc,
-                   const QString &label, const QColor &textColour, const QFont &labelFont);
+                   const QString &label, const QFont &labelFont);
+
+// The label of the cell at (x0 + 8, y0 + 8) on a background of disc, in black whatever the
+// desktop's colours: the card is a fixed picture of white discs. A long label runs on to the
+// right, out of the cell.
+void paintCellLabel(QPainter &painter, const QRect &cell, const QColor &disc, const QString &label,
+                    const QFont &labelFont);

@@ -22,7 +22,7 @@ if [ -z "${KIVREL_UNDER_X:-}" ]; then
 fi
 
 kivrel=$(realpath "$1")
-sendclose=$(realpath "$2")
+closewindow=$(realpath "$2")
 fixtures=$(realpath "$3")
 journals="$XDG_STATE_HOME/kivrel"
 pids=""
@@ -107,7 +107,7 @@ wait_marks() {
 close() {
     p=$1
     shift
-    "$sendclose" "$(main_window "$p")"
+    "$closewindow" "$(main_window "$p")"
     for key in "$@"; do
         case $key in
             Return-info) press Return 情報 "$p" ;;

@@ -19,7 +19,7 @@ export HOME="$dir/home" XDG_STATE_HOME="$dir/state"
 } > QUORVEL.ini
 cp QUORVEL.ini before.ini
 
-xvfb-run -a -s "-screen 0 1024x768x24" sh -eu -c '
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" sh -eu -c '
     "$1" &
     pid=$!
     id=$(timeout 20 xdotool search --sync --name "^Tallyfen for Zennaby\$" | head -n 1)

@@ -1,6 +1,6 @@
 // What a screen reader learns of the window through QAccessible: names and descriptions of the
-// entry field, the check button, the grid and the status panels, and for each grid cell its
-// column, row, text and whether it is marked, also after a check has marked it.
+// entry field, the check button and the grid, the text the status panels show, and for each grid
+// cell its column, row, text and whether it is marked, also after a check has marked it.
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
 #include "card/card.h"
@@ -36,6 +36,7 @@ private slots:
     void cleanup();
     void controlsHaveJapaneseNamesAndDescriptions_data();
     void controlsHaveJapaneseNamesAndDescriptions();
+    void statusPanelsReadTheirShownText();
     void gridIsATableOfTheCardsCells();
     void cellReportsColumnRowTextAndMarking_data();
     void cellReportsColumnRowTextAndMarking();
@@ -89,10 +90,6 @@ void tst_accessibility::controlsHaveJapaneseNamesAndDescriptions_data()
                                   << "調査" << QAccessible::Button;
     QTest::newRow("grid") << "grid"
                           << "ビンゴカード" << QAccessible::Table;
-    QTest::newRow("first panel") << "panel0"
-                                 << "調査した番号" << QAccessible::StaticText;
-    QTest::newRow("second panel") << "panel1"
-                                  << "当たった番号" << QAccessible::StaticText;
 }
 
 void tst_accessibility::controlsHaveJapaneseNamesAndDescriptions()
@@ -104,8 +101,6 @@ void tst_accessibility::controlsHaveJapaneseNamesAndDescriptions()
         {QStringLiteral("entry"), m_window->entry()},
         {QStringLiteral("checkButton"), m_window->checkButton()},
         {QStringLiteral("grid"), m_window->grid()},
-        {QStringLiteral("panel0"), m_window->statusPanel(WindowInterface::Panel::Checked)},
-        {QStringLiteral("panel1"), m_window->statusPanel(WindowInterface::Panel::Hits)},
     };
     QAccessibleInterface *accessible = accessibleOf(controls.value(control));
     QVERIFY(accessible);
@@ -117,6 +112,33 @@ void tst_accessibility::controlsHaveJapaneseNamesAndDescriptions()
     QVERIFY2(std::any_of(description.begin(), description.end(),
                          [](QChar c) { return c.unicode() >= 0x3040 && c.unicode() <= 0x9FFF; }),
              qPrintable(description));
+}
+
+// A screen reader reads what the panels show: the last-saved date, then the numbers checked and
+// the numbers hit; the description tells which panel it is.
+void tst_accessibility::statusPanelsReadTheirShownText()
+{
+    QAccessibleInterface *checked =
+        accessibleOf(m_window->statusPanel(WindowInterface::Panel::Checked));
+    QAccessibleInterface *hits = accessibleOf(m_window->statusPanel(WindowInterface::Panel::Hits));
+    QVERIFY(checked && hits);
+    QCOMPARE(checked->role(), QAccessible::StaticText);
+    QVERIFY(checked->text(QAccessible::Name).startsWith(QStringLiteral("Last Check Date ")));
+    QVERIFY(checked->text(QAccessible::Description).startsWith(QStringLiteral("調査した番号")));
+    QVERIFY(hits->text(QAccessible::Description).startsWith(QStringLiteral("当たった番号")));
+
+    m_window->entry()->setText(QStringLiteral("15,40"));
+    m_window->checkButton()->click();
+    QCOMPARE(m_dialogs.shown.size(), 1); // the verdict
+    QCOMPARE(checked->text(QAccessible::Name),
+             m_window->statusPanel(WindowInterface::Panel::Checked)->text());
+    QVERIFY2(checked->text(QAccessible::Name).contains(QStringLiteral("40")),
+             qPrintable(checked->text(QAccessible::Name)));
+    QCOMPARE(hits->text(QAccessible::Name),
+             m_window->statusPanel(WindowInterface::Panel::Hits)->text());
+    QVERIFY2(hits->text(QAccessible::Name).contains(QStringLiteral("15")),
+             qPrintable(hits->text(QAccessible::Name)));
+    QVERIFY(!hits->text(QAccessible::Name).contains(QStringLiteral("40")));
 }
 
 // The grid is a 9 x 9 table whose cells are the card's, not a picture.

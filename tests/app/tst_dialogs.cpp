@@ -1,12 +1,15 @@
 #include "app/dialogs.h"
 #include "app/displaycheck.h"
+#include "app/qttranslation.h"
 
 #include <map>
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 namespace
@@ -52,6 +55,26 @@ private:
     Qt::Key m_key;
     SeenBox &m_seen;
     QTimer m_timer;
+};
+
+// Swallows every event of one type that reaches the application, counting them.
+class EventEater : public QObject
+{
+public:
+    explicit EventEater(QEvent::Type type) : m_type(type) {}
+    int eaten = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != m_type)
+            return false;
+        ++eaten;
+        return true;
+    }
+
+private:
+    QEvent::Type m_type;
 };
 
 } // namespace
@@ -125,6 +148,66 @@ private slots:
         QVERIFY2(
             seen.offCentre.manhattanLength() <= 2,
             qPrintable(QStringLiteral("%1, %2").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
+    }
+
+    // Once the application is ending, a box shuts at once without showing: after the window
+    // was closed, or after the application got its quit event.
+    void boxesShutOnceTheApplicationEnds_data()
+    {
+        QTest::addColumn<bool>("byQuitEvent");
+        QTest::newRow("window closed") << false;
+        QTest::newRow("quit event") << true;
+    }
+
+    void boxesShutOnceTheApplicationEnds()
+    {
+        QFETCH(bool, byQuitEvent);
+        using W = WindowInterface;
+        // Installed before the dialogs' watch, so it sees the quit event after the watch does,
+        // and keeps it from ending this test program.
+        EventEater quitEater(QEvent::Quit);
+        QCoreApplication::instance()->installEventFilter(&quitEater);
+        Dialogs dialogs;
+        QVERIFY(!dialogs.areBoxesShut());
+        if (byQuitEvent) {
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+            QCOMPARE(quitEater.eaten, 1);
+        } else {
+            dialogs.shutBoxesFromNowOn();
+        }
+        QVERIFY(dialogs.areBoxesShut());
+
+        // Were a box to show, this would see it and press Esc; a box must not wait either way.
+        SeenBox seen;
+        BoxAnswerer answerer(Qt::Key_Escape, seen);
+        const QString text = QStringLiteral("おめでとうございます。");
+        QCOMPARE(dialogs.messageDialog(W::DialogKind::Confirmation, text, W::Buttons::YesNo),
+                 W::Answer::Closed);
+        dialogs.showMessage(text);
+        dialogs.showError(text);
+        QCOMPARE(dialogs.chooseCardTextFile(), std::nullopt);
+        QCOMPARE(seen.title, QString());
+    }
+
+    // Qt's own dialogs speak the user's language: the file dialog's labels in Japanese under
+    // ja_JP. A locale without a catalogue leaves Qt in English.
+    void qtTranslationForTheLocale()
+    {
+        const QString lookIn = QStringLiteral("Look in:");
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
+        QVERIFY(!installQtTranslation(*QCoreApplication::instance(), QLocale::c()));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
+
+        QVERIFY(installQtTranslation(*QCoreApplication::instance(), QLocale("ja_JP")));
+        const auto remove = qScopeGuard(
+            [] { qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>()); });
+        const QString translated = QCoreApplication::translate("QFileDialog", "Look in:");
+        QVERIFY2(translated != lookIn, qPrintable(translated));
+        QVERIFY2(
+            std::any_of(translated.begin(), translated.end(),
+                        [](QChar c) { return c.unicode() >= 0x3040 && c.unicode() <= 0x9FFF; }),
+            qPrintable(translated));
     }
 
     void missingDisplay_data()

@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/statusbar.h"
 #include "card/card.h"
+#include "card/saveddate.h"
 #include "examplecard.h"
 #include "fakedialogs.h"
 #include "render/cardgrid.h"
@@ -37,6 +38,8 @@ private slots:
     void cellsStaySquareWithRoundCentredDiscs_data();
     void cellsStaySquareWithRoundCentredDiscs();
     void labelStaysInsideItsDisc();
+    void firstPanelShowsTheWholeDate_data();
+    void firstPanelShowsTheWholeDate();
 
 private:
     // Every device pixel of the logical pixel (x, y) of the grid's viewport.
@@ -161,6 +164,37 @@ void tst_highdpi::labelStaysInsideItsDisc()
         }
     // Two digits of 16 pixels: well over a few dozen dark pixels per scale step squared.
     QVERIFY2(strokes > 20 * m_scale * m_scale, qPrintable(QString::number(strokes)));
+}
+
+void tst_highdpi::firstPanelShowsTheWholeDate_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("ja_JP") << "ja_JP";
+    QTest::newRow("en_US") << "en_US";
+    QTest::newRow("C") << "C";
+}
+
+// "Last Check Date " and the whole date fit the first panel, for every day of a year, where the
+// window lays the panel out: half the window wide.
+void tst_highdpi::firstPanelShowsTheWholeDate()
+{
+    QFETCH(QString, locale);
+    QLabel *panel = m_window->statusPanel(WindowInterface::Panel::Checked);
+    const QFontMetricsF metrics(panel->font());
+    // A framed label with no indent of its own sets its text in by half an "x".
+    const qreal room = panel->contentsRect().width() - metrics.horizontalAdvance(u'x') / 2;
+    QVERIFY(metrics.height() <= panel->contentsRect().height());
+    qreal widest = 0;
+    QString widestText;
+    for (QDate date(2026, 1, 1); date.year() == 2026; date = date.addDays(1)) {
+        const QString text = QString::fromStdString(statusText(date, QLocale(locale)));
+        if (metrics.horizontalAdvance(text) > widest) {
+            widest = metrics.horizontalAdvance(text);
+            widestText = text;
+        }
+    }
+    QVERIFY2(widest <= room,
+             qPrintable(QStringLiteral("%1: %2 > %3").arg(widestText).arg(widest).arg(room)));
 }
 
 QTEST_MAIN(tst_highdpi)

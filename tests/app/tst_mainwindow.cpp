@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -415,6 +416,45 @@ private slots:
         QCOMPARE(after.pixelColor(cellOrigin(*form, 0, 8) + QPoint(16, 16)), BlackDisc);
     }
 
+    // A dark desktop scheme leaves the card and the celebration as they are: black labels, the
+    // top-left cell's too although it starts selected, and a black letter on the white disc.
+    void darkPaletteKeepsLabelsAndLetterBlack()
+    {
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QPalette dark;
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            dark.setColor(role, QColor(40, 40, 40));
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                QPalette::HighlightedText})
+            dark.setColor(role, QColor(235, 235, 235));
+        dark.setColor(QPalette::Highlight, QColor(40, 90, 160));
+        QApplication::setPalette(dark);
+
+        writeCardFile(cardFile(column0Except(-1)));
+        FakeDialogs dialogs;
+        QImage firstFrame;
+        MainWindow *window = nullptr;
+        auto form = openForm(dialogs, [&](auto, auto) {
+            if (firstFrame.isNull())
+                firstFrame = window->grab().toImage();
+        });
+        QVERIFY(form);
+        window = form.get();
+        const QImage cards = form->grab().toImage();
+        for (const QPoint cell : {QPoint(0, 0), QPoint(1, 1), QPoint(8, 8)}) {
+            const QRect label(cellOrigin(*form, cell.x(), cell.y()) + QPoint(8, 8), QSize(16, 16));
+            QVERIFY2(countDark(cards, label) > 5,
+                     qPrintable(QStringLiteral("cell %1, %2").arg(cell.x()).arg(cell.y())));
+        }
+
+        form->playCelebration();
+        QVERIFY(!firstFrame.isNull());
+        const QSize outer = form->frameGeometry().size();
+        const QRect letter(QPoint(outer.width() / 2 - 28, outer.height() / 2 - 48), QSize(56, 96));
+        QVERIFY(countDark(firstFrame, letter) > 200);
+    }
+
     // Every celebration draws its own colours.
     void eachCelebrationPlaysItsOwnColours()
     {
@@ -501,9 +541,12 @@ private slots:
         auto form = openForm(dialogs);
         QVERIFY(form);
         dialogs.answers.assign(answers.begin(), answers.end());
+        QVERIFY(!dialogs.areBoxesShut());
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
         QCOMPARE(dialogs.shown, shown);
+        // The program is ending: any box asked for from now on shuts at once.
+        QVERIFY(dialogs.areBoxesShut());
         const QByteArray onDisk = cardFileOnDisk();
         if (registered == "unchanged")
             QCOMPARE(onDisk, original);
@@ -524,6 +567,7 @@ private slots:
         dialogs.answers = {WindowInterface::Answer::Yes};
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
+        QVERIFY(!dialogs.areBoxesShut()); // the window stays, and so do its boxes
         QCOMPARE(dialogs.shown.size(), 2);
         QCOMPARE(dialogs.shown.at(0), QStringLiteral("確認: INIFILEに保存しますか？"));
         QVERIFY2(dialogs.shown.at(1).startsWith(QStringLiteral("error: ")),

@@ -13,6 +13,7 @@
 #include "testfiles.h"
 #include "unprivileged.h"
 
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,6 +57,12 @@ private slots:
     void missingRowsAndDateGiveDefaults();
     void savedDateRoundTrips_data();
     void savedDateRoundTrips();
+    void savedDateWrittenForm_data();
+    void savedDateWrittenForm();
+    void savedDateReadsBackInEveryLocale();
+    void savedDateFromAnotherLocale_data();
+    void savedDateFromAnotherLocale();
+    void cardFileFromAnotherLocaleShowsItsDate();
     void unparsableDateShowsToday();
     void saveThenLoadGivesEveryCellBack();
     void closeFlowAsksInOrder_data();
@@ -72,6 +79,8 @@ private slots:
     void exampleCardTextImports();
     void importLines_data();
     void importLines();
+    void lineEndTwinsImportTheSameCard_data();
+    void lineEndTwinsImportTheSameCard();
     void longLineKeepsItsFields();
     void importFailures_data();
     void importFailures();
@@ -345,6 +354,103 @@ void TestCard::savedDateRoundTrips()
     QCOMPARE(parseSavedDate(written, loc), date);
 }
 
+void TestCard::savedDateWrittenForm_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("written");
+
+    // The card files of these locales are the same bytes as ever.
+    QTest::newRow("ja_JP") << "ja_JP" << QByteArray("2026/12/15");
+    QTest::newRow("C") << "C" << QByteArray("15 Dec 2026");
+    QTest::newRow("en_US") << "en_US" << QByteArray("12/15/26");
+    // Cyrillic fits the code page, and the quoted word is passed over on reading.
+    QTest::newRow("bg_BG") << "bg_BG" << QByteArray("15.12.26 \x84\x73.");
+    // Native digits and bidi marks do not fit: ASCII digits in the locale's order.
+    QTest::newRow("fa_IR") << "fa_IR" << QByteArray("2026/12/15");
+    QTest::newRow("ar_EG") << "ar_EG" << QByteArray("15/12/2026");
+    QTest::newRow("bn_BD") << "bn_BD" << QByteArray("15/12/2026");
+    QTest::newRow("ar_DZ, Latin digits and bidi marks") << "ar_DZ" << QByteArray("15/12/2026");
+}
+
+void TestCard::savedDateWrittenForm()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, written);
+    const QLocale loc(locale);
+    const QDate date(2026, 12, 15);
+    QCOMPARE(QByteArray::fromStdString(toCp932(formatSavedDate(date, loc))), written);
+    QCOMPARE(parseSavedDate(written.toStdString(), loc), date);
+    QCOMPARE(QByteArray::fromStdString(statusText(date, loc)), "Last Check Date " + written);
+}
+
+// Every date that any of Qt's locales writes goes into the code page without substitutes and
+// reads back as the same date under that locale.
+void TestCard::savedDateReadsBackInEveryLocale()
+{
+    const int thisYear = QDate::currentDate().year();
+    // Day before month and after it, one and two digits, a leap day, and years whose two-digit
+    // form would read back in another century.
+    const QDate dates[] = {QDate(2026, 12, 15), QDate(2000, 2, 29), QDate(thisYear, 3, 4),
+                           QDate(thisYear - 60, 1, 31), QDate(thisYear + 70, 11, 9)};
+    const auto locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 300);
+    QStringList failures;
+    for (const QLocale &locale : locales)
+        for (const QDate &date : dates) {
+            const QString text = formatSavedDate(date, locale);
+            const std::string bytes = toCp932(text);
+            if (fromCp932(bytes) != text || parseSavedDate(bytes, locale) != date)
+                failures << locale.name() + ": " + date.toString(Qt::ISODate) + " as " + text;
+        }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 10).join('\n')));
+}
+
+void TestCard::savedDateFromAnotherLocale_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QDate>("date"); // invalid where the text leaves doubt
+
+    QTest::newRow("C read under ja_JP")
+        << QByteArray("15 Dec 2026") << "ja_JP" << QDate(2026, 12, 15);
+    QTest::newRow("ja_JP read under en_US")
+        << QByteArray("2026/12/15") << "en_US" << QDate(2026, 12, 15);
+    QTest::newRow("ISO read under de_DE")
+        << QByteArray("2026-03-04") << "de_DE" << QDate(2026, 3, 4);
+    QTest::newRow("day first, day over 12, read under en_US")
+        << QByteArray("15/12/2026") << "en_US" << QDate(2026, 12, 15);
+    QTest::newRow("month first, day over 12, read under ja_JP")
+        << QByteArray("12/15/2026") << "ja_JP" << QDate(2026, 12, 15);
+    QTest::newRow("de_DE with four-digit year read under ja_JP")
+        << QByteArray("15.12.2026") << "ja_JP" << QDate(2026, 12, 15);
+    QTest::newRow("day and month both 12 or under")
+        << QByteArray("03/04/2026") << "ja_JP" << QDate();
+    QTest::newRow("two-digit year") << QByteArray("12/15/26") << "de_DE" << QDate();
+    QTest::newRow("substitution bytes")
+        << QByteArray("\x81\x48/\x81\x48/\x81\x48") << "ja_JP" << QDate();
+}
+
+void TestCard::savedDateFromAnotherLocale()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QString, reader);
+    QFETCH(QDate, date);
+    QCOMPARE(parseSavedDate(written.toStdString(), QLocale(reader)), date);
+}
+
+// A card file saved under the C locale, loaded under ja_JP, shows its own date.
+void TestCard::cardFileFromAnotherLocaleShowsItsDate()
+{
+    QTemporaryDir dir;
+    writeAll(dir.filePath("QUORVEL.ini"),
+             exampleCardFileText() + "[DateStatus]\r\nLastUpDate=15 Dec 2026\r\n");
+    Card card;
+    FakeWindow window;
+    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+    QCOMPARE(window.panelText(Panel::Checked), std::string("Last Check Date 2026/12/15"));
+}
+
 void TestCard::unparsableDateShowsToday()
 {
     QTemporaryDir dir;
@@ -583,9 +689,12 @@ void TestCard::importLines_data()
     QTest::newRow("no card line") << QByteArray("title\r\nnotes\r\n") << QStringList{};
     QTest::newRow("CR only") << QByteArray("|   1|\r|   2|\r")
                              << QStringList{"|   1|||||||||", "|   2|||||||||"};
-    // A lone LF is an ordinary byte, so the whole text is one line.
-    QTest::newRow("LF only is one line")
-        << QByteArray("|   1|\n|   2|\n") << QStringList{"|   1|\n|  |2|\n|||||||"};
+    QTest::newRow("LF only") << QByteArray("|   1|\n|   2|\n")
+                             << QStringList{"|   1|||||||||", "|   2|||||||||"};
+    QTest::newRow("LF CR is two line ends")
+        << QByteArray("|   1|\n\r|   2|") << QStringList{"|   1|||||||||", "|   2|||||||||"};
+    QTest::newRow("title and note ended by LF")
+        << QByteArray("title\n|  10|  20\nnote\n") << QStringList{"|  10|  20||||||||"};
     QTest::newRow("Ctrl-Z ends the text") << QByteArray("|   1|\r\n|  \x1a"
                                                         "2|\r\n|   3|\r\n")
                                           << QStringList{"|   1|||||||||", "|  |||||||||"};
@@ -619,6 +728,38 @@ void TestCard::importLines()
     QCOMPARE(rowsOf(card), expected);
 }
 
+void TestCard::lineEndTwinsImportTheSameCard_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray crLf = exampleCardTextFileText();
+    QByteArray lf = crLf, cr = crLf, mixed = crLf;
+    lf.replace("\r\n", "\n");
+    cr.replace("\r\n", "\r");
+    // Each row with another line end; the last without one.
+    const QList<QByteArray> lines = crLf.split('\n');
+    mixed.clear();
+    const QByteArray ends[] = {"\r\n", "\n", "\r"};
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        mixed += lines[i].chopped(1) + (i + 2 < lines.size() ? ends[i % 3] : QByteArray());
+    QTest::newRow("CR LF") << crLf;
+    QTest::newRow("LF") << lf;
+    QTest::newRow("CR") << cr;
+    QTest::newRow("mixed, no final line end") << mixed;
+}
+
+// A card text file written with the line ends of Linux, of old Mac OS or of Windows gives the
+// same card.
+void TestCard::lineEndTwinsImportTheSameCard()
+{
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    writeAll(dir.filePath("card.txt"), file);
+    Card card;
+    importCardText(card, dir.filePath("card.txt"));
+    QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
+}
+
 void TestCard::longLineKeepsItsFields()
 {
     // A first line far longer than any read block, with its only bar at its very end.
@@ -642,8 +783,12 @@ void TestCard::importFailures_data()
 
     QTest::newRow("missing file") << "missing.txt"
                                   << "ファイルが見つかりません";
+    // The name the user gave is at fault, not a file that went missing.
     QTest::newRow("missing folder") << "nowhere/card.txt"
-                                    << "ファイルが見つかりません";
+                                    << "不正なファイル名です";
+    // The dialog shows a name that is not UTF-8 with replacement characters; the file exists,
+    // but not under the name it shows.
+    QTest::newRow("name not UTF-8") << QFile::decodeName("caf\xe9.txt") << "不正なファイル名です";
     QTest::newRow("file used as folder") << "plain.txt/card.txt"
                                          << "不正なファイル名です";
     QTest::newRow("name too long") << QString(300, 'n') << "不正なファイル名です";
@@ -659,6 +804,12 @@ void TestCard::importFailures()
     QTemporaryDir dir;
     writeAll(dir.filePath("plain.txt"), "|   1|\r\n");
     QVERIFY(QDir(dir.path()).mkdir("folder"));
+    // QTemporaryDir cannot remove a name that it reads with replacement characters.
+    const QByteArray latin1Name = QFile::encodeName(dir.path()) + "/caf\xe9.txt";
+    const int latin1Named = ::open(latin1Name.constData(), O_CREAT | O_WRONLY, 0600);
+    QVERIFY(latin1Named >= 0);
+    ::close(latin1Named);
+    const auto removeLatin1Named = qScopeGuard([&] { ::unlink(latin1Name.constData()); });
     Card card = exampleCard();
     try {
         importCardText(card, dir.filePath(name));

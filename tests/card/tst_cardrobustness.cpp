@@ -168,10 +168,8 @@ void TestCardRobustness::badCardTextImportsAndSavesBack_data()
     QTest::newRow("Ctrl-Z in the middle") << QByteArray("|   1|  \x1a"
                                                         "2|\r\n|   3|\r\n")
                                           << QByteArray("|   1|  ||||||||");
-    // A lone LF is an ordinary byte of the line, so it stands inside a cell; the card file must
-    // not end the row's line there.
-    QTest::newRow("LF only") << QByteArray("|   1|\n|   2|\n")
-                             << QByteArray("|   1|\n|  |2|\n|||||||");
+    QTest::newRow("LF only") << QByteArray("title\n|   1|  2\n|   3|\n")
+                             << QByteArray("|   1|  2||||||||");
 }
 
 void TestCardRobustness::badCardTextImportsAndSavesBack()
@@ -208,6 +206,10 @@ void TestCardRobustness::lineEndsAtTheReadBlockBoundary_data()
         << ReadBlock << QByteArray("\r\n|   1|\r\n") << QStringList{"|   1|||||||||"};
     QTest::newRow("CR last in the block, card line next")
         << ReadBlock - 1 << QByteArray("\r|   1|") << QStringList{"|   1|||||||||"};
+    QTest::newRow("LF last in the block, card line next")
+        << ReadBlock - 1 << QByteArray("\n|   1|") << QStringList{"|   1|||||||||"};
+    QTest::newRow("LF first in the next block") << ReadBlock << QByteArray("\n|   1|\n|   2|")
+                                                << QStringList{"|   1|||||||||", "|   2|||||||||"};
     QTest::newRow("bar first in the next block")
         << ReadBlock << QByteArray("|\r\n")
         << QStringList{"|xxxx|xxxx|xxxx|xxxx|xxxx|xxxx|xxxx|xxxx|xxxx|"};

@@ -4,7 +4,9 @@
 #include "render/celllook.h"
 #include "render/drawing.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
@@ -14,6 +16,21 @@ namespace
 
 const QColor RedFill(255, 0, 0);
 const QColor WhiteDisc(255, 255, 255);
+
+// A dark desktop scheme: light text on dark window, base and highlight colours.
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(45, 45, 45));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Base, QColor(30, 30, 30));
+    palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    palette.setColor(QPalette::Button, QColor(53, 53, 53));
+    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    palette.setColor(QPalette::HighlightedText, QColor(230, 230, 230));
+    return palette;
+}
 
 QFont labelFont()
 {
@@ -86,8 +103,7 @@ private slots:
         image.fill(Qt::green);
         {
             QPainter painter(&image);
-            paintCellLook(painter, QRect(0, 0, 32, 32), RedFill, disc, label, Qt::black,
-                          labelFont());
+            paintCellLook(painter, QRect(0, 0, 32, 32), RedFill, disc, label, labelFont());
         }
         // Red in the corners, outside the disc; nothing outside the cell.
         QCOMPARE(image.pixelColor(0, 0), RedFill);
@@ -116,7 +132,7 @@ private slots:
         {
             QPainter painter(&image);
             paintCellLook(painter, QRect(0, 0, 32, 32), RedFill, WhiteDisc, QStringLiteral("FREE"),
-                          Qt::black, labelFont());
+                          labelFont());
         }
         QVERIFY(countDark(image, QRect(33, 8, 40, 16)) > 0);
         QCOMPARE(image.pixelColor(33, 23), WhiteDisc);
@@ -154,8 +170,8 @@ private slots:
     }
 
     // Each cell is filled as the grid would before its picture: highlight for a selected cell
-    // that is not the focused current one, the window colour otherwise, and the label is written
-    // in the text colour that goes with that fill. While the card is not shown, only the fill.
+    // that is not the focused current one, the window colour otherwise. The label is black on its
+    // white disc either way. While the card is not shown, only the fill.
     void gridFillsEachCellBeforeItsPicture()
     {
         Card card;
@@ -179,12 +195,12 @@ private slots:
                  palette.color(QPalette::Highlight));
         QCOMPARE(image.pixelColor(grid.cellRect(4, 4).center()), palette.color(QPalette::Base));
 
-        // With the card shown, the selected cell's label takes the highlight's text colour.
+        // With the card shown, the selected cell's label shows as well as any other: at start-up
+        // the top-left cell is selected.
         grid.setCardShown(true);
         image = grid.viewport()->grab().toImage();
         QCOMPARE(image.pixelColor(grid.cellRect(4, 4).topLeft() + QPoint(1, 1)), RedFill);
-        QCOMPARE(labelInk(image, 0, 0) > 5,
-                 palette.color(QPalette::HighlightedText).lightness() < 128);
+        QVERIFY(labelInk(image, 0, 0) > 5);
         QVERIFY(labelInk(image, 4, 4) > 5);
 
         // A click makes the cell current and selected and gives the grid the focus.
@@ -199,6 +215,84 @@ private slots:
         image = grid.viewport()->grab().toImage();
         QVERIFY(labelInk(image, 4, 4) > 5);
         QVERIFY(labelInk(image, 0, 0) > 5);
+    }
+
+    // Under a dark desktop scheme (light text, dark window and highlight) the card stays a fixed
+    // picture: black labels on white discs, the selected cell's too.
+    void darkPaletteKeepsLabelsBlack()
+    {
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QApplication::setPalette(darkPalette());
+
+        Card card;
+        card.setCell(0, 0, "  12");
+        card.setCell(4, 4, "  45");
+        card.setCell(7, 2, "   8");
+        CardGrid grid(card);
+        grid.resize(CardGrid::Side, CardGrid::Side);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCardShown(true);
+        const QImage image = grid.viewport()->grab().toImage();
+        for (const QPoint cell : {QPoint(0, 0), QPoint(4, 4), QPoint(7, 2)}) {
+            const QRect label(grid.cellRect(cell.x(), cell.y()).topLeft() + QPoint(8, 8),
+                              QSize(16, 16));
+            QVERIFY2(countDark(image, label) > 5,
+                     qPrintable(QStringLiteral("cell %1, %2").arg(cell.x()).arg(cell.y())));
+        }
+    }
+
+    // A label wider than its cell, such as "FREE" read from the card file, lies over the grid
+    // line after the cell; the line shows above and below it.
+    void longLabelLiesOverTheGridLine()
+    {
+        Card card;
+        card.setCell(3, 2, "FREE");
+        CardGrid grid(card);
+        grid.resize(CardGrid::Side, CardGrid::Side);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCardShown(true);
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.cellRect(3, 2);
+        const int line = cell.right() + 1;
+        const QColor silver(192, 192, 192);
+        QCOMPARE(image.pixelColor(line, cell.top() + 4), silver);
+        QCOMPARE(image.pixelColor(line, cell.top() + 28), silver);
+        // The label's disc-white ground (and its ink) from y0 + 8 down over its line.
+        for (int y = cell.top() + 8; y < cell.top() + 8 + QFontMetrics(labelFont()).height(); ++y)
+            QVERIFY2(image.pixelColor(line, y) != silver, qPrintable(QString::number(y)));
+    }
+
+    // The current cell of a focused grid keeps its picture, red with its white disc, under a
+    // dotted rectangle along its edge.
+    void focusedCurrentCellKeepsItsColours()
+    {
+        Card card;
+        card.setCell(4, 4, "  45");
+        CardGrid grid(card);
+        grid.resize(CardGrid::Side, CardGrid::Side);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.setCardShown(true);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(4, 4).center());
+        QVERIFY(grid.hasFocus());
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.cellRect(4, 4);
+        const QPoint origin = cell.topLeft();
+        QCOMPARE(image.pixelColor(origin + QPoint(1, 1)), RedFill);
+        QCOMPARE(image.pixelColor(origin + QPoint(30, 30)), RedFill);
+        QCOMPARE(image.pixelColor(origin + QPoint(16, 27)), WhiteDisc);
+        QCOMPARE(image.pixelColor(origin + QPoint(3, 16)), WhiteDisc);
+        // Dots and gaps along the top edge and down the left one.
+        QCOMPARE(image.pixelColor(origin), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(origin + QPoint(1, 0)), RedFill);
+        QCOMPARE(image.pixelColor(origin + QPoint(2, 0)), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(origin + QPoint(0, 3)), RedFill);
+        QCOMPARE(image.pixelColor(origin + QPoint(0, 4)), QColor(Qt::black));
+        // Another cell has no such dots.
+        QCOMPARE(image.pixelColor(grid.cellRect(3, 4).topLeft()), RedFill);
     }
 
     // A picture painted now stands in for the card's only until the next repaint.
