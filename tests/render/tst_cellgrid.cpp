@@ -39,6 +39,17 @@ QFont labelFont()
     return fontWithLineHeight(font, 16);
 }
 
+enum class Focus { Any, Active };
+
+// Shows the grid at its full size as a window of its own; with Focus::Active, once it is active.
+bool showOnScreen(CardGrid &grid, Focus focus = Focus::Any)
+{
+    grid.resize(CardGrid::Side, CardGrid::Side);
+    grid.show();
+    return focus == Focus::Active ? QTest::qWaitForWindowActive(&grid)
+                                  : QTest::qWaitForWindowExposed(&grid);
+}
+
 } // namespace
 
 class TestCellGrid : public QObject
@@ -153,9 +164,7 @@ private slots:
         QFETCH(int, row);
         const Card card;
         CardGrid grid(card);
-        grid.resize(CardGrid::Side, CardGrid::Side);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showOnScreen(grid));
         QCOMPARE(CardGrid::Side, 301);
         QCOMPARE(grid.viewport()->size(), QSize(297, 297));
         QCOMPARE(grid.viewport()->geometry().topLeft(), QPoint(2, 2));
@@ -178,9 +187,7 @@ private slots:
         card.setCell(0, 0, "  12");
         card.setCell(4, 4, "  45");
         CardGrid grid(card);
-        grid.resize(CardGrid::Side, CardGrid::Side);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QVERIFY(showOnScreen(grid, Focus::Active));
         const QPalette palette = grid.palette();
         const auto labelInk = [&](const QImage &image, int column, int row) {
             return countDark(
@@ -230,9 +237,7 @@ private slots:
         card.setCell(4, 4, "  45");
         card.setCell(7, 2, "   8");
         CardGrid grid(card);
-        grid.resize(CardGrid::Side, CardGrid::Side);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showOnScreen(grid));
         grid.setCardShown(true);
         const QImage image = grid.viewport()->grab().toImage();
         for (const QPoint cell : {QPoint(0, 0), QPoint(4, 4), QPoint(7, 2)}) {
@@ -250,9 +255,7 @@ private slots:
         Card card;
         card.setCell(3, 2, "FREE");
         CardGrid grid(card);
-        grid.resize(CardGrid::Side, CardGrid::Side);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showOnScreen(grid));
         grid.setCardShown(true);
         const QImage image = grid.viewport()->grab().toImage();
         const QRect cell = grid.cellRect(3, 2);
@@ -272,9 +275,7 @@ private slots:
         Card card;
         card.setCell(4, 4, "  45");
         CardGrid grid(card);
-        grid.resize(CardGrid::Side, CardGrid::Side);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        QVERIFY(showOnScreen(grid, Focus::Active));
         grid.setCardShown(true);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(4, 4).center());
         QVERIFY(grid.hasFocus());
@@ -301,9 +302,7 @@ private slots:
         Card card;
         card.setCell(2, 3, " ** ");
         CardGrid grid(card);
-        grid.resize(CardGrid::Side, CardGrid::Side);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(showOnScreen(grid));
         const QPoint disc = grid.cellRect(2, 3).center();
         grid.paintCellNow(2, 3, {RedFill, QColor(0, 0, 255), {}});
         // What is on the screen now; grab() would repaint the grid.
