@@ -28,6 +28,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -m 700 "$scratch/runtime" "$scratch/home" "$scratch/elsewhere"
 
+# The session's window helpers.
+KIVREL_XWINDOWS="$(cd "$(dirname "$0")" && pwd)/xwindows.sh"
+export KIVREL_XWINDOWS
+
 cat >"$scratch/session.sh" <<'INNER'
 set -eu
 exec_line=$1 sample=$2 wm_class=$3 closewindow=$4
@@ -38,18 +42,7 @@ set -- $exec_line
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-visible() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; }
-# A window can vanish between the search and the question; it then has no name.
-names() { for w in $1; do printf '[%s] ' "$(xdotool getwindowname "$w" 2>/dev/null)"; done; }
-# wait_for CONDITION: polls the program's visible windows until CONDITION holds, at most 20 s.
-wait_for() {
-    tries=0
-    while ! "$1" "$(visible)"; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || { echo "timed out waiting: $1; windows: $(names "$(visible)")" >&2; exit 1; }
-        sleep 0.1
-    done
-}
+. "$KIVREL_XWINDOWS"
 only_message() { [ "$(names "$1")" = "[確認] " ]; }
 only_file_dialog() { [ -n "$1" ] && [ "$(names "$1")" != "[確認] " ] && [ "$(echo "$1" | wc -w)" -eq 1 ]; }
 only_main_window() { [ "$(names "$1")" = "[Tallyfen for Zennaby] " ]; }

@@ -17,6 +17,10 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -m 700 "$scratch/runtime" "$scratch/home"
 
+# The session's window helpers.
+KIVREL_XWINDOWS="$(cd "$(dirname "$0")" && pwd)/xwindows.sh"
+export KIVREL_XWINDOWS
+
 cat >"$scratch/session.sh" <<'INNER'
 set -eu
 root=$1
@@ -24,18 +28,7 @@ root=$1
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-visible() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true; }
-# wait_for CONDITION: polls the visible windows of the program until CONDITION (a shell
-# function of the window list) holds, for at most 20 seconds.
-wait_for() {
-    tries=0
-    while ! "$1" "$(visible)"; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 200 ] || { echo "timed out waiting: $1; windows: $(names "$(visible)")" >&2; exit 1; }
-        sleep 0.1
-    done
-}
-names() { for w in $1; do printf '[%s] ' "$(xdotool getwindowname "$w")"; done; }
+. "$KIVREL_XWINDOWS"
 only_message() { [ "$(names "$1")" = "[確認] " ]; }
 only_other_than_message() { [ -n "$1" ] && [ "$(names "$1")" != "[確認] " ] && [ "$(echo "$1" | wc -w)" -eq 1 ]; }
 
