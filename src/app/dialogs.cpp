@@ -1,5 +1,7 @@
 #include "app/dialogs.h"
 
+#include "app/readprogress.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -107,4 +109,9 @@ std::optional<QString> Dialogs::chooseCardTextFile()
 void Dialogs::showError(const QString &text)
 {
     runOkBox(QMessageBox::Critical, ApplicationTitle, text);
+}
+
+std::unique_ptr<ProgressReport> Dialogs::startProgress(const QString &text)
+{
+    return std::make_unique<ReadProgress>(text);
 }

@@ -2,6 +2,7 @@
 
 #include "card/windowinterface.h"
 
+#include <memory>
 #include <optional>
 #include <QString>
 
@@ -26,6 +27,10 @@ public:
 
     // The error box: caption the application title, the stop icon, "OK"; text as shown.
     virtual void showError(const QString &text);
+
+    // A read's progress: a modal dialog with the text, a bar and Cancel, once the read has taken
+    // about half a second.
+    virtual std::unique_ptr<ProgressReport> startProgress(const QString &text);
 };
 
 // The application title: caption of the plain box and of the error box.

@@ -15,7 +15,6 @@
 #include "render/waitseconds.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -99,12 +98,12 @@ void MainWindow::loadCard()
     entry()->clear();
 
     const auto hideCard = qScopeGuard([this] { m_grid->setCardShown(false); });
-    loadCardAtStartup(m_card, *this, QDir::currentPath());
+    loadCardAtStartup(m_card, *this, m_folder.path());
 }
 
 void MainWindow::confirmClose()
 {
-    closeCardFile(m_card, *this, QDir::currentPath());
+    closeCardFile(m_card, *this, m_folder.path());
 }
 
 void MainWindow::onCheckClicked()

@@ -12,7 +12,11 @@
 void loadCardAtStartup(Card &card, WindowInterface &window, const QString &dir,
                        const QLocale &locale)
 {
-    const CardFile file = CardFile::read(dir);
+    const CardFile file = [&] {
+        const auto progress = window.startProgress(
+            QStringLiteral("%1 を読み込んでいます…").arg(resolveCardFile(dir, CardFileReadName)));
+        return CardFile::read(dir, progress.get());
+    }();
     if (!file.holdsCard()) {
         runCardImport(card, window);
         return;
