@@ -198,8 +198,15 @@ std::string CardFile::savedDateText() const
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale)
 {
     rewriteCardFile(dir, [&](IniDocument &ini) {
+        std::vector<std::string> keys, rows;
+        std::vector<IniDocument::KeyValue> pairs;
+        for (int row = 0; row < Card::Size; ++row) {
+            keys.push_back(rowKey(row));
+            rows.push_back(rowText(card, row));
+        }
         for (int row = 0; row < Card::Size; ++row)
-            ini.writeString(RowSection, rowKey(row), rowText(card, row));
+            pairs.push_back({keys[std::size_t(row)], rows[std::size_t(row)]});
+        ini.writeStrings(RowSection, pairs);
         ini.writeString(FlagSection, FlagKey, "1");
         ini.writeString(DateSection, DateKey,
                         toCp932(formatSavedDate(QDate::currentDate(), locale)));

@@ -160,7 +160,7 @@ std::string IniDocument::readString(std::string_view section, std::string_view k
 }
 
 std::optional<IniDocument::Place> IniDocument::locate(std::string_view section,
-                                                      std::string_view key) const
+                                                      std::span<const KeyValue> keys) const
 {
     Place place;
     Cursor cursor;
@@ -175,6 +175,7 @@ std::optional<IniDocument::Place> IniDocument::locate(std::string_view section,
     }
     place.insertAt = cursor;
     place.end = endCursor();
+    place.keys.resize(keys.size());
     for (;;) {
         const Cursor at = cursor;
         if (!nextLine(cursor, line))
@@ -186,13 +187,12 @@ std::optional<IniDocument::Place> IniDocument::locate(std::string_view section,
         // Blank lines at the section's end stay between it and the next.
         if (!isBlank(line))
             place.insertAt = cursor;
-        if (!key.empty() && !place.key) {
-            const auto pair = keyLine(line);
-            if (pair && equalsIgnoringCase(pair->key, key)) {
-                place.key = at;
-                place.keyEnd = cursor;
-            }
-        }
+        const auto pair = keys.empty() ? std::nullopt : keyLine(line);
+        if (!pair)
+            continue;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (!place.keys[i] && equalsIgnoringCase(pair->key, keys[i].key))
+                place.keys[i] = Place::Line{at, cursor};
     }
     return place;
 }
@@ -234,16 +234,48 @@ void IniDocument::replaceLines(Cursor from, Cursor to, std::optional<std::string
 void IniDocument::writeString(std::string_view section, std::string_view key,
                               std::string_view value)
 {
-    std::string line = std::string(key) + "=" + std::string(value);
-    const auto place = locate(section, key);
+    const KeyValue pair{key, value};
+    writeStrings(section, std::span(&pair, 1));
+}
+
+void IniDocument::writeStrings(std::string_view section, std::span<const KeyValue> pairs)
+{
+    const auto lineOf = [](const KeyValue &pair) {
+        return std::string(pair.key) + "=" + std::string(pair.value);
+    };
+    const auto place = locate(section, pairs);
     if (!place) {
         m_pieces.push_back({0, 0, "[" + std::string(section) + "]", true});
-        m_pieces.push_back({0, 0, std::move(line), true});
-    } else if (place->key) {
-        replaceLines(*place->key, place->keyEnd, std::move(line));
-    } else {
-        replaceLines(place->insertAt, place->insertAt, std::move(line));
+        for (const auto &pair : pairs)
+            m_pieces.push_back({0, 0, lineOf(pair), true});
+        return;
     }
+    // From the last place in the text to the first, so that each cut leaves the cursors before it
+    // as they were. The new keys go after the section's last line that is not blank, in their
+    // order, as one write after another would put them.
+    std::vector<std::pair<Place::Line, std::string>> changes;
+    std::vector<std::string> addedLines;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (place->keys[i])
+            changes.emplace_back(*place->keys[i], lineOf(pairs[i]));
+        else
+            addedLines.push_back(lineOf(pairs[i]));
+    }
+    const auto before = [](const Cursor &a, const Cursor &b) {
+        return a.piece < b.piece || (a.piece == b.piece && a.offset < b.offset);
+    };
+    std::sort(changes.begin(), changes.end(),
+              [&](const auto &a, const auto &b) { return before(b.first.begin, a.first.begin); });
+    // The insertion point lies after every key line of the section, so it goes first.
+    if (!addedLines.empty()) {
+        const std::size_t at = splitAt(place->insertAt);
+        std::vector<Piece> inserted;
+        for (auto &line : addedLines)
+            inserted.push_back({0, 0, std::move(line), true});
+        m_pieces.insert(m_pieces.begin() + std::ptrdiff_t(at), inserted.begin(), inserted.end());
+    }
+    for (auto &[line, text] : changes)
+        replaceLines(line.begin, line.end, std::move(text));
 }
 
 void IniDocument::eraseSection(std::string_view section)

@@ -45,6 +45,13 @@ public:
     // the section at the end of the text.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
 
+    struct KeyValue {
+        std::string_view key;
+        std::string_view value;
+    };
+    // writeString for each pair in order, with one pass over the text; the keys differ.
+    void writeStrings(std::string_view section, std::span<const KeyValue> pairs);
+
     // Removes the section's header and every line up to the next section.
     void eraseSection(std::string_view section);
 
@@ -65,20 +72,23 @@ private:
         std::size_t piece = 0;
         std::size_t offset = 0;
     };
-    // Where a section and one of its keys lie.
+    // Where a section and the first lines of some of its keys lie.
     struct Place {
         Cursor header;
         Cursor end;      // the next section's header, or the end of the text
         Cursor insertAt; // after the section's last line that is not blank
-        std::optional<Cursor> key;
-        Cursor keyEnd;
+        struct Line {
+            Cursor begin;
+            Cursor end;
+        };
+        std::vector<std::optional<Line>> keys;
     };
 
     // The line at cursor, moving the cursor to the next; false at the end of the text.
     bool nextLine(Cursor &cursor, std::string_view &line) const;
     Cursor endCursor() const { return {m_pieces.size(), 0}; }
-    // The first section of that name, and in it the first line of key if key is not empty.
-    std::optional<Place> locate(std::string_view section, std::string_view key) const;
+    // The first section of that name, and in it the first line of each of the keys.
+    std::optional<Place> locate(std::string_view section, std::span<const KeyValue> keys) const;
     // Makes a piece begin at cursor; its index.
     std::size_t splitAt(Cursor cursor);
     // Puts line in place of the lines from..to (none when the two are equal).
