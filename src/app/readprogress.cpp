@@ -8,10 +8,11 @@
 namespace
 {
 
-// Reads that end sooner never make the dialog.
-constexpr qint64 DialogDelayMs = 100;
-// How long a read must look like taking before the dialog shows.
-constexpr qint64 ShowAfterMs = 500;
+// Reads that end sooner never make the dialog. Made then, it shows some 50 ms later (Qt waits
+// that long to judge the pace), and only when the read looks like going on for at least
+// RemainingMs more; past that it shows anyway. So nothing flashes up just before the end.
+constexpr qint64 DialogDelayMs = 450;
+constexpr int RemainingMs = 250;
 // The bar's steps: each new step lets the dialog take the user's clicks, so not every block.
 constexpr int Steps = 1000;
 
@@ -27,8 +28,7 @@ ReadProgress::~ReadProgress() = default;
 bool ReadProgress::advance(qint64 done, qint64 total)
 {
     if (!m_dialog) {
-        const qint64 elapsed = m_clock.elapsed();
-        if (elapsed < DialogDelayMs)
+        if (m_clock.elapsed() < DialogDelayMs)
             return true;
         m_dialog =
             std::make_unique<QProgressDialog>(m_text, QStringLiteral("キャンセル"), 0, Steps);
@@ -36,7 +36,7 @@ bool ReadProgress::advance(qint64 done, qint64 total)
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setAutoReset(false);
         m_dialog->setAutoClose(false);
-        m_dialog->setMinimumDuration(int(std::max<qint64>(0, ShowAfterMs - elapsed)));
+        m_dialog->setMinimumDuration(RemainingMs);
         m_dialog->setValue(0);
     }
     const int step = total > 0 ? int(std::clamp<qint64>(done * Steps / total, 0, Steps)) : Steps;

@@ -9,8 +9,8 @@
 class QProgressDialog;
 
 // A read's progress in a QProgressDialog, modal with Cancel. The dialog is made only once the
-// read has gone on for a while, and Qt shows it only when the read looks like taking more than
-// half a second in all, so the usual small files never flash it.
+// read has gone on for almost half a second and shows only when the read looks like going on
+// for a good while more, so the usual small files never flash it.
 class ReadProgress : public ProgressReport
 {
 public:
