@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -90,6 +91,8 @@ template <typename Work> long peakExtraKib(Work work)
     if (child == 0) {
         ::close(pipeFds[0]);
         long extra = -1;
+        // Memory the parent freed but kept would be taken again without showing in the count.
+        ::malloc_trim(0);
         if (std::ofstream("/proc/self/clear_refs") << "5") {
             const long before = statusKib("VmRSS:");
             extra = work() ? statusKib("VmHWM:") - before : -2;
