@@ -3,6 +3,7 @@
 // - the check: a 75-number entry on a full card, and entries of 10,000 to 1,000,000 fields;
 // - bestLineCount alone;
 // - the card text import against a plain read of the same 200 MB files, and its peak memory;
+// - the import of a 2 GB card text file whose card lines come last: its time and peak memory;
 // - the card file's load and save beside 2,500 to 40,000 foreign keys;
 // - the card journal: a check that writes it, and the durable write itself (QSaveFile and fsync),
 //   which runs off the GUI thread.
@@ -21,6 +22,7 @@
 #include "fakewindow.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -180,6 +182,7 @@ void importText(benchmark::State &state, const QString &path)
 }
 
 constexpr std::int64_t BigFileSize = 200 * 1000 * 1000;
+constexpr std::int64_t HugeFileSize = 2000LL * 1000 * 1000;
 
 // The shapes of a big card text file: lines of 100,000 bytes and one line without a line end,
 // each with its only bar at the very end so that the whole file is looked through; card lines of
@@ -272,33 +275,42 @@ long statusKib(const char *field)
     return -1;
 }
 
-// The peak resident memory an import adds, in KiB: measured in a child process whose peak is
-// reset just before the import, so that nothing else the benchmark did counts.
-long importPeakKib(const QString &path)
+struct ImportRun {
+    double seconds = -1;
+    long peakKib = -1; // the peak resident memory the import adds
+};
+
+// One import, timed and with the peak resident memory it adds, measured in a child process whose
+// peak is reset just before the import, so that nothing else the benchmark did counts.
+ImportRun importInChild(const QString &path)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
-        return -1;
+        return {};
+    std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFds[0]);
-        long extra = -1;
+        ImportRun run;
         if (std::ofstream("/proc/self/clear_refs") << "5") {
             const long before = statusKib("VmRSS:");
+            const auto start = std::chrono::steady_clock::now();
             Card card;
             importCardText(card, path);
-            extra = statusKib("VmHWM:") - before;
+            run.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            run.peakKib = statusKib("VmHWM:") - before;
         }
-        [[maybe_unused]] const auto n = ::write(pipeFds[1], &extra, sizeof extra);
+        [[maybe_unused]] const auto n = ::write(pipeFds[1], &run, sizeof run);
         ::_exit(0);
     }
     ::close(pipeFds[1]);
-    long extra = -1;
-    if (::read(pipeFds[0], &extra, sizeof extra) != sizeof extra)
-        extra = -1;
+    ImportRun run;
+    if (::read(pipeFds[0], &run, sizeof run) != sizeof run)
+        run = {};
     ::close(pipeFds[0]);
     ::waitpid(child, nullptr, 0);
-    return extra;
+    return run;
 }
 
 // Keeps the time of every run by name: CPU seconds and real seconds per iteration.
@@ -412,7 +424,25 @@ int main(int argc, char **argv)
 
     std::map<std::string, long> peaks;
     for (const auto &[name, path] : bigFiles)
-        peaks[name] = importPeakKib(path);
+        peaks[name] = importInChild(path).peakKib;
+
+    // A card text file of 2 GB whose card lines come last: the whole file is read.
+    std::printf("Writing a card text file of 2 GB ...\n");
+    std::fflush(stdout);
+    const QString hugeFile = scratch.filePath("huge.txt");
+    {
+        std::ofstream out(QFile::encodeName(hugeFile).constData(), std::ios::binary);
+        std::string chunk;
+        while (chunk.size() < 4 * 1024 * 1024)
+            chunk += "    3    15    22    31    47    52    68    74    89 \r\n";
+        for (std::int64_t written = 0; written < HugeFileSize;
+             written += std::int64_t(chunk.size()))
+            out.write(chunk.data(), std::streamsize(chunk.size()));
+        for (const std::string &row : exampleCardRows())
+            out << row << "\r\n";
+    }
+    const ImportRun huge = importInChild(hugeFile);
+    QFile::remove(hugeFile);
 
     const auto &t = collector.times();
     const auto has = [&](const std::string &name) { return t.count(name) != 0; };
@@ -459,17 +489,15 @@ int main(int argc, char **argv)
         const double readRate = mb / t.at("plain read/" + name).real;
         std::printf("%-60s %10.0f MB/s (plain read %.0f MB/s)\n", ("import: " + name).c_str(),
                     importRate, readRate);
-        // Short lines without a bar are a shape beyond the target's three: shown, not judged.
-        if (name == "short-lines")
-            std::printf("%-60s %10.3fx  (not judged)\n",
-                        ("import: throughput / plain read, " + name).c_str(),
-                        importRate / readRate);
-        else
-            figures.atLeast("import: throughput / plain read, " + name, importRate / readRate, 0.5,
-                            "x");
+        figures.atLeast("import: throughput / plain read, " + name, importRate / readRate, 0.5,
+                        "x");
     }
     for (const auto &[name, kib] : peaks)
         figures.atMost("import: peak extra memory, " + name, double(kib) / 1024.0, 8.0, " MiB");
+    std::printf("%-60s %10.2f s (%.0f MB/s)\n", "import: 2 GB file, card lines last", huge.seconds,
+                double(HugeFileSize) / 1e6 / huge.seconds);
+    figures.atMost("import: peak extra memory, 2 GB file", double(huge.peakKib) / 1024.0, 8.0,
+                   " MiB");
     const auto fileTime = [&](const char *what, int keys) {
         return t.at(std::string("card file ") + what + "/foreign keys:" + std::to_string(keys))
             .real;
@@ -479,11 +507,12 @@ int main(int argc, char **argv)
             std::printf("%-60s %10.3f ms load, %.3f ms save\n",
                         ("card file, " + std::to_string(keys) + " foreign keys").c_str(),
                         fileTime("load", keys) * 1e3, fileTime("save", keys) * 1e3);
-        // Linear growth: four times the keys take at most four times as long, with 30 % for noise.
+        // Linear growth: four times the keys take at most four times as long, with 30 % for noise
+        // on the save and 12.5 % on the load.
         figures.atMost("card file: save time, 40,000 / 10,000 foreign keys",
                        fileTime("save", 40000) / fileTime("save", 10000), 4 * 1.3, "x");
         figures.atMost("card file: load time, 40,000 / 10,000 foreign keys",
-                       fileTime("load", 40000) / fileTime("load", 10000), 4 * 1.3, "x");
+                       fileTime("load", 40000) / fileTime("load", 10000), 4.5, "x");
     }
     std::printf("%d figure(s) failed\n", figures.failures());
     return figures.failures() == 0 ? 0 : 1;

@@ -20,14 +20,31 @@ if [ ! -x "$bin/startup" ] || [ ! -x "$bin/kivrel" ] || [ ! -x "$bin/celebration
     exit 1
 fi
 carddir=$(mktemp -d)
+bigdir=$(mktemp -d)
 runtime=$(mktemp -d) # Qt wants a private runtime folder; without one it says so on every start
-trap 'rm -rf "$state" "$carddir" "$runtime"' EXIT
+trap 'rm -rf "$state" "$carddir" "$bigdir" "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 cp "$here/../tests/card/fixtures/example-cardfile.ini" "$carddir/QUORVEL.ini"
-# The card file in place, so that no dialog opens before the window.
-xvfb-run -a -s "-screen 0 1024x768x24 +extension DAMAGE" \
-    env QT_QPA_PLATFORM=xcb "$bin/startup" 20 "$carddir" "$(realpath "$bin/kivrel")" \
-    "$(realpath "$bin/baseline_window")" || status=1
+# A card file of 100 MB: other programs' keys, then the card.
+{
+    printf '[Notes]\r\n'
+    yes 'note=a value that some other program keeps here' | head -c 100000000
+    printf '\r\n'
+    cat "$carddir/QUORVEL.ini"
+} >"$bigdir/QUORVEL.ini"
+bigsize=$(stat -c %s "$bigdir/QUORVEL.ini")
+# The card file in place, so that no dialog opens before the window. kivrel against a window with
+# the same controls (judged) and against an empty window (shown); then kivrel with the big card
+# file against kivrel with the small one.
+xvfb-run -a -s "-screen 0 1024x768x24 +extension DAMAGE -noreset" env QT_QPA_PLATFORM=xcb sh -c '
+    status=0
+    "$1/startup" "start-up vs same controls" 20 1.10 "$2" "$4" "$2" "$5" || status=1
+    "$1/startup" "start-up vs empty window" 10 0 "$2" "$4" "$2" "$6" || status=1
+    "$1/startup" "start-up, 100 MB card file" 10 0 "$3" "$4" "$2" "$4" "$7" || status=1
+    exit $status
+' sh "$bin" "$carddir" "$bigdir" "$(realpath "$bin/kivrel")" \
+    "$(realpath "$bin/samecontrols_window")" "$(realpath "$bin/baseline_window")" "$bigsize" ||
+    status=1
 QT_QPA_PLATFORM=offscreen "$bin/celebration" || status=1
 
 echo

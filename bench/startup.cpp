@@ -1,9 +1,12 @@
 // Start-up of a program up to its window mapped and painted, under an X server, against a
-// baseline program: startup RUNS CARD_DIR PROGRAM BASELINE
-// Runs both RUNS times each, alternating (and swapping which goes first every round), from exec
-// to the first drawing into the mapped top-level window, seen through the DAMAGE extension on the
-// root window. Peak resident memory comes from wait4 once the program is ended, a moment after it
-// painted. Prints both medians and their ratios with target and PASS/FAIL.
+// baseline program:
+//   startup LABEL RUNS TARGET DIR PROGRAM BASE_DIR BASELINE [FILE_BYTES]
+// Runs both RUNS times each, alternating (and swapping which goes first every round), each in its
+// folder, from exec to the first drawing into the mapped top-level window, seen through the DAMAGE
+// extension on the root window. Peak resident memory comes from wait4 once the program is ended,
+// a moment after it painted. Prints both medians and their ratios, judged against TARGET where it
+// is above 0. With FILE_BYTES, also the memory PROGRAM takes above BASELINE per byte of that file,
+// judged against 1.25 (plus 16 MiB).
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -99,11 +102,18 @@ double median(std::vector<double> values)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s RUNS CARD_DIR PROGRAM BASELINE\n", argv[0]);
+    if (argc != 8 && argc != 9) {
+        std::fprintf(stderr,
+                     "usage: %s LABEL RUNS TARGET DIR PROGRAM BASE_DIR BASELINE [FILE_BYTES]\n",
+                     argv[0]);
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
+    const std::string label = argv[1];
+    const int runs = std::atoi(argv[2]);
+    const double target = std::atof(argv[3]);
+    const char *dirs[2] = {argv[4], argv[6]};
+    const char *programs[2] = {argv[5], argv[7]};
+    const double fileBytes = argc == 9 ? std::atof(argv[8]) : 0;
     Display *display = XOpenDisplay(nullptr);
     int damageEvent = 0, damageError = 0;
     if (!display || !XDamageQueryExtension(display, &damageEvent, &damageError)) {
@@ -115,11 +125,11 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool program = (run + turn) % 2 == 0;
-            const Sample sample =
-                measure(display, damageEvent, argv[2], program ? argv[3] : argv[4]);
+            const int which = program ? 0 : 1;
+            const Sample sample = measure(display, damageEvent, dirs[which], programs[which]);
             if (sample.seconds < 0) {
                 std::fprintf(stderr, "startup: %s never painted a mapped window\n",
-                             program ? argv[3] : argv[4]);
+                             programs[which]);
                 return 1;
             }
             (program ? programTimes : baselineTimes).push_back(sample.seconds);
@@ -129,15 +139,31 @@ int main(int argc, char *argv[])
 
     const double time = median(programTimes), baseTime = median(baselineTimes);
     const double rss = median(programRss), baseRss = median(baselineRss);
-    std::printf("%-60s %10.1f ms (baseline %.1f ms, %d runs each)\n", "start-up: exec to painted",
-                time * 1e3, baseTime * 1e3, runs);
-    std::printf("%-60s %10.1f MiB (baseline %.1f MiB)\n", "start-up: peak resident memory",
+    const auto line = [&](const std::string &what) { return label + ": " + what; };
+    std::printf("%-66s %10.1f ms (baseline %.1f ms, %d runs each)\n",
+                line("exec to painted").c_str(), time * 1e3, baseTime * 1e3, runs);
+    std::printf("%-66s %10.1f MiB (baseline %.1f MiB)\n", line("peak resident memory").c_str(),
                 rss / 1024, baseRss / 1024);
-    const bool timePass = time / baseTime <= 1.15, rssPass = rss / baseRss <= 1.15;
-    std::printf("%-60s %10.3fx  target <= 1.15x  %s\n", "start-up: time / bare Qt window",
-                time / baseTime, timePass ? "PASS" : "FAIL");
-    std::printf("%-60s %10.3fx  target <= 1.15x  %s\n", "start-up: peak memory / bare Qt window",
-                rss / baseRss, rssPass ? "PASS" : "FAIL");
+    bool pass = true;
+    const auto judge = [&](const std::string &what, double value, double limit, const char *unit) {
+        if (limit <= 0) {
+            std::printf("%-66s %10.3f%s  (not judged)\n", line(what).c_str(), value, unit);
+            return;
+        }
+        std::printf("%-66s %10.3f%s  target <= %g%s  %s\n", line(what).c_str(), value, unit, limit,
+                    unit, value <= limit ? "PASS" : "FAIL");
+        pass = pass && value <= limit;
+    };
+    judge("time / baseline", time / baseTime, target, "x");
+    judge("peak memory / baseline", rss / baseRss, target, "x");
+    if (fileBytes > 0) {
+        const double extraBytes = (rss - baseRss) * 1024;
+        std::printf("%-66s %10.1f MiB for a file of %.1f MiB\n",
+                    line("memory above baseline").c_str(), extraBytes / (1 << 20),
+                    fileBytes / (1 << 20));
+        judge("(memory above baseline - 16 MiB) / file size",
+              (extraBytes - 16.0 * (1 << 20)) / fileBytes, 1.25, "x");
+    }
     XCloseDisplay(display);
-    return timePass && rssPass ? 0 : 1;
+    return pass ? 0 : 1;
 }

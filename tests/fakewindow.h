@@ -3,11 +3,13 @@
 #include "card/windowinterface.h"
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A window for the core that records every call it gets and answers dialogs from a script.
@@ -51,6 +53,11 @@ public:
         return texts;
     }
     int fileDialogs() const { return m_fileDialogs; }
+    // The texts of the progress reports started, and how far each report got (done of total).
+    const QStringList &progressTexts() const { return m_progressTexts; }
+    const std::vector<std::pair<qint64, qint64>> &progressSteps() const { return m_progressSteps; }
+    // The user cancels a read at its report's call number calls (counted from 1); 0 never.
+    void setCancelAtCall(int calls) { m_cancelAtCall = calls; }
 
     // Forgets the calls recorded so far; the entry, the panel texts and the answers stay.
     void clearCalls()
@@ -60,6 +67,8 @@ public:
         m_messages.clear();
         m_dialogs.clear();
         m_fileDialogs = 0;
+        m_progressTexts.clear();
+        m_progressSteps.clear();
     }
 
     std::string entryText() const override { return m_entry; }
@@ -88,7 +97,28 @@ public:
         return m_chosenFile;
     }
 
+    std::unique_ptr<ProgressReport> startProgress(const QString &text) override
+    {
+        m_progressTexts << text;
+        return std::make_unique<Report>(*this);
+    }
+
 private:
+    class Report : public ProgressReport
+    {
+    public:
+        explicit Report(FakeWindow &window) : m_window(window) {}
+        bool advance(qint64 done, qint64 total) override
+        {
+            m_window.m_progressSteps.emplace_back(done, total);
+            return ++m_calls != m_window.m_cancelAtCall;
+        }
+
+    private:
+        FakeWindow &m_window;
+        int m_calls = 0;
+    };
+
     std::string m_entry;
     std::deque<Answer> m_answers;
     std::optional<QString> m_chosenFile;
@@ -99,4 +129,7 @@ private:
     QStringList m_messages;
     std::vector<Dialog> m_dialogs;
     int m_fileDialogs = 0;
+    QStringList m_progressTexts;
+    std::vector<std::pair<qint64, qint64>> m_progressSteps;
+    int m_cancelAtCall = 0;
 };

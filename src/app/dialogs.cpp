@@ -1,5 +1,7 @@
 #include "app/dialogs.h"
 
+#include "app/readprogress.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -148,4 +150,9 @@ void Dialogs::showError(const QString &text)
     if (areBoxesShut())
         return;
     runOkBox(QMessageBox::Critical, ApplicationTitle, text);
+}
+
+std::unique_ptr<ProgressReport> Dialogs::startProgress(const QString &text)
+{
+    return std::make_unique<ReadProgress>(text);
 }

@@ -42,6 +42,10 @@ public:
     // The error box: caption the application title, the stop icon, "OK"; text as shown.
     virtual void showError(const QString &text);
 
+    // A read's progress: a modal dialog with the text, a bar and Cancel, once the read has taken
+    // about half a second.
+    virtual std::unique_ptr<ProgressReport> startProgress(const QString &text);
+
 private:
     bool m_boxesShut = false;
     std::unique_ptr<QObject> m_quitWatch; // sees the application's quit event

@@ -15,7 +15,6 @@
 #include "render/waitseconds.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -100,7 +99,7 @@ void MainWindow::loadCard()
     entry()->clear();
 
     const auto hideCard = qScopeGuard([this] { m_grid->setCardShown(false); });
-    loadCardAtStartup(m_card, *this, QDir::currentPath(), QLocale::system(), m_journal);
+    loadCardAtStartup(m_card, *this, m_folder.path(), QLocale::system(), m_journal);
 }
 
 void MainWindow::onCheckClicked()
@@ -173,7 +172,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The card file's questions; a card file that cannot be written keeps the window open.
     const bool closing = guarded([this] {
-        closeCardFile(m_card, *this, QDir::currentPath(), QLocale::system(), m_journal);
+        closeCardFile(m_card, *this, m_folder.path(), QLocale::system(), m_journal);
     });
     event->setAccepted(closing);
     if (closing)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/dialogs.h"
+#include "card/currentfolder.h"
 #include "card/windowinterface.h"
 #include "render/celebration.h"
 
@@ -47,6 +49,10 @@ public:
     void showMessage(const QString &text) override;
     Answer messageDialog(DialogKind kind, const QString &text, Buttons buttons) override;
     std::optional<QString> chooseCardTextFile() override;
+    std::unique_ptr<ProgressReport> startProgress(const QString &text) override
+    {
+        return m_dialogs.startProgress(text);
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -73,4 +79,6 @@ private:
     ToolBar *m_toolBar = nullptr;
     CardGrid *m_grid = nullptr;
     Celebration m_celebration;
+    // Where the card file is read and written; it names the folder it had after a deletion.
+    CurrentFolder m_folder;
 };

@@ -3,8 +3,11 @@
 #include "card/apperror.h"
 #include "card/card.h"
 #include "card/cp932.h"
+#include "card/inidocument.h"
+#include "card/regularfile.h"
 #include "card/rowformat.h"
 #include "card/saveddate.h"
+#include "card/windowinterface.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,20 +32,43 @@ std::string rowKey(int row)
     return std::to_string(row);
 }
 
-// A card file that is missing or unreadable reads as an empty one: every read gives its default.
-IniDocument readIni(const QString &path)
+// The whole text of the card file, or nothing when it is missing, no regular file, cannot be read
+// or the user cancelled the read. Read into one buffer of the file's size, so a file of any shape
+// costs its size and no more.
+std::optional<std::string> readCardFileText(const QString &path, ProgressReport *progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    return IniDocument::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    RegularFile file(path);
+    if (file.status() != RegularFile::Status::Open)
+        return std::nullopt;
+    std::string text;
+    try {
+        text.resize(std::size_t(file.size()));
+    } catch (const std::exception &) {
+        // Larger than the memory there is: a file this program cannot have written.
+        return std::nullopt;
+    }
+    constexpr qint64 BlockSize = 1024 * 1024;
+    for (;;) {
+        const qint64 got = file.read(text.data() + file.position(), BlockSize);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        if (progress && !progress->advance(file.position(), file.size()))
+            return std::nullopt;
+    }
+    // A file cut short while it was read ends where its bytes ended.
+    text.resize(std::size_t(file.position()));
+    return text;
 }
 
 [[noreturn]] void throwCannotWrite(const QString &dir)
 {
-    throw AppError(
-        QStringLiteral("%1 に書き込めません").arg(QDir(dir).filePath(CardFileWriteName)));
+    QString message =
+        QStringLiteral("%1 に書き込めません").arg(QDir(dir).filePath(CardFileWriteName));
+    if (!QFileInfo(dir).isDir())
+        message += QStringLiteral("（フォルダー %1 はもうありません）").arg(dir);
+    throw AppError(message);
 }
 
 // Applies change to the card file's text and replaces the file in one step: the new text goes to
@@ -52,20 +78,23 @@ template <typename Change> void rewriteCardFile(const QString &dir, Change chang
 {
     const QString path = resolveCardFile(dir, CardFileWriteName);
     const QFileInfo info(path);
-    // A dangling link would make a new file somewhere else; an unreadable file would lose the
-    // lines that others keep in it.
-    if ((info.isSymLink() && !info.exists()) || (info.exists() && !info.isReadable()))
+    // A dangling link would make a new file somewhere else; a file that cannot be read whole would
+    // lose the lines that others keep in it; a FIFO, a device or a socket must stay what it is.
+    if (info.isSymLink() && !info.exists())
         throwCannotWrite(dir);
-
-    IniDocument ini = readIni(path);
+    IniDocument ini;
+    if (info.exists()) {
+        auto text = readCardFileText(path, nullptr);
+        if (!text)
+            throwCannotWrite(dir);
+        ini = IniDocument::fromText(std::move(*text));
+    }
     change(ini);
-    const QByteArray bytes = ini.toBytes();
 
     // Unbuffered, because a buffered QSaveFile commits a file that a full disk cut short; written
     // straight through, a short write shows in the count and the old file is kept.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !ini.writeTo(file)) {
         file.cancelWriting();
         throwCannotWrite(dir);
     }
@@ -126,33 +155,58 @@ bool readFlag(std::string_view value)
     return number && *number != 0;
 }
 
-CardFile::CardFile(IniDocument ini) : m_ini(std::move(ini)) {}
-
-CardFile CardFile::read(const QString &dir)
+CardFile CardFile::read(const QString &dir, ProgressReport *progress)
 {
-    return CardFile(readIni(resolveCardFile(dir, CardFileReadName)));
+    CardFile file;
+    for (auto &row : file.m_rows)
+        row = MissingRow;
+    auto text = readCardFileText(resolveCardFile(dir, CardFileReadName), progress);
+    if (!text)
+        return file;
+    const auto ini = IniDocument::fromText(std::move(*text));
+
+    const std::array<std::string, Card::Size> rowKeys = {rowKey(0), rowKey(1), rowKey(2),
+                                                         rowKey(3), rowKey(4), rowKey(5),
+                                                         rowKey(6), rowKey(7), rowKey(8)};
+    std::vector<IniDocument::Key> keys = {{FlagSection, FlagKey}, {DateSection, DateKey}};
+    for (const auto &key : rowKeys)
+        keys.push_back({RowSection, key});
+    auto values = ini.readValues(keys);
+    file.m_holdsCard = values[0] && readFlag(*values[0]);
+    file.m_savedDate = values[1].value_or("");
+    for (int row = 0; row < Card::Size; ++row)
+        if (auto &value = values[std::size_t(row) + 2])
+            file.m_rows[std::size_t(row)] = std::move(*value);
+    return file;
 }
 
 bool CardFile::holdsCard() const
 {
-    return readFlag(m_ini.readString(FlagSection, FlagKey, ""));
+    return m_holdsCard;
 }
 
 std::string CardFile::storedRowText(int row) const
 {
-    return m_ini.readString(RowSection, rowKey(row), MissingRow);
+    return m_rows[std::size_t(row)];
 }
 
 std::string CardFile::savedDateText() const
 {
-    return m_ini.readString(DateSection, DateKey, "");
+    return m_savedDate;
 }
 
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale)
 {
     rewriteCardFile(dir, [&](IniDocument &ini) {
+        std::vector<std::string> keys, rows;
+        std::vector<IniDocument::KeyValue> pairs;
+        for (int row = 0; row < Card::Size; ++row) {
+            keys.push_back(rowKey(row));
+            rows.push_back(rowText(card, row));
+        }
         for (int row = 0; row < Card::Size; ++row)
-            ini.writeString(RowSection, rowKey(row), rowText(card, row));
+            pairs.push_back({keys[std::size_t(row)], rows[std::size_t(row)]});
+        ini.writeStrings(RowSection, pairs);
         ini.writeString(FlagSection, FlagKey, "1");
         ini.writeString(DateSection, DateKey,
                         toCp932(formatSavedDate(QDate::currentDate(), locale)));

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "card/inidocument.h"
-
+#include <array>
 #include <QLocale>
 #include <QString>
 #include <string>
 #include <string_view>
 
 class Card;
+class ProgressReport;
 
 // The card file: an INI file in the current directory that keeps the card, its hit marks, the
 // card-present flag and the date of the last save between runs.
@@ -25,12 +25,13 @@ QString resolveCardFile(const QString &dir, const QString &name);
 // optional sign or in hexadecimal after "$" or "0x".
 bool readFlag(std::string_view value);
 
-// The card file in a folder as a start-up reads it, read once. A missing or unreadable file
-// reads as one without a card: every value is its default.
+// The card file in a folder as a start-up reads it, read once; only the card's own values are
+// kept. A missing or unreadable file, one that is no regular file, and one whose read the user
+// cancelled through progress read as one without a card: every value is its default.
 class CardFile
 {
 public:
-    static CardFile read(const QString &dir);
+    static CardFile read(const QString &dir, ProgressReport *progress = nullptr);
 
     // The card-present flag is set.
     bool holdsCard() const;
@@ -40,14 +41,17 @@ public:
     std::string savedDateText() const;
 
 private:
-    explicit CardFile(IniDocument ini);
+    CardFile() = default;
 
-    IniDocument m_ini;
+    bool m_holdsCard = false;
+    std::array<std::string, 9> m_rows;
+    std::string m_savedDate;
 };
 
 // The writes replace the card file in one step and keep every line of it that they do not
-// change. Each throws AppError("<path> に書き込めません") when the file cannot be replaced; the
-// old file then stays exactly as it was.
+// change. Each throws AppError("<path> に書き込めません") when the file cannot be replaced, also
+// when it is no regular file or cannot be read whole; the old file then stays exactly as it was.
+// Where dir itself is gone, the message adds that the folder no longer exists.
 
 // Writes the card's nine row texts, the flag "1" and today's date in the locale's short format.
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale);

@@ -2,6 +2,7 @@
 
 #include "card/apperror.h"
 #include "card/card.h"
+#include "card/regularfile.h"
 #include "card/rowformat.h"
 #include "card/windowinterface.h"
 
@@ -10,11 +11,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <unistd.h>
 #include <vector>
 
 #ifdef __SSE2__
@@ -31,19 +30,6 @@ constexpr char Bar = '|';
 // Where the last cell field ends (byte 45); nothing after it is ever looked at.
 constexpr std::size_t KeptPrefix = 5 * (Card::Size - 1) + 1 + FieldWidth;
 constexpr std::size_t BlockSize = 64 * 1024;
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() { ::close(m_fd); }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // The first byte in [p, end) that ends a line (CR or LF) or the text, or, with withBar, a bar; end
 // if none. Vectorised where SSE2 is there, since this scan is nearly all of the import's work.
@@ -86,7 +72,8 @@ inline const char *findSignificant(const char *p, const char *end, bool withBar)
 class CardLineCollector
 {
 public:
-    // False once Ctrl-Z ended the text.
+    // False once nothing further can change the card: Ctrl-Z ended the text, or nine card lines
+    // are in.
     bool feed(const char *data, std::size_t size)
     {
         const char *p = data;
@@ -99,8 +86,8 @@ public:
         const char *lineStart = p;
         while (p != end) {
             if (m_cardLines.size() == Card::Size)
-                // Every row is taken; only the end of the text is still looked for.
-                return std::memchr(p, EndOfText, std::size_t(end - p)) == nullptr;
+                // Every row is taken: nothing further can change the card.
+                return false;
             const char *const stop = findSignificant(p, end, !m_isCardLine);
             if (stop == end)
                 break;
@@ -194,28 +181,28 @@ QString fileErrorMessage(int error)
     }
 }
 
-void importCardText(Card &card, const QString &path)
+bool importCardText(Card &card, const QString &path, ProgressReport *progress)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw AppError(openErrorMessage(errno, path));
-    const FileDescriptor file(fd);
+    RegularFile file(path);
+    if (file.status() == RegularFile::Status::NotRegular)
+        throw AppError(QStringLiteral("通常のファイルではないため読み込めません"));
+    if (file.status() != RegularFile::Status::Open)
+        throw AppError(openErrorMessage(file.error(), path));
 
     CardLineCollector collector;
     std::vector<char> block(BlockSize);
     for (;;) {
-        const ssize_t got = ::read(file.get(), block.data(), block.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw AppError(fileErrorMessage(errno));
-        }
+        const qint64 got = file.read(block.data(), qint64(block.size()));
+        if (got < 0)
+            throw AppError(fileErrorMessage(file.error()));
         if (got == 0) {
             collector.finish();
             break;
         }
         if (!collector.feed(block.data(), std::size_t(got)))
             break;
+        if (progress && !progress->advance(file.position(), file.size()))
+            return false;
     }
 
     const auto &lines = collector.cardLines();
@@ -227,6 +214,7 @@ void importCardText(Card &card, const QString &path)
             card.setCell(column, row, std::string(field == "FREE" ? HitMarker : field));
         }
     }
+    return true;
 }
 
 void runCardImport(Card &card, WindowInterface &window)
@@ -234,6 +222,9 @@ void runCardImport(Card &card, WindowInterface &window)
     window.messageDialog(WindowInterface::DialogKind::Confirmation,
                          QStringLiteral("INIFILEにビンゴデータがありません。"),
                          WindowInterface::Buttons::Ok);
-    if (const auto path = window.chooseCardTextFile())
-        importCardText(card, *path);
+    if (const auto path = window.chooseCardTextFile()) {
+        const auto progress =
+            window.startProgress(QStringLiteral("%1 を読み込んでいます…").arg(*path));
+        importCardText(card, *path, progress.get());
+    }
 }

@@ -61,7 +61,11 @@ void closeByChoice(const Card &card, WindowInterface &window, const QString &dir
 void loadCardAtStartup(Card &card, WindowInterface &window, const QString &dir,
                        const QLocale &locale, CardJournal *journal)
 {
-    const CardFile file = CardFile::read(dir);
+    const CardFile file = [&] {
+        const auto progress = window.startProgress(
+            QStringLiteral("%1 を読み込んでいます…").arg(resolveCardFile(dir, CardFileReadName)));
+        return CardFile::read(dir, progress.get());
+    }();
     if (file.holdsCard()) {
         for (int row = 0; row < Card::Size; ++row) {
             const std::string text = file.storedRowText(row);

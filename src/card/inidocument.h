@@ -1,25 +1,41 @@
 #pragma once
 
+#include <optional>
 #include <QByteArray>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// An INI text held line by line, with the rules of the private-profile functions the card file
-// was first written with. Written by hand because QSettings rewrites the whole file in its own
-// form, losing foreign lines, their order and the byte-exact values.
+class QIODevice;
+
+// An INI text with the rules of the private-profile functions the card file was first written
+// with. Written by hand because QSettings rewrites the whole file in its own form, losing foreign
+// lines, their order and the byte-exact values.
 //
 // - "[name]" starts a section; "key=value" lines follow it. Section and key names match without
 //   regard to (ASCII) case; the first of several equal sections or keys is the one that counts.
 // - A value is the text after the first "=" without the blanks around it, cut at 2047 bytes.
 // - Lines end at CR LF, LF or CR when read and at CR LF when written; every line that is neither
 //   touched by a write nor in an erased section is written back unchanged.
+//
+// The text is kept as the file's bytes, with no copy or index per line, and a write keeps the
+// lines around it where they are; so a file of any shape costs its own size and a few bytes more.
 class IniDocument
 {
 public:
     static constexpr std::size_t MaxValueLength = 2047;
 
     static IniDocument parse(std::string_view text);
+    static IniDocument fromText(std::string text);
+
+    struct Key {
+        std::string_view section;
+        std::string_view key;
+    };
+    // The value of each key, or nothing where the key or its section is missing; one pass over
+    // the text for all of them.
+    std::vector<std::optional<std::string>> readValues(std::span<const Key> keys) const;
 
     // The value of key in section, or fallback when the key or its section is missing.
     std::string readString(std::string_view section, std::string_view key,
@@ -29,18 +45,55 @@ public:
     // the section at the end of the text.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
 
+    struct KeyValue {
+        std::string_view key;
+        std::string_view value;
+    };
+    // writeString for each pair in order, with one pass over the text; the keys differ.
+    void writeStrings(std::string_view section, std::span<const KeyValue> pairs);
+
     // Removes the section's header and every line up to the next section.
     void eraseSection(std::string_view section);
 
     QByteArray toBytes() const;
+    // Writes what toBytes gives, in blocks; false when the device took less than it was given.
+    bool writeTo(QIODevice &device) const;
 
 private:
-    // Index of the section's header line, or npos.
-    std::size_t findSection(std::string_view section) const;
-    // One past the last line of the section whose header is at index header.
-    std::size_t sectionEnd(std::size_t header) const;
-    // Index of the key's line within [header + 1, end), or npos.
-    std::size_t findKey(std::size_t header, std::size_t end, std::string_view key) const;
+    // A run of whole lines of m_text, or one line that a write made.
+    struct Piece {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        std::string line;
+        bool isWritten = false;
+    };
+    // The start of a line: offset bytes into a piece of m_text; at a written line, offset 0.
+    struct Cursor {
+        std::size_t piece = 0;
+        std::size_t offset = 0;
+    };
+    // Where a section and the first lines of some of its keys lie.
+    struct Place {
+        Cursor header;
+        Cursor end;      // the next section's header, or the end of the text
+        Cursor insertAt; // after the section's last line that is not blank
+        struct Line {
+            Cursor begin;
+            Cursor end;
+        };
+        std::vector<std::optional<Line>> keys;
+    };
 
-    std::vector<std::string> m_lines;
+    // The line at cursor, moving the cursor to the next; false at the end of the text.
+    bool nextLine(Cursor &cursor, std::string_view &line) const;
+    Cursor endCursor() const { return {m_pieces.size(), 0}; }
+    // The first section of that name, and in it the first line of each of the keys.
+    std::optional<Place> locate(std::string_view section, std::span<const KeyValue> keys) const;
+    // Makes a piece begin at cursor; its index.
+    std::size_t splitAt(Cursor cursor);
+    // Puts line in place of the lines from..to (none when the two are equal).
+    void replaceLines(Cursor from, Cursor to, std::optional<std::string> line);
+
+    std::string m_text;
+    std::vector<Piece> m_pieces;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <QString>
+#include <QtGlobal>
 #include <string>
 
 // Everything the card and check core needs of the main window. The window implements it;
@@ -21,6 +23,15 @@ inline constexpr Rgb Red{255, 0, 0};
 inline constexpr Rgb White{255, 255, 255};
 inline constexpr Rgb Black{0, 0, 0};
 inline constexpr Rgb Blue{0, 0, 255};
+
+// A long read's report to the user: the reader calls advance() as its bytes come in.
+class ProgressReport
+{
+public:
+    virtual ~ProgressReport() = default;
+    // done of total bytes are read; false once the user asked to cancel.
+    virtual bool advance(qint64 done, qint64 total) = 0;
+};
 
 class WindowInterface
 {
@@ -54,4 +65,8 @@ public:
 
     // The file-open dialog; the chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> chooseCardTextFile() = 0;
+
+    // Starts reporting a read named by text. The window shows it, modal with Cancel, only once the
+    // read has taken about half a second; it goes when the report is destroyed.
+    virtual std::unique_ptr<ProgressReport> startProgress(const QString &text) = 0;
 };

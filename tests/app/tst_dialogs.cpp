@@ -4,7 +4,9 @@
 
 #include <map>
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -208,6 +210,55 @@ private slots:
             std::any_of(translated.begin(), translated.end(),
                         [](QChar c) { return c.unicode() >= 0x3040 && c.unicode() <= 0x9FFF; }),
             qPrintable(translated));
+    }
+
+    // A read that takes its time: the dialog comes after about half a second, and Cancel in it
+    // makes the next report of the read answer that the user cancelled.
+    void slowReadShowsProgressWithCancel()
+    {
+        Dialogs dialogs;
+        QElapsedTimer clock;
+        clock.start();
+        auto report = dialogs.startProgress(QStringLiteral("big.txt を読み込んでいます…"));
+        constexpr int Blocks = 200;
+        QProgressDialog *seen = nullptr;
+        qint64 seenAfterMs = -1;
+        int block = 1;
+        for (; block <= Blocks; ++block) {
+            QThread::msleep(10); // the time one block of a slow disk takes
+            if (!report->advance(block, Blocks))
+                break;
+            if (auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+                dialog && dialog->isVisible() && !seen) {
+                seen = dialog;
+                seenAfterMs = clock.elapsed();
+                QCOMPARE(dialog->windowTitle(), ApplicationTitle);
+                QCOMPARE(dialog->labelText(), QStringLiteral("big.txt を読み込んでいます…"));
+                QCOMPARE(dialog->value(), block * 1000 / Blocks);
+                auto *cancel = dialog->findChild<QPushButton *>();
+                QVERIFY(cancel);
+                QCOMPARE(cancel->text(), QStringLiteral("キャンセル"));
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
+        }
+        QVERIFY2(seen, "no progress dialog came");
+        QVERIFY2(seenAfterMs >= 450, qPrintable(QString::number(seenAfterMs)));
+        QVERIFY2(block < Blocks, "Cancel did not stop the read");
+        report.reset();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void quickReadShowsNoDialog()
+    {
+        Dialogs dialogs;
+        auto report = dialogs.startProgress(QStringLiteral("card.txt を読み込んでいます…"));
+        for (int block = 1; block <= 30; ++block) {
+            QThread::msleep(10);
+            QVERIFY(report->advance(block, 30));
+            QVERIFY(!QApplication::activeModalWidget());
+        }
+        report.reset();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
     void missingDisplay_data()

@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +40,7 @@ private slots:
     // The cell rules every other module relies on.
     void cellRules_data();
     void cellRules();
+    void cp932AgreesWithTheConverter();
 
     // INI rules.
     void iniReadsValues_data();
@@ -120,6 +123,24 @@ void TestCard::cellRules()
     QCOMPARE(QByteArray::fromStdString(std::string(::trimmed(text.toStdString()))), trimmed);
     QCOMPARE(isMarked(text.toStdString()), marked);
     QCOMPARE(isEmptyCell(text.toStdString()), trimmed.isEmpty());
+}
+
+// Plain ASCII skips the converter; the texts must come out as the converter would give them,
+// also for the control bytes that code page 932 maps elsewhere.
+void TestCard::cp932AgreesWithTheConverter()
+{
+    std::vector<std::string> texts = {"Last Check Date 2024/03/09", "  15", " ** ",
+                                      "\x93\xfa\x96\x7b", "a\\b~c"};
+    for (int byte = 0; byte < 256; ++byte)
+        texts.push_back(std::string(1, char(byte)) + "12");
+    for (const auto &text : texts) {
+        QStringDecoder decoder("Shift_JIS");
+        const QString expected =
+            decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+        QCOMPARE(fromCp932(text), expected);
+        QStringEncoder encoder("Shift_JIS");
+        QCOMPARE(toCp932(expected), QByteArray(encoder.encode(expected)).toStdString());
+    }
 }
 
 void TestCard::iniReadsValues_data()

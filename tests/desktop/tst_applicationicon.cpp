@@ -58,7 +58,7 @@ void tst_applicationicon::compiledInIconHasEveryThemeSize()
     QFETCH(int, size);
     applicationIcon(); // registers the compiled-in files
     const QString path =
-        QStringLiteral(":/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(ApplicationId);
+        QStringLiteral(":/kivrel/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(ApplicationId);
     QImage image(path);
     QVERIFY2(!image.isNull(), qPrintable(path));
     QCOMPARE(image.size(), QSize(size, size));
