@@ -15,6 +15,7 @@
 #include "render/waitseconds.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -25,17 +26,6 @@ namespace
 
 constexpr int ClientWidth = 301;
 constexpr int ClientHeight = 349;
-
-QFont windowFont()
-{
-    QFont font;
-    // The second face stands in where the first is not installed.
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setWeight(QFont::Normal);
-    font.setPixelSize(12);
-    return font;
-}
 
 } // namespace
 
@@ -171,12 +161,17 @@ void MainWindow::paintEvent(QPaintEvent *)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The card file's questions; a card file that cannot be written keeps the window open.
-    const bool closing = guarded([this] {
-        closeCardFile(m_card, *this, m_folder.path(), QLocale::system(), m_journal);
-    });
+    const bool closing = guarded(
+        [this] { closeCardFile(m_card, *this, m_folder.path(), QLocale::system(), m_journal); });
     event->setAccepted(closing);
-    if (closing)
-        m_dialogs.shutBoxesFromNowOn(); // the program is ending: no box may stand alone now
+    if (!closing)
+        return;
+    // The program is ending: no box may stand alone now. Qt's quit after the last window's close
+    // is a posted event that the next event loop to start drops (a celebration's next wait), so
+    // the quit goes as a queued call, which no loop drops.
+    m_dialogs.shutBoxesFromNowOn();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
 }
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)

@@ -8,6 +8,17 @@
 #include <QRect>
 #include <QString>
 
+QFont windowFont()
+{
+    QFont font;
+    // The second face stands in where the first is not installed.
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(QFont::Normal);
+    font.setPixelSize(12);
+    return font;
+}
+
 QFont fontWithLineHeight(QFont font, int lineHeight)
 {
     // Faces differ in how far ascent + descent exceed the em size, so search downwards from the

@@ -12,6 +12,9 @@ class QString;
 // Drawing steps shared by the cell look and the celebration, in the painter's device pixels,
 // without antialiasing.
 
+// The program's own font: "ＭＳ Ｐゴシック", or IPAPGothic where it is not installed, at 12 px.
+QFont windowFont();
+
 // font at the largest pixel size whose full line height (ascent + descent) is at most lineHeight;
 // a face's metrics can step by more than a pixel, so the line may come out a pixel or two short.
 QFont fontWithLineHeight(QFont font, int lineHeight);

@@ -87,10 +87,6 @@ trap - EXIT
 [ "$status" -eq 0 ] || { echo "the program ended with status $status" >&2; exit 1; }
 INNER
 
-# Under the asan preset the exit status also reports leaks; those of system libraries are not
-# Kivrel's.
-LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/system-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export LSAN_OPTIONS
 
 data="$scratch/data"
 (cd "$scratch/elsewhere" &&
