@@ -213,6 +213,10 @@ void TestCardRobustness::lineEndsAtTheReadBlockBoundary_data()
     QTest::newRow("bar first in the next block")
         << ReadBlock << QByteArray("|\r\n")
         << QStringList{"|xxxx|xxxx|xxxx|xxxx|xxxx|xxxx|xxxx|xxxx|xxxx|"};
+    QTest::newRow("line begun after a line end, its bar first in the next block")
+        << ReadBlock - 7 << QByteArray("\r\nx  12|  34|\r\n") << QStringList{"|  12|  34||||||||"};
+    QTest::newRow("line begun after a line end, no bar in it")
+        << ReadBlock - 7 << QByteArray("\r\nx  12\r\n|  34|\r\n") << QStringList{"|  34|||||||||"};
     QTest::newRow("Ctrl-Z first in the next block")
         << ReadBlock - 2 << QByteArray("\r\n\x1a|   1|\r\n") << QStringList{};
     QTest::newRow("card line across the boundary")
