@@ -105,6 +105,16 @@ inline const char *findLastLineEnd(const char *begin, const char *end)
 #ifdef __SSE2__
     const __m128i carriageReturn = _mm_set1_epi8(CarriageReturn);
     const __m128i lineFeed = _mm_set1_epi8(LineFeed);
+    const auto mask = [&](const char *q) {
+        return std::uint64_t(matchMask(q, carriageReturn, lineFeed));
+    };
+    for (; end - begin >= 64; end -= 64) {
+        const char *const q = end - 64;
+        const std::uint64_t found =
+            mask(q) | mask(q + 16) << 16 | mask(q + 32) << 32 | mask(q + 48) << 48;
+        if (found != 0)
+            return q + (63 - __builtin_clzll(found));
+    }
     for (; end - begin >= 16; end -= 16)
         if (const unsigned found = matchMask(end - 16, carriageReturn, lineFeed))
             return end - 16 + (31 - __builtin_clz(found));
