@@ -127,6 +127,49 @@ inline const char *findLastLineEnd(const char *begin, const char *end)
     return nullptr;
 }
 
+// Where a look from outside a card line stops: at the first bar or Ctrl-Z in what was looked at
+// (or its end), with the last line end before that.
+struct LookAhead {
+    const char *stop;
+    const char *lastLineEnd; // nullptr if no CR or LF comes before stop
+};
+
+// Looks through [p, end) for the first bar or Ctrl-Z and the last CR or LF before it. Outside a
+// card line only a bar or Ctrl-Z can change what the import keeps, so every line that ends before
+// them is passed over without a look at each. One pass over the bytes: it only notes the last 64
+// bytes that held a line end, and the exact line end is then sought in at most two such spans.
+inline LookAhead lookAhead(const char *p, const char *end)
+{
+    const char *lineEndSpan = nullptr; // 64 bytes holding the last line end seen so far
+#ifdef __SSE2__
+    const __m128i bar = _mm_set1_epi8(Bar);
+    const __m128i endOfText = _mm_set1_epi8(EndOfText);
+    const __m128i carriageReturn = _mm_set1_epi8(CarriageReturn);
+    const __m128i lineFeed = _mm_set1_epi8(LineFeed);
+    for (; end - p >= 64; p += 64) {
+        __m128i stops = _mm_setzero_si128();
+        __m128i ends = _mm_setzero_si128();
+        for (int i = 0; i < 4; ++i) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+            stops = _mm_or_si128(
+                stops, _mm_or_si128(_mm_cmpeq_epi8(bytes, bar), _mm_cmpeq_epi8(bytes, endOfText)));
+            ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn),
+                                                   _mm_cmpeq_epi8(bytes, lineFeed)));
+        }
+        if (_mm_movemask_epi8(stops) != 0)
+            break;
+        lineEndSpan = _mm_movemask_epi8(ends) != 0 ? p : lineEndSpan;
+    }
+#endif
+    // The rest, from the 64 bytes that held a stop, if any: the stop is in them or in the few
+    // bytes after.
+    const char *const stop = findBarOrEndOfText(p, end);
+    const char *lastLineEnd = findLastLineEnd(p, stop);
+    if (!lastLineEnd && lineEndSpan)
+        lastLineEnd = findLastLineEnd(lineEndSpan, lineEndSpan + 64);
+    return {stop, lastLineEnd};
+}
+
 // Splits the text into lines as it streams past and keeps the first bytes of the first nine card
 // lines, so a file of any size or with lines of any length is read in bounded memory.
 class CardLineCollector
@@ -151,11 +194,11 @@ public:
             if (!m_isCardLine) {
                 // Every line that ends before the next bar or Ctrl-Z holds no bar, so none of
                 // them is a card line: go straight to the last line end before it.
-                const char *const next = findBarOrEndOfText(p, end);
+                const auto [next, lastEnd] = lookAhead(p, end);
                 if (next != end && *next == EndOfText)
                     // The current line, cut short here, holds no bar either.
                     return false;
-                if (const char *const lastEnd = findLastLineEnd(p, next)) {
+                if (lastEnd) {
                     // A CR LF in this block ends at its LF, which is the last line end then; a
                     // CR last in the block leaves an LF first in the next to end an empty line.
                     m_prefix.clear();
