@@ -74,8 +74,7 @@ inline unsigned matchMask(const char *q, __m128i a, __m128i b)
 }
 #endif
 
-// The first bar or Ctrl-Z in [p, end); end if none. Outside a card line only these two bytes can
-// change what the import keeps, so the lines before them are skipped without a look at each.
+// The first bar or Ctrl-Z in [p, end); end if none.
 inline const char *findBarOrEndOfText(const char *p, const char *end)
 {
 #ifdef __SSE2__

@@ -217,6 +217,9 @@ void TestCardRobustness::lineEndsAtTheReadBlockBoundary_data()
         << ReadBlock - 7 << QByteArray("\r\nx  12|  34|\r\n") << QStringList{"|  12|  34||||||||"};
     QTest::newRow("line begun after a line end, no bar in it")
         << ReadBlock - 7 << QByteArray("\r\nx  12\r\n|  34|\r\n") << QStringList{"|  34|||||||||"};
+    QTest::newRow("line begun after a line end, its bar 100 bytes on")
+        << ReadBlock - 300 << QByteArray("\r\nx  12") + QByteArray(100, 'y') + "|\r\n"
+        << QStringList{"|  12|yyyy|yyyy|yyyy|yyyy|yyyy|yyyy|yyyy|yyyy|"};
     QTest::newRow("Ctrl-Z first in the next block")
         << ReadBlock - 2 << QByteArray("\r\n\x1a|   1|\r\n") << QStringList{};
     QTest::newRow("card line across the boundary")
