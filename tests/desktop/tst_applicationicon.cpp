@@ -95,8 +95,8 @@ void tst_applicationicon::iconFallsBackToCompiledInCopyWithoutTheme()
 
     const QIcon icon = applicationIcon();
     QVERIFY(!icon.isNull());
-    QCOMPARE(icon.availableSizes(), QList<QSize>({{16, 16}, {22, 22}, {24, 24}, {32, 32},
-                                                  {48, 48}, {64, 64}}));
+    QCOMPARE(icon.availableSizes(),
+             QList<QSize>({{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
     // Asked for more than it holds, it gives its largest, never an empty one.
     for (int size : {16, 32, 64, 256}) {
         const int side = std::min(size, 64);
