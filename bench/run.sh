@@ -36,7 +36,9 @@ bigsize=$(stat -c %s "$bigdir/QUORVEL.ini")
 # The card file in place, so that no dialog opens before the window. kivrel against a window with
 # the same controls (judged) and against an empty window (shown); then kivrel with the big card
 # file against kivrel with the small one.
-xvfb-run -a -s "-screen 0 1024x768x24 +extension DAMAGE -noreset" env QT_QPA_PLATFORM=xcb sh -c '
+# Each start is one after a normal close, which leaves no journal (see startup.cpp).
+xvfb-run -a -s "-screen 0 1024x768x24 +extension DAMAGE -noreset" env QT_QPA_PLATFORM=xcb \
+    STARTUP_STATE_DIR="$state" sh -c '
     status=0
     "$1/startup" "start-up vs same controls" 20 1.10 "$2" "$4" "$2" "$5" || status=1
     "$1/startup" "start-up vs empty window" 10 0 "$2" "$4" "$2" "$6" || status=1

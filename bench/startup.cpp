@@ -6,12 +6,16 @@
 // extension on the root window. Peak resident memory comes from wait4 once the program is ended,
 // a moment after it painted. Prints both medians and their ratios, judged against TARGET where it
 // is above 0. With FILE_BYTES, also the memory PROGRAM takes above BASELINE per byte of that file,
-// judged against 1.25 (plus 16 MiB).
+// judged against 1.25 (plus 16 MiB). With STARTUP_STATE_DIR set, the files under that folder are
+// removed before every start: the bench ends each program with SIGTERM, which leaves what a
+// program keeps for a run that was killed (kivrel's card journal and its lock), where a normal
+// close leaves nothing; so every start is measured as the start after a normal close.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,8 +39,25 @@ bool overlaps(const XRectangle &a, int x, int y, int width, int height)
     return a.x < x + width && x < a.x + a.width && a.y < y + height && y < a.y + a.height;
 }
 
+// Removes the files under dir and keeps its folders; nothing when dir is null.
+void removeFilesUnder(const char *dir)
+{
+    if (!dir)
+        return;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end;
+         it.increment(error))
+        if (!it->is_directory())
+            files.push_back(it->path());
+    for (const fs::path &file : files)
+        fs::remove(file, error);
+}
+
 Sample measure(Display *display, int damageEvent, const char *cardDir, const char *program)
 {
+    removeFilesUnder(std::getenv("STARTUP_STATE_DIR"));
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     const Damage damage = XDamageCreate(display, root, XDamageReportRawRectangles);

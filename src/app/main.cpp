@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/deferredwindowicon.h"
 #include "app/dialogs.h"
 #include "app/displaycheck.h"
 #include "app/mainwindow.h"
@@ -31,8 +32,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(ApplicationTitle);
     // The launcher's name, so the desktop matches the window to the launcher and its icon.
     QGuiApplication::setDesktopFileName(ApplicationId);
-    // Every window and box shows the icon: the installed theme's, else the compiled-in copy.
-    QApplication::setWindowIcon(applicationIcon());
+    // Every window and box shows the icon: the installed theme's, else the compiled-in copy. The
+    // window's first frame does not wait for it.
+    setWindowIconAfterFirstFrame(applicationIcon);
     // Qt's own dialogs (the file dialog) in the user's language; the program's texts are its own.
     installQtTranslation(application, QLocale::system());
 

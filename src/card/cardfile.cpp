@@ -131,10 +131,14 @@ std::optional<std::uint64_t> parseDigits(std::string_view digits, int base)
 QString resolveCardFile(const QString &dir, const QString &name)
 {
     const QDir folder(dir);
-    // Name filters match without regard to case; sorting picks the same file for either name.
-    const QStringList matches = folder.entryList(
-        {name}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    return folder.filePath(matches.isEmpty() ? name : matches.first());
+    // Compared here rather than through a name filter, which would build a regular expression
+    // for every listing. Of several matches the first by name wins, the same for either name.
+    QString match;
+    for (const QString &entry : folder.entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (match.isNull() || entry < match))
+            match = entry;
+    return folder.filePath(match.isNull() ? name : match);
 }
 
 bool readFlag(std::string_view value)

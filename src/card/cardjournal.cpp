@@ -49,6 +49,25 @@ bool CardJournal::open(const QString &cardFilePath)
             .left(32);
     m_path = QDir(m_folder).filePath(QStringLiteral("card-%1.journal").arg(QLatin1String(key)));
 
+    const auto onFailure = [this](const QString &reason) {
+        reportOnce(QStringLiteral("cannot write the journal %1 (%2); the game goes on without it")
+                       .arg(m_path, reason));
+    };
+    // Without a journal or a lock there is nothing to resume and no other Kivrel to yield to yet:
+    // the folder and the lock, whose file is flushed to the disk, are left to the writer's thread,
+    // before its first write, so the window's start does not wait for the disk.
+    if (!QFileInfo::exists(m_path) && !QFileInfo::exists(lockPath())) {
+        m_writer = std::make_unique<JournalWriter>(m_path, onFailure, [this] { return lock(); });
+        return true;
+    }
+    if (!lock())
+        return false;
+    m_writer = std::make_unique<JournalWriter>(m_path, onFailure);
+    return true;
+}
+
+bool CardJournal::lock()
+{
     if (!QDir().mkpath(m_folder)) {
         reportOnce(QStringLiteral("cannot make the journal folder %1; the game goes on without a "
                                   "journal")
@@ -61,7 +80,7 @@ bool CardJournal::open(const QString &cardFilePath)
     if (!lock->tryLock(0)) {
         if (lock->error() == QLockFile::LockFailedError)
             reportOnce(QStringLiteral("another Kivrel holds the journal of %1; this one keeps none")
-                           .arg(cardFilePath));
+                           .arg(m_cardFilePath));
         else
             reportOnce(QStringLiteral("cannot lock the journal %1; the game goes on without a "
                                       "journal")
@@ -69,16 +88,21 @@ bool CardJournal::open(const QString &cardFilePath)
         return false;
     }
     m_lock = std::move(lock);
-    m_writer = std::make_unique<JournalWriter>(m_path, [this](const QString &reason) {
-        reportOnce(QStringLiteral("cannot write the journal %1 (%2); the game goes on without it")
-                       .arg(m_path, reason));
-    });
     return true;
+}
+
+bool CardJournal::holdsLock() const
+{
+    if (!isOpen())
+        return false;
+    // Once the writer is idle, the lock it may have taken is settled.
+    m_writer->flush();
+    return m_lock != nullptr;
 }
 
 std::optional<Card> CardJournal::read() const
 {
-    if (!isOpen())
+    if (!holdsLock())
         return std::nullopt;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
@@ -101,9 +125,8 @@ void CardJournal::flush()
 
 void CardJournal::remove()
 {
-    if (!isOpen())
+    if (!holdsLock())
         return;
-    m_writer->flush();
     if (!removeFileDurably(m_path))
         reportOnce(QStringLiteral("cannot remove the journal %1").arg(m_path));
 }

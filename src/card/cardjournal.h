@@ -36,7 +36,9 @@ public:
     // Takes the journal of the card file at cardFilePath (absolute) for this run, making the
     // folder as needed; a lock left by a process that is gone is taken over. False when another
     // running Kivrel holds it or the folder cannot be used: this journal then reads nothing and
-    // writes and removes nothing.
+    // writes and removes nothing. When neither the journal nor its lock file is there yet, the
+    // folder and the lock are taken on the writer's thread before the first write, and a failure
+    // then is said on standard error as here, with the same outcome.
     bool open(const QString &cardFilePath);
     bool isOpen() const { return m_writer != nullptr; }
 
@@ -57,13 +59,17 @@ public:
     QString lockPath() const;
 
 private:
+    // Makes the folder and takes the lock, saying why not on standard error.
+    bool lock();
+    // Whether this run holds the lock; waits for the queued writes.
+    bool holdsLock() const;
     // Says what went wrong on standard error, the first time only.
     void reportOnce(const QString &message);
 
     QString m_folder;
     QString m_cardFilePath;
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLockFile> m_lock; // set on the writer's thread when taken before a write
     std::unique_ptr<JournalWriter> m_writer;
     std::atomic<bool> m_reported{false};
 };

@@ -50,8 +50,8 @@ bool removeFileDurably(const QString &path)
     return true;
 }
 
-JournalWriter::JournalWriter(QString path, FailureHandler onFailure)
-    : m_path(std::move(path)), m_onFailure(std::move(onFailure)),
+JournalWriter::JournalWriter(QString path, FailureHandler onFailure, PrepareFunction prepare)
+    : m_path(std::move(path)), m_onFailure(std::move(onFailure)), m_prepare(std::move(prepare)),
       m_thread(QThread::create([this] { run(); }))
 {
     m_thread->start();
@@ -94,8 +94,10 @@ void JournalWriter::run()
         m_writing = true;
         lock.unlock();
 
+        if (!m_prepared)
+            m_prepared = !m_prepare || m_prepare();
         QString reason;
-        if (!writeFileDurably(m_path, bytes, &reason) && m_onFailure)
+        if (*m_prepared && !writeFileDurably(m_path, bytes, &reason) && m_onFailure)
             m_onFailure(reason);
 
         lock.relock();

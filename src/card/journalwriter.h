@@ -22,12 +22,15 @@ bool removeFileDurably(const QString &path);
 // Writes the newest bytes posted to one file on a thread of its own, so that the caller never
 // waits for the disk. Bytes posted while a write runs replace each other: only the last of them
 // is written next. onFailure runs on the writer's thread with the reason of each failed write.
+// prepare, when given, runs on the writer's thread before the first write; when it says false,
+// nothing is ever written, and posts are dropped.
 class JournalWriter
 {
 public:
     using FailureHandler = std::function<void(const QString &reason)>;
+    using PrepareFunction = std::function<bool()>;
 
-    JournalWriter(QString path, FailureHandler onFailure);
+    JournalWriter(QString path, FailureHandler onFailure, PrepareFunction prepare = {});
     // Writes what is still posted, then stops the thread.
     ~JournalWriter();
 
@@ -44,6 +47,8 @@ private:
 
     const QString m_path;
     const FailureHandler m_onFailure;
+    const PrepareFunction m_prepare;
+    std::optional<bool> m_prepared; // the writer's thread only
     QMutex m_mutex;
     QWaitCondition m_posted; // bytes posted, or stopping
     QWaitCondition m_idle;   // a write finished

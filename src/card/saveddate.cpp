@@ -2,6 +2,7 @@
 
 #include "card/cp932.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <QStringEncoder>
@@ -211,6 +212,11 @@ QDate parseUnambiguousDate(const QString &text)
 // Whether text goes into code page 932 and comes back unchanged.
 bool fitsCp932(const QString &text)
 {
+    // Printable ASCII is the same in code page 932; only other texts need the converter, whose
+    // first use loads its tables.
+    if (std::all_of(text.begin(), text.end(),
+                    [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; }))
+        return true;
     QStringEncoder encoder("Shift_JIS");
     const QByteArray bytes = encoder.encode(text);
     return !encoder.hasError() && fromCp932(std::string_view(bytes.data(), bytes.size())) == text;

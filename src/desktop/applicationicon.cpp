@@ -14,7 +14,8 @@ QIcon applicationIcon()
 {
     initIconResource();
     QIcon compiledIn;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    // The sizes compiled in: a window icon gives the window system every size it holds.
+    for (int size : {16, 22, 24, 32, 48, 64}) {
         // Read as PNG and nothing else: left to find the format itself, the reader would load
         // every image format plugin there is, at a cost to the program's start.
         QImageReader reader(

@@ -107,6 +107,8 @@ private slots:
     // Other runs and failures.
     void journalHeldByARunningKivrelIsLeftAlone();
     void staleLockIsTakenOver();
+    void withoutAJournalTheLockWaitsForTheFirstWrite();
+    void lockTakenElsewhereBeforeTheFirstWriteIsLeftAlone();
     void unusableJournalDoesNotStopTheGame_data();
     void unusableJournalDoesNotStopTheGame();
 
@@ -439,6 +441,51 @@ void TestCardJournal::staleLockIsTakenOver()
     loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
     QCOMPARE(window.dialogTexts(), QStringList{Question});
     QCOMPARE(card, markedCard());
+}
+
+// The normal start, after a normal close: nothing touches the disk until the first write, which
+// makes the folder and takes the lock.
+void TestCardJournal::withoutAJournalTheLockWaitsForTheFirstWrite()
+{
+    CardJournal journal(m_folder);
+    QVERIFY(journal.open(journaledCardFile(m_dir->path())));
+    QVERIFY(!QFileInfo::exists(m_folder));
+    QCOMPARE(journal.read(), std::nullopt);
+    QVERIFY(!QFileInfo::exists(m_folder));
+
+    journal.write(markedCard());
+    journal.flush();
+    QVERIFY(QFileInfo::exists(journal.lockPath()));
+    QCOMPARE(journal.read(), std::optional<Card>(markedCard()));
+    // Held: another run now yields to this one.
+    QLockFile other(journal.lockPath());
+    QVERIFY(!other.tryLock(0));
+    journal.remove();
+    journal.close();
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Another Kivrel that takes the lock between this one's start and its first write keeps its
+// journal: this one writes, reads and removes nothing, and says why once.
+void TestCardJournal::lockTakenElsewhereBeforeTheFirstWriteIsLeftAlone()
+{
+    CardJournal journal(m_folder);
+    QVERIFY(journal.open(journaledCardFile(m_dir->path())));
+    QVERIFY(QDir().mkpath(m_folder));
+    QLockFile held(journal.lockPath());
+    QVERIFY(held.tryLock(0));
+    writeAll(journal.path(), encodeJournal(journaledCardFile(m_dir->path()), exampleCard()));
+    const QByteArray before = readAll(journal.path());
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^kivrel: another Kivrel holds"));
+    QTest::failOnWarning(QRegularExpression("^kivrel: "));
+    journal.write(markedCard());
+    journal.write(markedCard());
+    journal.flush();
+    QCOMPARE(journal.read(), std::nullopt);
+    journal.remove();
+    journal.close();
+    QCOMPARE(readAll(journal.path()), before);
 }
 
 void TestCardJournal::unusableJournalDoesNotStopTheGame_data()

@@ -2,6 +2,7 @@
 // into the program, so the window always shows our icon.
 #include "desktop/applicationicon.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -38,22 +39,23 @@ class tst_applicationicon : public QObject
 {
     Q_OBJECT
 private slots:
-    void compiledInIconHasEveryThemeSize_data();
-    void compiledInIconHasEveryThemeSize();
+    void compiledInIconHasEveryWindowIconSize_data();
+    void compiledInIconHasEveryWindowIconSize();
     void iconComesFromInstalledTheme();
     void iconFallsBackToCompiledInCopyWithoutTheme();
 };
 
-void tst_applicationicon::compiledInIconHasEveryThemeSize_data()
+// The sizes of title bars and task bars; larger ones come from the installed theme.
+void tst_applicationicon::compiledInIconHasEveryWindowIconSize_data()
 {
     QTest::addColumn<int>("size");
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (int size : {16, 22, 24, 32, 48, 64})
         QTest::addRow("%dx%d", size, size) << size;
 }
 
 // Each size is the icon itself, not a blank or a mis-scaled copy: a red square with a white
 // disc in its middle, like a card cell.
-void tst_applicationicon::compiledInIconHasEveryThemeSize()
+void tst_applicationicon::compiledInIconHasEveryWindowIconSize()
 {
     QFETCH(int, size);
     applicationIcon(); // registers the compiled-in files
@@ -93,11 +95,15 @@ void tst_applicationicon::iconFallsBackToCompiledInCopyWithoutTheme()
 
     const QIcon icon = applicationIcon();
     QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(),
+             QList<QSize>({{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+    // Asked for more than it holds, it gives its largest, never an empty one.
     for (int size : {16, 32, 64, 256}) {
+        const int side = std::min(size, 64);
         const QImage image = icon.pixmap(size, size).toImage();
-        QCOMPARE(image.size(), QSize(size, size));
-        QCOMPARE(image.pixelColor(size / 2, size / 2), QColor(Qt::white));
-        QVERIFY(isRed(image.pixelColor(size / 6, size / 6)));
+        QCOMPARE(image.size(), QSize(side, side));
+        QCOMPARE(image.pixelColor(side / 2, side / 2), QColor(Qt::white));
+        QVERIFY(isRed(image.pixelColor(side / 6, side / 6)));
     }
 }
 
