@@ -213,6 +213,11 @@ void TestHostileFiles::cardFileMemoryStaysBounded_data()
 
 void TestHostileFiles::cardFileMemoryStaysBounded()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's allocator keeps freed blocks in quarantine and adds its shadow memory,
+    // so peak memory says nothing of the program's own here; the plain build measures it.
+    QSKIP("peak memory is measured in the build without sanitizers");
+#endif
     QFETCH(QByteArray, unit);
     constexpr qsizetype ForeignSize = 16 * 1024 * 1024;
     QByteArray foreign;
