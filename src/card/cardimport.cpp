@@ -31,22 +31,25 @@ constexpr char Bar = '|';
 constexpr std::size_t KeptPrefix = 5 * (Card::Size - 1) + 1 + FieldWidth;
 constexpr std::size_t BlockSize = 64 * 1024;
 
-// The first byte in [p, end) that ends a line (CR or LF) or the text; end if none. Vectorised
-// where SSE2 is there, like the other scans here, since they are nearly all of the import's work.
-inline const char *findLineEnd(const char *p, const char *end)
+// The first byte in [p, end) that ends a line (CR or LF) or the text, or, with withBar, a bar; end
+// if none. Vectorised where SSE2 is there, since this scan is nearly all of the import's work.
+inline const char *findSignificant(const char *p, const char *end, bool withBar)
 {
 #ifdef __SSE2__
     // LF (0x0A) and Ctrl-Z (0x1A) differ only in bit 4: with that bit set, one comparison finds
-    // both, and the scan stays at two comparisons a block.
+    // both, and the scan stays at three comparisons a block.
     const __m128i bit4 = _mm_set1_epi8(0x10);
     const __m128i lineFeedOrEndOfText = _mm_set1_epi8(EndOfText);
     const __m128i carriageReturn = _mm_set1_epi8(CarriageReturn);
-    // One bit for each of the sixteen bytes at q that is one of the three.
+    // Without the bar, the third comparison looks for CR once more.
+    const __m128i bar = _mm_set1_epi8(withBar ? Bar : CarriageReturn);
+    // One bit for each of the sixteen bytes at q that is one of the four.
     const auto mask = [&](const char *q) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-        return std::uint64_t(unsigned(_mm_movemask_epi8(
+        return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, bit4), lineFeedOrEndOfText),
-                         _mm_cmpeq_epi8(bytes, carriageReturn)))));
+                         _mm_cmpeq_epi8(bytes, carriageReturn)),
+            _mm_cmpeq_epi8(bytes, bar)))));
     };
     for (; end - p >= 64; p += 64) {
         const std::uint64_t found =
@@ -59,114 +62,9 @@ inline const char *findLineEnd(const char *p, const char *end)
             return p + __builtin_ctzll(found);
 #endif
     for (; p != end; ++p)
-        if (*p == CarriageReturn || *p == LineFeed || *p == EndOfText)
+        if (*p == CarriageReturn || *p == LineFeed || *p == EndOfText || (withBar && *p == Bar))
             return p;
     return end;
-}
-
-#ifdef __SSE2__
-// One bit for each of the sixteen bytes at q that equals a or b.
-inline unsigned matchMask(const char *q, __m128i a, __m128i b)
-{
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-    return unsigned(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b))));
-}
-#endif
-
-// The first bar or Ctrl-Z in [p, end); end if none.
-inline const char *findBarOrEndOfText(const char *p, const char *end)
-{
-#ifdef __SSE2__
-    const __m128i bar = _mm_set1_epi8(Bar);
-    const __m128i endOfText = _mm_set1_epi8(EndOfText);
-    for (; end - p >= 64; p += 64) {
-        const std::uint64_t found = std::uint64_t(matchMask(p, bar, endOfText)) |
-                                    std::uint64_t(matchMask(p + 16, bar, endOfText)) << 16 |
-                                    std::uint64_t(matchMask(p + 32, bar, endOfText)) << 32 |
-                                    std::uint64_t(matchMask(p + 48, bar, endOfText)) << 48;
-        if (found != 0)
-            return p + __builtin_ctzll(found);
-    }
-    for (; end - p >= 16; p += 16)
-        if (const unsigned found = matchMask(p, bar, endOfText))
-            return p + __builtin_ctz(found);
-#endif
-    for (; p != end; ++p)
-        if (*p == Bar || *p == EndOfText)
-            return p;
-    return end;
-}
-
-// The last CR or LF in [begin, end); nullptr if none.
-inline const char *findLastLineEnd(const char *begin, const char *end)
-{
-#ifdef __SSE2__
-    const __m128i carriageReturn = _mm_set1_epi8(CarriageReturn);
-    const __m128i lineFeed = _mm_set1_epi8(LineFeed);
-    const auto mask = [&](const char *q) {
-        return std::uint64_t(matchMask(q, carriageReturn, lineFeed));
-    };
-    for (; end - begin >= 64; end -= 64) {
-        const char *const q = end - 64;
-        const std::uint64_t found =
-            mask(q) | mask(q + 16) << 16 | mask(q + 32) << 32 | mask(q + 48) << 48;
-        if (found != 0)
-            return q + (63 - __builtin_clzll(found));
-    }
-    for (; end - begin >= 16; end -= 16)
-        if (const unsigned found = matchMask(end - 16, carriageReturn, lineFeed))
-            return end - 16 + (31 - __builtin_clz(found));
-#endif
-    while (end != begin) {
-        --end;
-        if (*end == CarriageReturn || *end == LineFeed)
-            return end;
-    }
-    return nullptr;
-}
-
-// Where a look from outside a card line stops: at the first bar or Ctrl-Z in what was looked at
-// (or its end), with the last line end before that.
-struct LookAhead {
-    const char *stop;
-    const char *lastLineEnd; // nullptr if no CR or LF comes before stop
-};
-
-// Looks through [p, end) for the first bar or Ctrl-Z and the last CR or LF before it. Outside a
-// card line only a bar or Ctrl-Z can change what the import keeps, so every line that ends before
-// them is passed over without a look at each. One pass over the bytes: it only notes the last 64
-// bytes that held a line end, and the exact line end is then sought in at most two such spans.
-inline LookAhead lookAhead(const char *p, const char *end)
-{
-    const char *lineEndSpan = nullptr; // 64 bytes holding the last line end seen so far
-#ifdef __SSE2__
-    const __m128i bar = _mm_set1_epi8(Bar);
-    const __m128i endOfText = _mm_set1_epi8(EndOfText);
-    const __m128i carriageReturn = _mm_set1_epi8(CarriageReturn);
-    const __m128i lineFeed = _mm_set1_epi8(LineFeed);
-    for (; end - p >= 64; p += 64) {
-        __m128i stops = _mm_setzero_si128();
-        __m128i ends = _mm_setzero_si128();
-        for (int i = 0; i < 4; ++i) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-            stops = _mm_or_si128(
-                stops, _mm_or_si128(_mm_cmpeq_epi8(bytes, bar), _mm_cmpeq_epi8(bytes, endOfText)));
-            ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn),
-                                                   _mm_cmpeq_epi8(bytes, lineFeed)));
-        }
-        if (_mm_movemask_epi8(stops) != 0)
-            break;
-        lineEndSpan = _mm_movemask_epi8(ends) != 0 ? p : lineEndSpan;
-    }
-#endif
-    // The rest, from the 64 bytes that held a stop, if any: the stop is in them or in the few
-    // bytes after.
-    const char *const stop = findBarOrEndOfText(p, end);
-    const char *lastLineEnd = findLastLineEnd(p, stop);
-    if (!lastLineEnd && lineEndSpan)
-        lastLineEnd = findLastLineEnd(lineEndSpan, lineEndSpan + 64);
-    return {stop, lastLineEnd};
 }
 
 // Splits the text into lines as it streams past and keeps the first bytes of the first nine card
@@ -190,31 +88,17 @@ public:
             if (m_cardLines.size() == Card::Size)
                 // Every row is taken: nothing further can change the card.
                 return false;
-            if (!m_isCardLine) {
-                // Every line that ends before the next bar or Ctrl-Z holds no bar, so none of
-                // them is a card line: go straight to the last line end before it.
-                const auto [next, lastEnd] = lookAhead(p, end);
-                if (next != end && *next == EndOfText)
-                    // The current line, cut short here, holds no bar either.
-                    return false;
-                if (lastEnd) {
-                    // A CR LF in this block ends at its LF, which is the last line end then; a
-                    // CR last in the block leaves an LF first in the next to end an empty line.
-                    m_prefix.clear();
-                    lineStart = lastEnd + 1;
-                }
-                if (next == end)
-                    break;
-                // The line that holds the bar is a card line; the next scan goes on from the bar.
-                m_isCardLine = true;
-                p = next;
-                continue;
-            }
-            // Inside a card line: on to its end, or to the end of the text.
-            const char *const stop = findLineEnd(p, end);
+            const char *const stop = findSignificant(p, end, !m_isCardLine);
             if (stop == end)
                 break;
-            keep(lineStart, stop);
+            if (*stop == Bar) {
+                // The next scan goes on from the bar and no longer stops at bars.
+                m_isCardLine = true;
+                p = stop;
+                continue;
+            }
+            if (m_isCardLine)
+                keep(lineStart, stop);
             if (*stop == EndOfText) {
                 finish();
                 return false;
