@@ -30,6 +30,8 @@ constexpr char Bar = '|';
 // Where the last cell field ends (byte 45); nothing after it is ever looked at.
 constexpr std::size_t KeptPrefix = 5 * (Card::Size - 1) + 1 + FieldWidth;
 constexpr std::size_t BlockSize = 64 * 1024;
+// A line without a bar shorter than this starts the skimming of the rest of its block.
+constexpr std::size_t SkimAfterLineOf = 256;
 
 // The first byte in [p, end) that ends a line (CR or LF) or the text, or, with withBar, a bar; end
 // if none. Vectorised where SSE2 is there, since this scan is nearly all of the import's work.
@@ -67,6 +69,68 @@ inline const char *findSignificant(const char *p, const char *end, bool withBar)
     return end;
 }
 
+#ifdef __SSE2__
+// One bit for each of the sixteen bytes at q that equals a or b.
+inline unsigned matchMask(const char *q, __m128i a, __m128i b)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+    return unsigned(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b))));
+}
+#endif
+
+// The first bar or Ctrl-Z in [p, end); end if none.
+inline const char *findBarOrEndOfText(const char *p, const char *end)
+{
+#ifdef __SSE2__
+    const __m128i bar = _mm_set1_epi8(Bar);
+    const __m128i endOfText = _mm_set1_epi8(EndOfText);
+    for (; end - p >= 64; p += 64) {
+        const std::uint64_t found = std::uint64_t(matchMask(p, bar, endOfText)) |
+                                    std::uint64_t(matchMask(p + 16, bar, endOfText)) << 16 |
+                                    std::uint64_t(matchMask(p + 32, bar, endOfText)) << 32 |
+                                    std::uint64_t(matchMask(p + 48, bar, endOfText)) << 48;
+        if (found != 0)
+            return p + __builtin_ctzll(found);
+    }
+    for (; end - p >= 16; p += 16)
+        if (const unsigned found = matchMask(p, bar, endOfText))
+            return p + __builtin_ctz(found);
+#endif
+    for (; p != end; ++p)
+        if (*p == Bar || *p == EndOfText)
+            return p;
+    return end;
+}
+
+// The last CR or LF in [begin, end); nullptr if none.
+inline const char *findLastLineEnd(const char *begin, const char *end)
+{
+#ifdef __SSE2__
+    const __m128i carriageReturn = _mm_set1_epi8(CarriageReturn);
+    const __m128i lineFeed = _mm_set1_epi8(LineFeed);
+    const auto mask = [&](const char *q) {
+        return std::uint64_t(matchMask(q, carriageReturn, lineFeed));
+    };
+    for (; end - begin >= 64; end -= 64) {
+        const char *const q = end - 64;
+        const std::uint64_t found =
+            mask(q) | mask(q + 16) << 16 | mask(q + 32) << 32 | mask(q + 48) << 48;
+        if (found != 0)
+            return q + (63 - __builtin_clzll(found));
+    }
+    for (; end - begin >= 16; end -= 16)
+        if (const unsigned found = matchMask(end - 16, carriageReturn, lineFeed))
+            return end - 16 + (31 - __builtin_clz(found));
+#endif
+    while (end != begin) {
+        --end;
+        if (*end == CarriageReturn || *end == LineFeed)
+            return end;
+    }
+    return nullptr;
+}
+
 // Splits the text into lines as it streams past and keeps the first bytes of the first nine card
 // lines, so a file of any size or with lines of any length is read in bounded memory.
 class CardLineCollector
@@ -84,10 +148,33 @@ public:
         // The part of the current line inside this block; its bytes are copied only for a card
         // line, or when the line goes on in the next block.
         const char *lineStart = p;
+        // Once a line without a bar turned out short, the rest of the block is skimmed: outside a
+        // card line only a bar or Ctrl-Z can change what is kept, so the lines before them are
+        // passed over together instead of one scan each. Long lines keep the one scan per line,
+        // which looks at each byte once.
+        bool skim = false;
         while (p != end) {
             if (m_cardLines.size() == Card::Size)
                 // Every row is taken: nothing further can change the card.
                 return false;
+            if (skim && !m_isCardLine) {
+                const char *const next = findBarOrEndOfText(p, end);
+                if (const char *const lastLineEnd = findLastLineEnd(p, next)) {
+                    // A CR LF ends at its LF, found first from the back; a CR last in the block
+                    // leaves an LF first in the next to end an empty line.
+                    m_prefix.clear();
+                    lineStart = lastLineEnd + 1;
+                }
+                if (next == end)
+                    break;
+                if (*next == EndOfText)
+                    // The line it cuts short holds no bar.
+                    return false;
+                // The line that holds the bar is a card line; the next scan goes on from the bar.
+                m_isCardLine = true;
+                p = next;
+                continue;
+            }
             const char *const stop = findSignificant(p, end, !m_isCardLine);
             if (stop == end)
                 break;
@@ -103,6 +190,7 @@ public:
                 finish();
                 return false;
             }
+            skim = skim || (!m_isCardLine && std::size_t(stop - lineStart) < SkimAfterLineOf);
             endLine();
             p = stop + 1;
             if (*stop == CarriageReturn && p != end && *p == LineFeed)

@@ -232,14 +232,23 @@ void TestCardRobustness::lineEndsAtTheReadBlockBoundary()
     QFETCH(QByteArray, rest);
     QFETCH(QStringList, rows);
 
-    QTemporaryDir dir;
-    writeAll(dir.filePath("card.txt"), QByteArray(padding, 'x') + rest);
-    Card card = cardFromRows({"|  99|"});
-    importCardText(card, dir.filePath("card.txt"));
     QStringList expected = rows;
     while (expected.size() < Card::Size)
         expected << "||||||||||";
-    QCOMPARE(rowsOf(card), expected);
+    // The same bytes at the boundary after one long line, and after many short lines, which the
+    // import skims over rather than scanning each.
+    for (const bool shortLinesFirst : {false, true}) {
+        QByteArray first(padding, 'x');
+        for (int at = 0; shortLinesFirst && at + 3 <= padding - 60; at += 3)
+            first.replace(at, 3, "x\r\n");
+        QTemporaryDir dir;
+        writeAll(dir.filePath("card.txt"), first + rest);
+        Card card = cardFromRows({"|  99|"});
+        importCardText(card, dir.filePath("card.txt"));
+        QVERIFY2(
+            rowsOf(card) == expected,
+            qPrintable(rowsOf(card).join(' ') + (shortLinesFirst ? " after short lines" : "")));
+    }
 }
 
 void TestCardRobustness::fullDiskAtEveryPointOfTheSave_data()
