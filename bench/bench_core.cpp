@@ -20,6 +20,7 @@
 #include "check/drawcheck.h"
 #include "examplecard.h"
 #include "fakewindow.h"
+#include "processmemory.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -263,16 +264,6 @@ void benchmarkCardFileSave(benchmark::State &state, int foreignKeys)
         window.clearCalls();
     }
     state.counters["foreign keys"] = foreignKeys;
-}
-
-long statusKib(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(field));
-    return -1;
 }
 
 struct ImportRun {

@@ -10,6 +10,7 @@
 #include "card/currentfolder.h"
 #include "examplecard.h"
 #include "fakewindow.h"
+#include "processmemory.h"
 #include "testfiles.h"
 
 #include <cstdio>
@@ -67,16 +68,6 @@ mode_t kindOf(const QString &path)
     struct stat info {
     };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & S_IFMT : 0;
-}
-
-long statusKib(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(field));
-    return -1;
 }
 
 // The peak resident memory that work adds, in KiB, measured in a child process whose peak is
