@@ -199,7 +199,7 @@ void TestCardJournal::folderFollowsXdgStateHome_data()
     QTest::newRow("unset") << ""
                            << "/home/u"
                            << "/home/u/.local/state/kivrel";
-    // The base directory specification says to ignore a relative path.
+    // A relative XDG_STATE_HOME is ignored, as the XDG base directories ask.
     QTest::newRow("relative") << "state"
                               << "/home/u"
                               << "/home/u/.local/state/kivrel";

@@ -38,8 +38,27 @@ const QString NotRegularMessage = QStringLiteral("通常のファイルではな
 
 enum class Special { Fifo, Socket, LinkToDevZero };
 
-// Makes a file of that kind at path; the socket stays bound while fd lives.
-void makeSpecial(Special kind, const QString &path, int &fd)
+// A descriptor closed when the holder goes.
+class FileDescriptor
+{
+public:
+    FileDescriptor() = default;
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    void reset(int fd) { m_fd = fd; }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// Makes a file of that kind at path; a socket stays bound while socket lives.
+void makeSpecial(Special kind, const QString &path, FileDescriptor &socket)
 {
     const QByteArray name = QFile::encodeName(path);
     switch (kind) {
@@ -47,7 +66,8 @@ void makeSpecial(Special kind, const QString &path, int &fd)
         QCOMPARE(::mkfifo(name.constData(), 0600), 0);
         break;
     case Special::Socket: {
-        fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        socket.reset(::socket(AF_UNIX, SOCK_STREAM, 0));
+        const int fd = socket.get();
         QVERIFY(fd >= 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -135,12 +155,8 @@ void TestHostileFiles::cardFileThatIsNoRegularFile()
     QFETCH(Special, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath("Quorvel.ini");
-    int socketFd = -1;
-    makeSpecial(kind, path, socketFd);
-    const auto closeSocket = qScopeGuard([&] {
-        if (socketFd >= 0)
-            ::close(socketFd);
-    });
+    FileDescriptor socket;
+    makeSpecial(kind, path, socket);
     const mode_t before = kindOf(path);
 
     // Read as a card file that cannot be read: the import is offered.
@@ -173,12 +189,8 @@ void TestHostileFiles::cardTextFileThatIsNoRegularFile()
     QFETCH(Special, kind);
     QTemporaryDir dir;
     const QString path = dir.filePath("card.txt");
-    int socketFd = -1;
-    makeSpecial(kind, path, socketFd);
-    const auto closeSocket = qScopeGuard([&] {
-        if (socketFd >= 0)
-            ::close(socketFd);
-    });
+    FileDescriptor socket;
+    makeSpecial(kind, path, socket);
 
     FakeWindow window;
     window.setChosenFile(path);
