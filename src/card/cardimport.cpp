@@ -2,6 +2,7 @@
 
 #include "card/apperror.h"
 #include "card/card.h"
+#include "card/cardtextencoding.h"
 #include "card/regularfile.h"
 #include "card/rowformat.h"
 #include "card/windowinterface.h"
@@ -27,8 +28,9 @@ constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
 constexpr char EndOfText = 26; // Ctrl-Z
 constexpr char Bar = '|';
-// Where the last cell field ends (byte 45); nothing after it is ever looked at.
-constexpr std::size_t KeptPrefix = 5 * (Card::Size - 1) + 1 + FieldWidth;
+// Where the last cell field ends (byte 45); nothing after it is ever looked at, once a line in
+// UTF-8 has become code page 932, so enough is kept for a line of UTF-8.
+constexpr std::size_t KeptPrefix = (5 * (Card::Size - 1) + 1 + FieldWidth) * Utf8BytesPerCp932Byte;
 constexpr std::size_t BlockSize = 64 * 1024;
 // A line without a bar shorter than this starts the skimming of the rest of its block.
 constexpr std::size_t SkimAfterLineOf = 256;
@@ -245,6 +247,23 @@ QString openErrorMessage(int error, const QString &path)
     return fileErrorMessage(error);
 }
 
+// The card of the card lines collected from a card text.
+CardText cardTextOf(std::vector<std::string> lines)
+{
+    convertUtf8CardLines(lines, KeptPrefix);
+    CardText text;
+    text.cardLines = int(lines.size());
+    for (int row = 0; row < Card::Size; ++row) {
+        const std::string_view line =
+            std::size_t(row) < lines.size() ? lines[std::size_t(row)] : std::string_view();
+        for (int column = 0; column < Card::Size; ++column) {
+            const std::string_view field = cellField(line, column);
+            text.card.setLoadedCell(column, row, std::string(field == "FREE" ? HitMarker : field));
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 QString fileErrorMessage(int error)
@@ -269,7 +288,7 @@ QString fileErrorMessage(int error)
     }
 }
 
-bool importCardText(Card &card, const QString &path, ProgressReport *progress)
+std::optional<CardText> readCardTextFile(const QString &path, ProgressReport *progress)
 {
     RegularFile file(path);
     if (file.status() == RegularFile::Status::NotRegular)
@@ -290,18 +309,25 @@ bool importCardText(Card &card, const QString &path, ProgressReport *progress)
         if (!collector.feed(block.data(), std::size_t(got)))
             break;
         if (progress && !progress->advance(file.position(), file.size()))
-            return false;
+            return std::nullopt;
     }
+    return cardTextOf(collector.cardLines());
+}
 
-    const auto &lines = collector.cardLines();
-    for (int row = 0; row < Card::Size; ++row) {
-        const std::string_view line =
-            std::size_t(row) < lines.size() ? lines[row] : std::string_view();
-        for (int column = 0; column < Card::Size; ++column) {
-            const std::string_view field = cellField(line, column);
-            card.setCell(column, row, std::string(field == "FREE" ? HitMarker : field));
-        }
-    }
+CardText readCardText(QByteArrayView text)
+{
+    CardLineCollector collector;
+    if (collector.feed(text.data(), std::size_t(text.size())))
+        collector.finish();
+    return cardTextOf(collector.cardLines());
+}
+
+bool importCardText(Card &card, const QString &path, ProgressReport *progress)
+{
+    std::optional<CardText> text = readCardTextFile(path, progress);
+    if (!text)
+        return false;
+    card = std::move(text->card);
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "card/cardfile.h"
 #include "card/cardimport.h"
 #include "card/cardjournal.h"
-#include "card/rowformat.h"
 #include "card/saveddate.h"
 #include "card/windowinterface.h"
 
@@ -21,8 +20,16 @@ bool resumeInterruptedGame(Card &card, WindowInterface &window, CardJournal &jou
     if (!journal.open(journaledCardFile(dir)))
         return false;
     std::optional<Card> interrupted = journal.read();
-    if (!interrupted || *interrupted == card)
+    if (!interrupted)
         return false;
+    if (*interrupted == card) {
+        // The same cells: nothing to offer, but a number that only the journal kept (the card
+        // file was written without them) is not lost.
+        for (int i = 0; i < Card::CellCount; ++i)
+            if (!card.knownNumber(i) && interrupted->knownNumber(i))
+                card.setKeptText(i, interrupted->keptText(i));
+        return false;
+    }
     if (window.messageDialog(
             WindowInterface::DialogKind::Confirmation,
             QStringLiteral("前回は正しく終了しませんでした。続きから再開しますか？"),
@@ -67,11 +74,7 @@ void loadCardAtStartup(Card &card, WindowInterface &window, const QString &dir,
         return CardFile::read(dir, progress.get());
     }();
     if (file.holdsCard()) {
-        for (int row = 0; row < Card::Size; ++row) {
-            const std::string text = file.storedRowText(row);
-            for (int column = 0; column < Card::Size; ++column)
-                card.setCell(column, row, std::string(cellField(text, column)));
-        }
+        card = file.card();
         QDate saved = parseSavedDate(file.savedDateText(), locale);
         if (!saved.isValid())
             saved = QDate::currentDate();

@@ -160,7 +160,7 @@ void TestCardJournal::damagedJournalsAreRefused_data()
     QVERIFY(good.contains("4:  47\n"));
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("another card file's") << encodeJournal("/elsewhere/QUORVEL.ini", markedCard());
-    QTest::newRow("another header") << QByteArray(good).replace("journal 1", "journal 2");
+    QTest::newRow("another header") << QByteArray(good).replace("journal 2", "journal 3");
     QTest::newRow("bytes after the end") << good + "x";
     QTest::newRow("end twice") << good + "end\n";
     QTest::newRow("a length too long") << QByteArray(good).replace("4:  47\n", "5:  15\n");
