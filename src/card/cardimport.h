@@ -7,7 +7,6 @@
 #include <QString>
 
 class ProgressReport;
-class WindowInterface;
 
 // A card text read by the rules below: its card, with each cell's kept text the same as the cell,
 // and how many card lines (0 to 9) it held.
@@ -35,10 +34,3 @@ CardText readCardText(QByteArrayView text);
 // cannot carry is reported as an invalid name, not as a missing file. False, with the card as it
 // was, when the user cancelled through progress.
 bool importCardText(Card &card, const QString &path, ProgressReport *progress = nullptr);
-
-// Tells the user the card file holds no card, lets them choose a card text file and imports it.
-// A cancelled dialog leaves the card as it was.
-void runCardImport(Card &card, WindowInterface &window);
-
-// The message for a failed open or read with errno value error.
-QString fileErrorMessage(int error);

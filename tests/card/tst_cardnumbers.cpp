@@ -5,14 +5,14 @@
 #include "card/rowformat.h"
 #include "card/saveddate.h"
 #include "examplecard.h"
-#include "fakewindow.h"
+#include "fakeprompts.h"
 #include "testfiles.h"
 
 #include <QDate>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using Answer = WindowInterface::Answer;
+using Answer = Prompts::Answer;
 
 namespace
 {
@@ -50,9 +50,9 @@ QByteArray savedDateLine()
 
 void save(const Card &card, const QString &dir)
 {
-    FakeWindow window;
-    window.setAnswers({Answer::Yes});
-    closeCardFile(card, window, dir, QLocale("ja_JP"));
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    closeCardFile(card, prompts, dir, QLocale("ja_JP"));
 }
 
 QStringList keptRowsOf(const Card &card)
@@ -206,8 +206,8 @@ void TestCardNumbers::savedNumbersReadBack()
     QVERIFY(readAll(dir.filePath("QUORVEL.ini")).endsWith(markedExampleNumbersSection()));
 
     Card card;
-    FakeWindow window;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+    FakePrompts prompts;
+    loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
     QCOMPARE(rowsOf(card), rowsOf(markedExampleCard()));
     QCOMPARE(keptRowsOf(card), keptRowsOf(markedExampleCard()));
     QCOMPARE(card.knownNumber(0, 0), std::optional<std::string_view>("   3"));
@@ -221,8 +221,8 @@ void TestCardNumbers::fileWithoutNumbersLoads()
     QTemporaryDir dir;
     writeAll(dir.filePath("QUORVEL.ini"), exampleCardFileText());
     Card card;
-    FakeWindow window;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+    FakePrompts prompts;
+    loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
     QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
     for (int i = 0; i < Card::CellCount; ++i)
         QCOMPARE(card.keptText(i), card.cell(i));
@@ -299,10 +299,10 @@ void TestCardNumbers::staleNumbersAreRemoved()
     // Lines after the numbers stay.
     writeAll(dir.filePath("QUORVEL.ini"), withNumbers + "[Mine]\r\nk=v\r\n");
 
-    FakeWindow window;
-    window.setAnswers(initialise ? QList<Answer>{Answer::No, Answer::Yes}
-                                 : QList<Answer>{Answer::Yes});
-    closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
+    FakePrompts prompts;
+    prompts.setAnswers(initialise ? QList<Answer>{Answer::No, Answer::Yes}
+                                  : QList<Answer>{Answer::Yes});
+    closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
     const QByteArray after = readAll(dir.filePath("QUORVEL.ini"));
     if (initialise)
         QCOMPARE(after, QByteArray("[RegStatus]\r\nregistered=0\r\n[Mine]\r\nk=v\r\n"));

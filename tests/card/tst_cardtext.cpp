@@ -1,6 +1,6 @@
 #include "card/card.h"
 #include "card/cardimport.h"
-#include "card/windowinterface.h"
+#include "card/progressreport.h"
 #include "examplecard.h"
 #include "testfiles.h"
 
