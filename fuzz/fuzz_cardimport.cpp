@@ -19,7 +19,7 @@ namespace
 
 constexpr std::size_t BlockSize = 64 * 1024;
 // What the import keeps of a card line: enough UTF-8 for the nine fields in code page 932.
-constexpr std::size_t KeptPrefix = 46 * Utf8BytesPerCp932Byte;
+constexpr std::size_t KeptPrefix = 45 * Utf8BytesPerCp932Byte;
 
 QTemporaryDir &workDir()
 {

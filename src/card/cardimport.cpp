@@ -17,10 +17,10 @@ namespace
 
 using namespace ByteScan;
 
-// The last cell field ends at byte 46 of a line in code page 932; a line in UTF-8 may take up to
+// The last cell field ends with byte 45 of a line in code page 932; a line in UTF-8 may take up to
 // three times as many bytes for it. Nothing after that many bytes is ever looked at.
 constexpr std::size_t KeptPrefix = (5 * (Card::Size - 1) + 1 + FieldWidth) * Utf8BytesPerCp932Byte;
-static_assert(KeptPrefix == 138, "cardimport.h gives this figure");
+static_assert(KeptPrefix == 135, "cardimport.h gives this figure");
 constexpr std::size_t BlockSize = 64 * 1024;
 // A line without a bar shorter than this starts the skimming of the rest of its block.
 constexpr std::size_t SkimAfterLineOf = 256;

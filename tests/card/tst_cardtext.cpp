@@ -155,7 +155,7 @@ void TestCardText::utf8CardLines_data()
     QTest::newRow("full-width digits")
         << QByteArray("|" + fullWidth12 + "|" + fullWidth34 + "|  56|\n")
         << QByteArrayList{"|" + cp932_12 + "|" + cp932_34 + "|  56|||||||"};
-    // 64 bytes in UTF-8, more than the 46 a row of code page 932 needs.
+    // 64 bytes in UTF-8, more than the 45 a row of code page 932 needs.
     QTest::newRow("a row of nine full-width fields")
         << QByteArray(("|" + fullWidth12).repeated(9) + "|\n")
         << QByteArrayList{QByteArray(("|" + cp932_12).repeated(9) + "|")};
