@@ -53,10 +53,11 @@ private:
 
 // A box with the one button "OK", which Enter and Esc press too.
 void runOkBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
-              const QString &description)
+              const QString &description, const QString &informativeText = {})
 {
     MessageBox box(icon, caption, text);
     box.setAccessibleDescription(description);
+    box.setInformativeText(informativeText);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -107,13 +108,13 @@ void Dialogs::message(Box box, const QString &text, const QString &description)
         runOkBox(QMessageBox::NoIcon, ApplicationTitle, text, description);
         return;
     case Box::Confirmation:
-        runOkBox(QMessageBox::Question, QStringLiteral("確認"), text, description);
+        runOkBox(QMessageBox::Question, QStringLiteral("確認"), text, description, m_cardName);
         return;
     case Box::Information:
-        runOkBox(QMessageBox::Information, QStringLiteral("情報"), text, description);
+        runOkBox(QMessageBox::Information, QStringLiteral("情報"), text, description, m_cardName);
         return;
     case Box::Error:
-        runOkBox(QMessageBox::Critical, ApplicationTitle, text, description);
+        runOkBox(QMessageBox::Critical, ApplicationTitle, text, description, m_cardName);
         return;
     }
 }
@@ -123,6 +124,7 @@ Prompts::Answer Dialogs::question(const QString &text, Answer defaultAnswer)
     if (areBoxesShut())
         return Answer::Closed;
     MessageBox box(QMessageBox::Question, QStringLiteral("確認"), text);
+    box.setInformativeText(m_cardName);
     QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(defaultAnswer == Answer::No ? no : yes);
@@ -142,6 +144,19 @@ std::optional<QString> Dialogs::chooseCardTextFile()
     fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
     // AnyFile takes a typed name that does not exist; opening it then fails with the reason.
     fileDialog.setFileMode(QFileDialog::AnyFile);
+    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return fileDialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> Dialogs::chooseCardFolder()
+{
+    if (areBoxesShut())
+        return std::nullopt;
+    QFileDialog fileDialog;
+    fileDialog.setWindowModality(Qt::ApplicationModal);
+    fileDialog.setFileMode(QFileDialog::Directory);
+    fileDialog.setOption(QFileDialog::ShowDirsOnly);
     if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
         return std::nullopt;
     return fileDialog.selectedFiles().constFirst();
