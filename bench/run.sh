@@ -21,8 +21,9 @@ if [ ! -x "$bin/startup" ] || [ ! -x "$bin/kivrel" ] || [ ! -x "$bin/celebration
 fi
 carddir=$(mktemp -d)
 bigdir=$(mktemp -d)
+cardsdir=$(mktemp -d) # four card folders for a run with several cards
 runtime=$(mktemp -d) # Qt wants a private runtime folder; without one it says so on every start
-trap 'rm -rf "$state" "$carddir" "$bigdir" "$runtime"' EXIT
+trap 'rm -rf "$state" "$carddir" "$bigdir" "$cardsdir" "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 cp "$here/../tests/card/fixtures/example-cardfile.ini" "$carddir/QUORVEL.ini"
 # A card file of 100 MB: other programs' keys, then the card.
@@ -33,6 +34,10 @@ cp "$here/../tests/card/fixtures/example-cardfile.ini" "$carddir/QUORVEL.ini"
     cat "$carddir/QUORVEL.ini"
 } >"$bigdir/QUORVEL.ini"
 bigsize=$(stat -c %s "$bigdir/QUORVEL.ini")
+for n in 1 2 3 4; do
+    mkdir "$cardsdir/d$n"
+    cp "$carddir/QUORVEL.ini" "$cardsdir/d$n/QUORVEL.ini"
+done
 # The card file in place, so that no dialog opens before the window. kivrel against a window with
 # the same controls (judged) and against an empty window (shown); then kivrel with the big card
 # file against kivrel with the small one.
@@ -43,11 +48,15 @@ xvfb-run -a -s "-screen 0 1024x768x24 +extension DAMAGE -noreset" env QT_QPA_PLA
     "$1/startup" "start-up vs same controls" 20 1.10 "$2" "$4" "$2" "$5" || status=1
     "$1/startup" "start-up vs empty window" 10 0 "$2" "$4" "$2" "$6" || status=1
     "$1/startup" "start-up, 100 MB card file" 10 0 "$3" "$4" "$2" "$4" "$7" || status=1
+    # Four card folders, up to the last of the four windows painted, against one.
+    "$1/startup" --windows=4 "start-up, 4 cards vs 1 card" 10 1.6 "$8" \
+        "$4 $8/d1 $8/d2 $8/d3 $8/d4" "$8" "$4 $8/d1" || status=1
     exit $status
 ' sh "$bin" "$carddir" "$bigdir" "$(realpath "$bin/kivrel")" \
-    "$(realpath "$bin/samecontrols_window")" "$(realpath "$bin/baseline_window")" "$bigsize" ||
-    status=1
+    "$(realpath "$bin/samecontrols_window")" "$(realpath "$bin/baseline_window")" "$bigsize" \
+    "$cardsdir" || status=1
 QT_QPA_PLATFORM=offscreen "$bin/celebration" || status=1
+QT_QPA_PLATFORM=offscreen "$bin/checkcards" || status=1
 
 echo
 [ $status -eq 0 ] && echo "bench: every figure passed" || echo "bench: some figure FAILED"

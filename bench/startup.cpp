@@ -1,21 +1,26 @@
 // Start-up of a program up to its window mapped and painted, under an X server, against a
 // baseline program:
-//   startup LABEL RUNS TARGET DIR PROGRAM BASE_DIR BASELINE [FILE_BYTES]
+//   startup [--windows=N] [--base-windows=M] LABEL RUNS TARGET DIR PROGRAM BASE_DIR BASELINE
+//           [FILE_BYTES]
 // Runs both RUNS times each, alternating (and swapping which goes first every round), each in its
-// folder, from exec to the first drawing into the mapped top-level window, seen through the DAMAGE
-// extension on the root window. Peak resident memory comes from wait4 once the program is ended,
-// a moment after it painted. Prints both medians and their ratios, judged against TARGET where it
-// is above 0. With FILE_BYTES, also the memory PROGRAM takes above BASELINE per byte of that file,
-// judged against 1.25 (plus 16 MiB). With STARTUP_STATE_DIR set, the files under that folder are
-// removed before every start: the bench ends each program with SIGTERM, which leaves what a
-// program keeps for a run that was killed (kivrel's card journal and its lock), where a normal
-// close leaves nothing; so every start is measured as the start after a normal close.
+// folder, from exec to the first drawing into the last of its N (for the baseline M, both 1 by
+// default) mapped top-level windows, seen through the DAMAGE extension on the root window.
+// PROGRAM and BASELINE are split at spaces into the program and its arguments. Peak resident memory
+// comes from wait4 once the program is ended, a moment after it painted. Prints both medians and
+// their ratios, judged against TARGET where it is above 0. With FILE_BYTES, also the memory PROGRAM
+// takes above BASELINE per byte of that file, judged against 1.25 (plus 16 MiB). With
+// STARTUP_STATE_DIR set, the files under that folder are removed before every start: the bench ends
+// each program with SIGTERM, which leaves what a program keeps for a run that was killed (kivrel's
+// card journal and its lock), where a normal close leaves nothing; so every start is measured as
+// the start after a normal close.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -55,7 +60,22 @@ void removeFilesUnder(const char *dir)
         fs::remove(file, error);
 }
 
-Sample measure(Display *display, int damageEvent, const char *cardDir, const char *program)
+struct Command {
+    std::vector<std::string> words; // the program, then its arguments
+    int windows = 1;                // the top-level windows it paints at start
+};
+
+Command command(const char *line, int windows)
+{
+    Command result;
+    std::istringstream words(line);
+    for (std::string word; words >> word;)
+        result.words.push_back(word);
+    result.windows = windows;
+    return result;
+}
+
+Sample measure(Display *display, int damageEvent, const char *cardDir, const Command &program)
 {
     removeFilesUnder(std::getenv("STARTUP_STATE_DIR"));
     const Window root = DefaultRootWindow(display);
@@ -69,12 +89,20 @@ Sample measure(Display *display, int damageEvent, const char *cardDir, const cha
     if (child == 0) {
         if (chdir(cardDir) != 0)
             _exit(127);
-        execl(program, program, static_cast<char *>(nullptr));
+        std::vector<char *> argv;
+        for (const std::string &word : program.words)
+            argv.push_back(const_cast<char *>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
         _exit(127);
     }
 
-    Window mapped = 0;
-    int x = 0, y = 0, width = 0, height = 0;
+    struct Mapped {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool painted = false;
+    };
+    std::map<Window, Mapped> mapped;
+    int painted = 0;
     const auto deadline = start + std::chrono::seconds(20);
     while (sample.seconds < 0 && Clock::now() < deadline) {
         if (!XPending(display)) {
@@ -83,18 +111,21 @@ Sample measure(Display *display, int damageEvent, const char *cardDir, const cha
         }
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == MapNotify && event.xmap.event == root && !mapped &&
-            !event.xmap.override_redirect) {
-            mapped = event.xmap.window;
+        if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect &&
+            !mapped.contains(event.xmap.window)) {
             XWindowAttributes attributes;
-            XGetWindowAttributes(display, mapped, &attributes);
-            x = attributes.x;
-            y = attributes.y;
-            width = attributes.width;
-            height = attributes.height;
-        } else if (event.type == damageEvent + XDamageNotify && mapped) {
+            XGetWindowAttributes(display, event.xmap.window, &attributes);
+            mapped[event.xmap.window] = {attributes.x, attributes.y, attributes.width,
+                                         attributes.height};
+        } else if (event.type == damageEvent + XDamageNotify) {
             const auto &notify = reinterpret_cast<const XDamageNotifyEvent &>(event);
-            if (overlaps(notify.area, x, y, width, height))
+            for (auto &[window, place] : mapped)
+                if (!place.painted &&
+                    overlaps(notify.area, place.x, place.y, place.width, place.height)) {
+                    place.painted = true;
+                    ++painted;
+                }
+            if (painted >= program.windows)
                 sample.seconds = std::chrono::duration<double>(Clock::now() - start).count();
         }
     }
@@ -123,17 +154,29 @@ double median(std::vector<double> values)
 
 int main(int argc, char *argv[])
 {
+    int windows[2] = {1, 1};
+    while (argc > 1 && std::string(argv[1]).starts_with("--")) {
+        const std::string option = argv[1];
+        if (option.starts_with("--windows="))
+            windows[0] = std::atoi(option.c_str() + 10);
+        else if (option.starts_with("--base-windows="))
+            windows[1] = std::atoi(option.c_str() + 15);
+        else
+            argc = 0; // an unknown option: the usage
+        ++argv;
+        --argc;
+    }
     if (argc != 8 && argc != 9) {
-        std::fprintf(stderr,
-                     "usage: %s LABEL RUNS TARGET DIR PROGRAM BASE_DIR BASELINE [FILE_BYTES]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr, "usage: startup [--windows=N] [--base-windows=M] LABEL RUNS TARGET DIR PROGRAM "
+                    "BASE_DIR BASELINE [FILE_BYTES]\n");
         return 2;
     }
     const std::string label = argv[1];
     const int runs = std::atoi(argv[2]);
     const double target = std::atof(argv[3]);
     const char *dirs[2] = {argv[4], argv[6]};
-    const char *programs[2] = {argv[5], argv[7]};
+    const Command programs[2] = {command(argv[5], windows[0]), command(argv[7], windows[1])};
     const double fileBytes = argc == 9 ? std::atof(argv[8]) : 0;
     Display *display = XOpenDisplay(nullptr);
     int damageEvent = 0, damageError = 0;
@@ -149,8 +192,8 @@ int main(int argc, char *argv[])
             const int which = program ? 0 : 1;
             const Sample sample = measure(display, damageEvent, dirs[which], programs[which]);
             if (sample.seconds < 0) {
-                std::fprintf(stderr, "startup: %s never painted a mapped window\n",
-                             programs[which]);
+                std::fprintf(stderr, "startup: %s never painted %d mapped window(s)\n",
+                             programs[which].words.front().c_str(), programs[which].windows);
                 return 1;
             }
             (program ? programTimes : baselineTimes).push_back(sample.seconds);
