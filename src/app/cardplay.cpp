@@ -159,10 +159,19 @@ void CardPlay::apply(const CardState &state)
 
 void CardPlay::showCheck(const CheckOutcome &outcome)
 {
-    // Each hit reaches the screen before the next is painted, and no event runs until the
-    // verdict: nothing repaints the grid in between, so the blue discs stay.
-    for (const CheckHit &hit : outcome.hits)
-        m_widgets.grid->paintFreshHit(hit.column, hit.row);
+    // With one card each hit reaches the screen before the next is painted; with several, each
+    // window paints all of its hits in one repaint, so that the cards together take little more
+    // than one. No event runs until the verdict: nothing repaints the grid in between, so the
+    // blue discs stay.
+    if (m_game.cards().size() > 1) {
+        std::vector<std::pair<int, int>> cells;
+        for (const CheckHit &hit : outcome.hits)
+            cells.emplace_back(hit.column, hit.row);
+        m_widgets.grid->paintFreshHits(cells);
+    } else {
+        for (const CheckHit &hit : outcome.hits)
+            m_widgets.grid->paintFreshHit(hit.column, hit.row);
+    }
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, fromCp932(outcome.checkedText));
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(outcome.hitsText));
     // Before the verdict, so that the marks outlive a kill while its box is open.

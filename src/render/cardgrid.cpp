@@ -78,14 +78,33 @@ void CardGrid::paintCellNow(int column, int row, const CellPicture &picture)
 {
     // Qt draws only while a widget repaints: repaint this one cell now, with picture in place of
     // the card's.
-    m_delegate->paintNow(m_model->index(row, column), picture);
+    paintCellsNow({{column, row}}, picture);
+}
+
+void CardGrid::paintCellsNow(const std::vector<std::pair<int, int>> &cells,
+                             const CellPicture &picture)
+{
+    QModelIndexList indexes;
+    QRegion region;
+    for (const auto &[column, row] : cells) {
+        indexes << m_model->index(row, column);
+        region += cellRect(column, row);
+    }
+    if (region.isEmpty())
+        return;
+    m_delegate->paintNow(indexes, picture);
     const auto forget = qScopeGuard([this] { m_delegate->forgetPaintNow(); });
-    viewport()->repaint(cellRect(column, row));
+    viewport()->repaint(region);
 }
 
 void CardGrid::paintFreshHit(int column, int row)
 {
     paintCellNow(column, row, freshHitPicture());
+}
+
+void CardGrid::paintFreshHits(const std::vector<std::pair<int, int>> &cells)
+{
+    paintCellsNow(cells, freshHitPicture());
 }
 
 bool CardGrid::viewportEvent(QEvent *event)

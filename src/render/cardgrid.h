@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QTableView>
+#include <utility>
+#include <vector>
 
 class Card;
 class CardModel;
@@ -31,9 +33,13 @@ public:
     // Puts picture on cell (column, row) now, on the screen before this returns, whether the card
     // is shown or not. Nothing keeps it: the next repaint draws the cell from the card.
     void paintCellNow(int column, int row, const CellPicture &picture);
+    // The same for every cell (column, row) of cells, in one repaint.
+    void paintCellsNow(const std::vector<std::pair<int, int>> &cells, const CellPicture &picture);
 
     // Paints cell (column, row) now as a hit at the moment it is made: a blue disc, no label.
     void paintFreshHit(int column, int row);
+    // Paints every cell (column, row) of cells as a fresh hit, in one repaint.
+    void paintFreshHits(const std::vector<std::pair<int, int>> &cells);
 
     // The 32 x 32 rectangle of cell (column, row), 0 <= column, row < 9, in viewport coordinates.
     QRect cellRect(int column, int row) const;

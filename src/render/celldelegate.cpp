@@ -8,15 +8,15 @@
 
 CellDelegate::CellDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
-void CellDelegate::paintNow(const QModelIndex &index, const CellPicture &picture)
+void CellDelegate::paintNow(const QModelIndexList &indexes, const CellPicture &picture)
 {
-    m_nowIndex = index;
+    m_nowIndexes = QList<QPersistentModelIndex>(indexes.begin(), indexes.end());
     m_nowPicture = picture;
 }
 
 void CellDelegate::forgetPaintNow()
 {
-    m_nowIndex = QPersistentModelIndex();
+    m_nowIndexes.clear();
 }
 
 CellPicture CellDelegate::pictureOf(const QModelIndex &index)
@@ -35,7 +35,7 @@ const QFont &CellDelegate::labelFont(const QFont &gridFont) const
 
 std::optional<CellPicture> CellDelegate::shownPicture(const QModelIndex &index) const
 {
-    if (m_nowIndex.isValid() && m_nowIndex == index)
+    if (index.isValid() && m_nowIndexes.contains(index))
         return m_nowPicture;
     if (m_cardShown)
         return pictureOf(index);

@@ -25,8 +25,8 @@ public:
     void setCardShown(bool shown) { m_cardShown = shown; }
     bool isCardShown() const { return m_cardShown; }
 
-    // The picture that the cell at index shows in place of the card's until forgetPaintNow().
-    void paintNow(const QModelIndex &index, const CellPicture &picture);
+    // The picture that the cells at indexes show in place of the card's until forgetPaintNow().
+    void paintNow(const QModelIndexList &indexes, const CellPicture &picture);
     void forgetPaintNow();
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -48,7 +48,7 @@ private:
     const QFont &labelFont(const QFont &gridFont) const;
 
     bool m_cardShown = false;
-    QPersistentModelIndex m_nowIndex;
+    QList<QPersistentModelIndex> m_nowIndexes;
     CellPicture m_nowPicture;
     mutable std::optional<std::pair<QFont, QFont>> m_labelFont; // grid font -> label font
 };

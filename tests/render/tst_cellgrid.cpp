@@ -4,12 +4,15 @@
 #include "render/celllook.h"
 #include "render/drawing.h"
 
+#include <memory>
 #include <QApplication>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -49,6 +52,25 @@ bool showOnScreen(CardGrid &grid, Focus focus = Focus::Any)
     return focus == Focus::Active ? QTest::qWaitForWindowActive(&grid)
                                   : QTest::qWaitForWindowExposed(&grid);
 }
+
+// Counts the events of one type that reach the objects it filters.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QEvent::Type type, int &count) : m_type(type), m_count(count) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int &m_count;
+};
 
 } // namespace
 
@@ -310,6 +332,28 @@ private slots:
         QCOMPARE(screen.pixelColor(grid.viewport()->mapTo(&grid, disc)), QColor(0, 0, 255));
         grid.setCardShown(true);
         QCOMPARE(grid.viewport()->grab().toImage().pixelColor(disc), QColor(0, 0, 0));
+    }
+
+    // Several cells painted now reach the screen together, in one repaint of the grid; the
+    // cells between them keep what they showed.
+    void severalCellsPaintedNowInOneRepaint()
+    {
+        Card card;
+        CardGrid grid(card);
+        QVERIFY(showOnScreen(grid));
+        const std::vector<std::pair<int, int>> cells{{0, 0}, {4, 4}, {8, 2}};
+        int repaints = 0;
+        const auto counter = std::make_unique<EventCounter>(QEvent::Paint, repaints);
+        grid.viewport()->installEventFilter(counter.get());
+        grid.paintCellsNow(cells, {RedFill, QColor(0, 0, 255), {}});
+        QCOMPARE(repaints, 1);
+        const QImage screen = grid.screen()->grabWindow(grid.winId()).toImage();
+        for (const auto &[column, row] : cells) {
+            const QPoint disc = grid.viewport()->mapTo(&grid, grid.cellRect(column, row).center());
+            QCOMPARE(screen.pixelColor(disc), QColor(0, 0, 255));
+        }
+        const QPoint between = grid.viewport()->mapTo(&grid, grid.cellRect(3, 3).center());
+        QVERIFY(screen.pixelColor(between) != QColor(0, 0, 255));
     }
 };
 
