@@ -97,8 +97,10 @@ window() {
 has_window() { window "$1" >/dev/null; }
 has_no_window() { ! window "$1" >/dev/null; }
 
-# said TEXT: whether Orca's debug file holds TEXT yet (Orca buffers the file, so this may lag).
-said() { grep -qF "$1" "$log"; }
+# said TEXT: whether Orca's debug file shows that it has said TEXT (or a text that begins with it)
+# yet. The file names the box's description earlier, among the objects Orca looks at; and Orca
+# buffers the file, so this may lag.
+said() { grep -qF "SPEECH OUTPUT: '$1" "$log"; }
 
 # check NUMBERS DESCRIPTION: types NUMBERS into the entry field, presses Enter, and closes the
 # verdict box with Enter once Orca had time to read it.
@@ -109,7 +111,7 @@ check() {
     within 200 has_window Kivrel || fail "no verdict box after \"$1\""
     box=$(window Kivrel)
     # Read back from Orca's own file when it is there; the file is read again at the end.
-    within 50 said "$2" || true
+    within 100 said "$2" || true
     xdotool windowfocus --sync "$box" key Return
     within 100 has_no_window Kivrel || fail "the verdict box after \"$1\" stays open"
 }
