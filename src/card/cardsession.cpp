@@ -37,7 +37,7 @@ bool resumeInterruptedGame(Card &card, WindowInterface &window, CardJournal &jou
 // Asks whether to save the card, else whether to initialise the card file, else says the file
 // stays as it is, and carries out the choice.
 void closeByChoice(const Card &card, WindowInterface &window, const QString &dir,
-                   const QLocale &locale)
+                   const QLocale &locale, FileSystem &files)
 {
     using Kind = WindowInterface::DialogKind;
     using Buttons = WindowInterface::Buttons;
@@ -45,12 +45,12 @@ void closeByChoice(const Card &card, WindowInterface &window, const QString &dir
 
     if (window.messageDialog(Kind::Confirmation, QStringLiteral("INIFILEに保存しますか？"),
                              Buttons::YesNo) == Answer::Yes) {
-        saveCardFile(card, dir, locale);
+        saveCardFile(card, dir, locale, files);
         return;
     }
     if (window.messageDialog(Kind::Confirmation, QStringLiteral("INIFILEを初期化しますか？"),
                              Buttons::YesNo) == Answer::Yes) {
-        initialiseCardFile(dir);
+        initialiseCardFile(dir, files);
         return;
     }
     window.messageDialog(Kind::Information, QStringLiteral("INIFILEを変更しません。"), Buttons::Ok);
@@ -90,7 +90,7 @@ void closeCardFile(const Card &card, WindowInterface &window, const QString &dir
 {
     // Not reached when the card file cannot be written: the window stays open, and the journal
     // with it.
-    closeByChoice(card, window, dir, locale);
+    closeByChoice(card, window, dir, locale, journal ? journal->files() : systemFileSystem());
     if (journal) {
         journal->remove();
         journal->close();
