@@ -5,10 +5,10 @@
 #include "card/cp932.h"
 #include "card/durablefile.h"
 #include "card/inidocument.h"
+#include "card/progressreport.h"
 #include "card/regularfile.h"
 #include "card/rowformat.h"
 #include "card/saveddate.h"
-#include "card/windowinterface.h"
 
 #include <cstdint>
 #include <optional>

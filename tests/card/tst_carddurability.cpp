@@ -6,7 +6,7 @@
 #include "card/cardjournal.h"
 #include "card/cardsession.h"
 #include "examplecard.h"
-#include "fakewindow.h"
+#include "fakeprompts.h"
 #include "recordingfilesystem.h"
 #include "testfiles.h"
 
@@ -15,7 +15,7 @@
 #include <QtTest>
 #include <sys/stat.h>
 
-using Answer = WindowInterface::Answer;
+using Answer = Prompts::Answer;
 using Kind = FileOp::Kind;
 
 namespace
@@ -125,11 +125,11 @@ void TestCardDurability::failedStepFailsTheSave()
 
     CardJournal journal(m_folder, files);
     QVERIFY(journal.open(journaledCardFile(m_dir->path())));
-    FakeWindow window;
-    window.setAnswers({Answer::Yes});
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
     QString message;
     try {
-        closeCardFile(markedCard(), window, m_dir->path(), QLocale("ja_JP"), &journal);
+        closeCardFile(markedCard(), prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     } catch (const AppError &error) {
         message = error.message();
     }
@@ -162,10 +162,10 @@ void TestCardDurability::failedCardFileFlushKeepsTheJournal()
     CardJournal journal(m_folder, files);
     QVERIFY(journal.open(journaledCardFile(m_dir->path())));
     journal.write(markedCard());
-    FakeWindow window;
-    window.setAnswers({Answer::No, Answer::No});
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::No, Answer::No});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^kivrel: cannot flush the card file"));
-    closeCardFile(markedCard(), window, m_dir->path(), QLocale("ja_JP"), &journal);
+    closeCardFile(markedCard(), prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     QVERIFY(QFile::exists(journal.path()));
 
     CardJournal next(m_folder);
@@ -185,9 +185,9 @@ void TestCardDurability::failedJournalFolderFlushIsSaidOnce()
                          QRegularExpression("^kivrel: cannot write the journal .*cannot flush"));
     QTest::failOnWarning(QRegularExpression("^kivrel: "));
     CardJournal journal(m_folder, files);
-    FakeWindow window;
+    FakePrompts prompts;
     Card card;
-    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     journal.write(markedCard());
     journal.flush();
     QCOMPARE(card, exampleCard());

@@ -8,7 +8,7 @@
 #include "card/journalformat.h"
 #include "crashstates.h"
 #include "examplecard.h"
-#include "fakewindow.h"
+#include "fakeprompts.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using Answer = WindowInterface::Answer;
+using Answer = Prompts::Answer;
 
 namespace
 {
@@ -55,9 +55,9 @@ Card cardOf(const QByteArray &cardFile)
 {
     QTemporaryDir dir;
     writeAll(dir.filePath("QUORVEL.ini"), cardFile);
-    FakeWindow window;
+    FakePrompts prompts;
     Card card;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+    loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
     return card;
 }
 
@@ -137,10 +137,10 @@ StartUp startUp(const Disk &disk)
     if (found.journal)
         found.journalCard = decodeJournal(*found.journal, disk.cardFile);
     CardJournal journal(disk.stateFolder, files);
-    FakeWindow window;
-    window.setAnswers({Answer::Yes});
-    loadCardAtStartup(found.card, window, disk.cardDir, QLocale("ja_JP"), &journal);
-    found.asked = window.dialogTexts().contains(Question);
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    loadCardAtStartup(found.card, prompts, disk.cardDir, QLocale("ja_JP"), &journal);
+    found.asked = prompts.dialogTexts().contains(Question);
     journal.close();
     return found;
 }
@@ -184,7 +184,7 @@ void recordStep(Step step, const Disk &disk, Recorded &recorded)
 
     RecordingFileSystem files;
     CardJournal journal(disk.stateFolder, files);
-    FakeWindow window;
+    FakePrompts prompts;
     switch (step) {
     case Step::Save:
         saveCardFile(markedCard(), disk.cardDir, QLocale("ja_JP"), files);
@@ -194,10 +194,10 @@ void recordStep(Step step, const Disk &disk, Recorded &recorded)
     case Step::InitialiseAtClose:
     case Step::LeaveUnchangedAtClose:
         QVERIFY(journal.open(disk.cardFile));
-        window.setAnswers(step == Step::InitialiseAtClose       ? QList{Answer::No, Answer::Yes}
-                          : step == Step::LeaveUnchangedAtClose ? QList{Answer::No, Answer::No}
-                                                                : QList{Answer::Yes});
-        closeCardFile(markedCard(), window, disk.cardDir, QLocale("ja_JP"), &journal);
+        prompts.setAnswers(step == Step::InitialiseAtClose       ? QList{Answer::No, Answer::Yes}
+                           : step == Step::LeaveUnchangedAtClose ? QList{Answer::No, Answer::No}
+                                                                 : QList{Answer::Yes});
+        closeCardFile(markedCard(), prompts, disk.cardDir, QLocale("ja_JP"), &journal);
         break;
     case Step::JournalWrite:
         QVERIFY(journal.open(disk.cardFile));
@@ -205,8 +205,8 @@ void recordStep(Step step, const Disk &disk, Recorded &recorded)
         recorded.newCard = markedCard();
         break;
     case Step::FirstJournalWrite: {
-        window.setChosenFile(QStringLiteral(KIVREL_FIXTURES) + "/example-card.txt");
-        loadCardAtStartup(recorded.newCard, window, disk.cardDir, QLocale("ja_JP"), &journal);
+        prompts.chosenFile = QStringLiteral(KIVREL_FIXTURES) + "/example-card.txt";
+        loadCardAtStartup(recorded.newCard, prompts, disk.cardDir, QLocale("ja_JP"), &journal);
         QCOMPARE(recorded.newCard.cell(4, 4), std::string(HitMarker));
         break;
     }
@@ -217,9 +217,9 @@ void recordStep(Step step, const Disk &disk, Recorded &recorded)
         const QByteArray chosenFile = readAll(other.filePath("QUORVEL.ini"));
         replaceUnflushed(files, disk.cardFile, chosenFile);
         recorded.from = std::size_t(files.size());
-        window.setAnswers({Answer::No});
-        loadCardAtStartup(recorded.newCard, window, disk.cardDir, QLocale("ja_JP"), &journal);
-        QCOMPARE(window.dialogTexts(), QStringList{Question});
+        prompts.setAnswers({Answer::No});
+        loadCardAtStartup(recorded.newCard, prompts, disk.cardDir, QLocale("ja_JP"), &journal);
+        QCOMPARE(prompts.dialogTexts(), QStringList{Question});
         QCOMPARE(recorded.newCard, cardOf(chosenFile));
         break;
     }
