@@ -38,11 +38,10 @@ public:
 
     // Takes the journal of the card file at cardFilePath (absolute) for this run, making the
     // folder as needed; a lock file left by a process that is gone is taken over, whatever it
-    // holds. False when another
-    // running Kivrel holds it or the folder cannot be used: this journal then reads nothing and
-    // writes and removes nothing. When neither the journal nor its lock file is there yet, the
-    // folder and the lock are taken on the writer's thread before the first write, and a failure
-    // then is said on standard error as here, with the same outcome.
+    // holds. False when another running Kivrel holds it or the folder cannot be used: this journal
+    // then reads nothing and writes and removes nothing. When neither the journal nor its lock
+    // file is there yet, the folder and the lock are taken on the writer's thread before the first
+    // write, and a failure then is said on standard error as here, with the same outcome.
     bool open(const QString &cardFilePath);
     bool isOpen() const { return m_writer != nullptr; }
 

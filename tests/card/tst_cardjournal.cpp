@@ -537,8 +537,9 @@ void TestCardJournal::runsStartedAtOnceLetOneHoldTheJournal()
     }
 }
 
-// The normal start, after a normal close: nothing touches the disk until the first write, which
-// makes the folder and takes the lock.
+// The first start for a card file, with neither a journal nor a lock file: nothing touches the disk
+// until the first write, which makes the folder and takes the lock. (A close leaves the lock file,
+// which later starts lock at once.)
 void TestCardJournal::withoutAJournalTheLockWaitsForTheFirstWrite()
 {
     CardJournal journal(m_folder);
