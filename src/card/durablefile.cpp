@@ -243,7 +243,11 @@ bool syncFileDurably(const QString &path, FileSystem &files, QString *error)
     const QByteArray target = followLinks(given).value_or(given);
     struct stat info {
     };
-    if (::stat(target.constData(), &info) == 0 && S_ISREG(info.st_mode)) {
+    const bool there = ::stat(target.constData(), &info) == 0;
+    // A FIFO, a device or a socket is no file of this program's, and nothing of it to flush.
+    if (there && !S_ISREG(info.st_mode))
+        return true;
+    if (there) {
         // Not blocking, in case the file was swapped for a FIFO since it was looked at.
         const int fd = files.open(target, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
         if (fd >= 0) {

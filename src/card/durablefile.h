@@ -50,8 +50,8 @@ bool writeFileDurably(const QString &path, const std::function<bool(QIODevice &)
 bool removeFileDurably(const QString &path, FileSystem &files);
 
 // Flushes the file at path, following links, and the folder that holds it, so that whatever was
-// last written to it or renamed over it is on the disk. A missing file is no failure; a file that
-// is no regular file is not opened, and only its folder is flushed. False, with the reason in
+// last written to it or renamed over it is on the disk. A missing file is no failure, and its
+// folder is still flushed; a file that is no regular file is left alone. False, with the reason in
 // error, when a flush fails.
 bool syncFileDurably(const QString &path, FileSystem &files, QString *error);
 
