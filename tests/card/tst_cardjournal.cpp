@@ -485,7 +485,8 @@ void TestCardJournal::staleLockIsTakenOver_data()
         << QByteArray::number(QCoreApplication::applicationPid()) + "\nKivrel\nother-host\n" +
                QByteArray(32, 'f') + "\n";
     QTest::newRow("empty, from a crash while it was made") << QByteArray();
-    QTest::newRow("garbage") << QByteArray("\0\xff\xfe\n\n-1\nKivrel", 17);
+    static const char garbage[] = "\0\xff\xfe\n\n-1\nKivrel";
+    QTest::newRow("garbage") << QByteArray(garbage, sizeof garbage - 1);
 }
 
 void TestCardJournal::staleLockIsTakenOver()
