@@ -38,6 +38,11 @@ public:
     {
         return ::mkdir(path.constData(), mode);
     }
+    int linkat(int fd, const QByteArray &path) override
+    {
+        const QByteArray open = "/proc/self/fd/" + QByteArray::number(fd);
+        return ::linkat(AT_FDCWD, open.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
+    }
 };
 
 QString failure(const char *what, const QByteArray &path, int error)
@@ -142,6 +147,92 @@ private:
     int m_error = 0;
 };
 
+// What writeUnnamed says when the file system cannot make a file without a name.
+constexpr int Unnamed = -2;
+
+QByteArray temporaryName(const QByteArray &target)
+{
+    return folderOf(target) + "/." + nameOf(target) + "." +
+           QByteArray::number(QRandomGenerator::global()->generate(), 36);
+}
+
+// Writes contents to fd and flushes it to the disk, or says why not.
+bool writeAndFlush(int fd, const std::function<bool(QIODevice &)> &contents, FileSystem &files)
+{
+    DescriptorDevice device(fd, files);
+    if (!contents(device)) {
+        errno = device.writeError() != 0 ? device.writeError() : EIO;
+        return false;
+    }
+    return files.fdatasync(fd) == 0;
+}
+
+// A file without a name in folder, holding contents and flushed to the disk: its descriptor, or
+// Unnamed when the file system cannot make one, or -1 when writing it failed.
+int writeUnnamed(const QByteArray &folder, mode_t mode, const std::function<void(int)> &keepMode,
+                 const std::function<bool(QIODevice &)> &contents, FileSystem &files,
+                 QString *error)
+{
+    const int fd = files.open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return Unnamed;
+    keepMode(fd);
+    if (!writeAndFlush(fd, contents, files)) {
+        *error = failure("cannot write a file in", folder, errno);
+        files.close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Gives the file without a name at fd a temporary name beside target: the name, or nothing when it
+// cannot be named.
+QByteArray nameUnnamed(int fd, const QByteArray &target, FileSystem &files)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray temporary = temporaryName(target);
+        if (files.linkat(fd, temporary) == 0)
+            return temporary;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+// A new file beside target, holding contents and flushed to the disk: its name, or nothing when
+// it cannot be made or written; it is then gone again.
+QByteArray writeNamed(const QByteArray &target, mode_t mode,
+                      const std::function<void(int)> &keepMode,
+                      const std::function<bool(QIODevice &)> &contents, FileSystem &files,
+                      QString *error)
+{
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = temporaryName(target);
+        fd = files.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        *error = failure("cannot create a file beside", target, errno);
+        return {};
+    }
+    keepMode(fd);
+    if (!writeAndFlush(fd, contents, files)) {
+        *error = failure("cannot write", temporary, errno);
+        files.close(fd);
+        files.unlink(temporary);
+        return {};
+    }
+    if (files.close(fd) != 0) {
+        *error = failure("cannot close", temporary, errno);
+        files.unlink(temporary);
+        return {};
+    }
+    return temporary;
+}
+
 } // namespace
 
 FileSystem &systemFileSystem()
@@ -183,47 +274,38 @@ bool writeFileDurably(const QString &path, const std::function<bool(QIODevice &)
     }
 
     const QByteArray folder = folderOf(*target);
-    const QByteArray stem = folder + "/." + nameOf(*target) + ".";
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = stem + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        // A new file gets the mode the umask allows, as any new file would.
-        fd = files.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                        exists ? S_IRUSR | S_IWUSR : 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        *error = failure("cannot create a file beside", *target, errno);
-        return false;
-    }
-    // The old file's mode, where the file system keeps modes at all (a FAT stick does not).
-    if (exists)
-        files.fchmod(fd, info.st_mode & 07777);
-
-    const auto abandon = [&](const char *what) {
-        *error = failure(what, temporary, errno);
-        if (fd >= 0)
-            files.close(fd);
-        files.unlink(temporary);
-        return false;
+    // A new file gets the mode the umask allows, as any new file would; a file replaced keeps its
+    // mode, where the file system keeps modes at all (a FAT stick does not).
+    const mode_t mode = exists ? S_IRUSR | S_IWUSR : 0666;
+    const auto keepMode = [&](int fd) {
+        if (exists)
+            files.fchmod(fd, info.st_mode & 07777);
     };
-    {
-        DescriptorDevice device(fd, files);
-        if (!contents(device)) {
-            errno = device.writeError() != 0 ? device.writeError() : EIO;
-            return abandon("cannot write");
+    QByteArray temporary;
+    const int unnamed = writeUnnamed(folder, mode, keepMode, contents, files, error);
+    if (unnamed == -1)
+        return false;
+    if (unnamed >= 0) {
+        // Named once it is whole and on the disk.
+        temporary = nameUnnamed(unnamed, *target, files);
+        if (files.close(unnamed) != 0 && !temporary.isEmpty()) {
+            *error = failure("cannot close", temporary, errno);
+            files.unlink(temporary);
+            return false;
         }
     }
-    if (files.fdatasync(fd) != 0)
-        return abandon("cannot flush");
-    const int closed = files.close(fd);
-    fd = -1;
-    if (closed != 0)
-        return abandon("cannot close");
-    if (files.rename(temporary, *target) != 0)
-        return abandon("cannot rename");
+    // Where the file system makes no file without a name, or there is no /proc to name it by, the
+    // file is written with a name from the start.
+    if (temporary.isEmpty()) {
+        temporary = writeNamed(*target, mode, keepMode, contents, files, error);
+        if (temporary.isEmpty())
+            return false;
+    }
+    if (files.rename(temporary, *target) != 0) {
+        *error = failure("cannot rename", temporary, errno);
+        files.unlink(temporary);
+        return false;
+    }
     return syncFolder(folder, files, error);
 }
 

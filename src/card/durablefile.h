@@ -25,6 +25,9 @@ public:
     virtual int rename(const QByteArray &from, const QByteArray &to) = 0;
     virtual int unlink(const QByteArray &path) = 0;
     virtual int mkdir(const QByteArray &path, mode_t mode) = 0;
+    // Gives the file open at fd, made without a name by open with O_TMPFILE, the name path:
+    // linkat(2) of /proc/self/fd/<fd>, the one way to do it without privileges.
+    virtual int linkat(int fd, const QByteArray &path) = 0;
 };
 
 // The operating system's own calls.
@@ -33,7 +36,10 @@ FileSystem &systemFileSystem();
 // Replaces the file at path with bytes so that a crash or a power cut at any moment leaves the old
 // file or the new one, whole: the bytes go to a temporary file beside it, which is flushed to the
 // disk (fdatasync) and renamed over the file, and then the folder is flushed (fsync), so that
-// nothing deleted afterwards can reach the disk before the rename. A path that is a symbolic link
+// nothing deleted afterwards can reach the disk before the rename. The temporary file is made
+// without a name (O_TMPFILE) and named only once it is on the disk, so that a crash while it is
+// written leaves nothing behind; where the file system cannot do that, it has a name from the
+// start. A path that is a symbolic link
 // is followed: the file it points to is replaced, in that file's folder. The mode of the file it
 // replaces is kept. False, with the reason in error, when any step fails, also when the file is no
 // regular file, cannot be written, or is a link that leads nowhere; the old file then stays as it

@@ -1,5 +1,6 @@
 #include "crashstates.h"
 
+#include <fcntl.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -31,7 +32,7 @@ struct Inode {
 
 // A change to a folder's entries.
 struct NameChange {
-    FileOp::Kind kind; // Open (a creation), Rename, Unlink, Mkdir
+    FileOp::Kind kind; // Open (a new name for a file), Rename, Unlink, Mkdir
     QByteArray path;
     QByteArray to;
     int inode = -1;
@@ -69,7 +70,11 @@ public:
         switch (op.kind) {
         case FileOp::Kind::Open: {
             OpenFile file;
-            if (op.created && isInside(op.path)) {
+            if ((op.flags & O_TMPFILE) == O_TMPFILE) {
+                // A file without a name until it is linked.
+                file.inode = int(m_inodes.size());
+                m_inodes.push_back({});
+            } else if (op.created && isInside(op.path)) {
                 file.inode = int(m_inodes.size());
                 m_inodes.push_back({});
                 change({op.kind, op.path, {}, file.inode});
@@ -115,6 +120,10 @@ public:
         case FileOp::Kind::Mkdir:
             if (isInside(op.path))
                 change({op.kind, op.path, op.to, -1});
+            break;
+        case FileOp::Kind::Link:
+            if (const int inode = m_open[op.fd].inode; inode >= 0 && isInside(op.path))
+                change({FileOp::Kind::Open, op.path, {}, inode});
             break;
         case FileOp::Kind::Fchmod:
             break;
@@ -354,7 +363,7 @@ Exploration exploreCrashStates(const QString &root, const DiskState &before,
 QString describe(const FileOp &op, const QString &root)
 {
     static const char *const names[] = {"open",  "write",  "fchmod", "fdatasync", "fsync",
-                                        "close", "rename", "unlink", "mkdir"};
+                                        "close", "rename", "unlink", "mkdir",     "linkat"};
     const auto shown = [&](const QByteArray &path) {
         const QString name = QFile::decodeName(path);
         return name.startsWith(root) ? name.mid(root.size() + 1) : name;

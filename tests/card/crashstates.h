@@ -35,9 +35,9 @@ void writeDisk(const QString &root, const DiskState &state);
 // the disk. The model is the usual one for a journaling file system:
 // - the bytes written to a file since its last fdatasync or fsync may be missing, or cut at any
 //   block of 4,096 bytes, with the rest of the file's length zeros or gone;
-// - the creations, renames, removals and new folders in a folder since its last fsync may be lost,
-//   the later ones first: a folder keeps a first part of them, independently of every other
-//   folder;
+// - the new names (of a file made, or linked), renames, removals and new folders in a folder since
+//   its last fsync may be lost, the later ones first: a folder keeps a first part of them,
+//   independently of every other folder;
 // - what lies in a folder whose own entry was lost is gone with it.
 // Operations on paths outside root are left out.
 std::vector<DiskState> crashStates(const QString &root, const DiskState &before,

@@ -10,6 +10,7 @@
 #include "recordingfilesystem.h"
 #include "testfiles.h"
 
+#include <fcntl.h>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,25 +76,46 @@ void TestCardDurability::init()
 void TestCardDurability::failedStepFailsTheSave_data()
 {
     QTest::addColumn<Kind>("kind");
-    QTest::addColumn<QString>("where"); // "folder" for the card folder, "temporary" for the file
+    // "folder" for the card folder, "temporary" for the temporary file, "unnamed" for its making
+    // without a name
+    QTest::addColumn<QString>("where");
     QTest::addColumn<int>("error");
-    QTest::addColumn<bool>("saved");    // the save still succeeds
-    QTest::addColumn<bool>("replaced"); // the card file is the new one afterwards
+    QTest::addColumn<bool>("unnamedFiles"); // the file system makes files without a name
+    QTest::addColumn<bool>("saved");        // the save still succeeds
+    QTest::addColumn<bool>("replaced");     // the card file is the new one afterwards
 
     // The rename is made by then, but not known to be on the disk: the save fails, and the new
     // file is in place.
-    QTest::newRow("folder flush, I/O error") << Kind::Fsync << "folder" << EIO << false << true;
-    QTest::newRow("folder flush, disk full") << Kind::Fsync << "folder" << ENOSPC << false << true;
-    QTest::newRow("folder flush, quota") << Kind::Fsync << "folder" << EDQUOT << false << true;
-    QTest::newRow("folder cannot be opened") << Kind::Open << "folder" << EACCES << false << true;
+    QTest::newRow("folder flush, I/O error")
+        << Kind::Fsync << "folder" << EIO << true << false << true;
+    QTest::newRow("folder flush, disk full")
+        << Kind::Fsync << "folder" << ENOSPC << true << false << true;
+    QTest::newRow("folder flush, quota")
+        << Kind::Fsync << "folder" << EDQUOT << true << false << true;
+    QTest::newRow("folder cannot be opened")
+        << Kind::Open << "folder" << EACCES << true << false << true;
     // A file system that cannot flush a folder keeps its entries in order by itself.
     QTest::newRow("folder flush, not supported")
-        << Kind::Fsync << "folder" << EINVAL << true << true;
-    // Before the rename: the old file stays, and nothing else is left.
-    QTest::newRow("data flush") << Kind::Fdatasync << "temporary" << EIO << false << false;
-    QTest::newRow("write") << Kind::Write << "temporary" << ENOSPC << false << false;
-    QTest::newRow("close") << Kind::Close << "temporary" << EIO << false << false;
-    QTest::newRow("rename") << Kind::Rename << "temporary" << EXDEV << false << false;
+        << Kind::Fsync << "folder" << EINVAL << true << true << true;
+    // Before the rename: the old file stays, and nothing else is left, whether the temporary file
+    // had a name from the start or not.
+    for (const bool unnamedFiles : {true, false}) {
+        const char *const how = unnamedFiles ? "" : ", named from the start";
+        QTest::addRow("data flush%s", how)
+            << Kind::Fdatasync << "temporary" << EIO << unnamedFiles << false << false;
+        QTest::addRow("write%s", how)
+            << Kind::Write << "temporary" << ENOSPC << unnamedFiles << false << false;
+        QTest::addRow("close%s", how)
+            << Kind::Close << "temporary" << EIO << unnamedFiles << false << false;
+        QTest::addRow("rename%s", how)
+            << Kind::Rename << "temporary" << EXDEV << unnamedFiles << false << false;
+    }
+    // A FAT stick makes no file without a name, and without /proc it cannot be named: the file is
+    // written again with a name from the start.
+    QTest::newRow("no files without a name")
+        << Kind::Open << "unnamed" << EOPNOTSUPP << true << true << true;
+    QTest::newRow("no /proc to name the file by")
+        << Kind::Link << "temporary" << ENOENT << true << true << true;
 }
 
 void TestCardDurability::failedStepFailsTheSave()
@@ -101,6 +123,7 @@ void TestCardDurability::failedStepFailsTheSave()
     QFETCH(Kind, kind);
     QFETCH(QString, where);
     QFETCH(int, error);
+    QFETCH(bool, unnamedFiles);
     QFETCH(bool, saved);
     QFETCH(bool, replaced);
 
@@ -115,9 +138,18 @@ void TestCardDurability::failedStepFailsTheSave()
     RecordingFileSystem files;
     int failed = 0;
     files.failWith = [&](const FileOp &op) {
-        const bool inCardFolder =
-            where == "folder" ? op.path == folder : op.path.startsWith(folder + "/.QUORVEL");
-        if (op.kind != kind || !inCardFolder)
+        const bool unnamed = op.kind == Kind::Open && (op.flags & O_TMPFILE) == O_TMPFILE;
+        if (unnamed && !unnamedFiles)
+            return EOPNOTSUPP;
+        bool aimedAt = false;
+        if (where == "folder")
+            aimedAt = op.path == folder && !unnamed;
+        else if (where == "unnamed")
+            aimedAt = unnamed;
+        else // the one file written to in the card folder, or the name it gets there
+            aimedAt = (op.path == folder && (op.flags & O_ACCMODE) == O_WRONLY) ||
+                      op.path.startsWith(folder + "/.QUORVEL");
+        if (op.kind != kind || !aimedAt)
             return 0;
         ++failed;
         return error;
@@ -133,8 +165,9 @@ void TestCardDurability::failedStepFailsTheSave()
     } catch (const AppError &error) {
         message = error.message();
     }
-    // A save that goes on meets the folder again: the journal's removal flushes it once more.
-    QCOMPARE(failed, saved ? 2 : 1);
+    // A save that goes on past a folder's flush meets it again: the journal's removal flushes the
+    // card folder once more.
+    QCOMPARE(failed, where == "folder" && saved ? 2 : 1);
     QCOMPARE(message, saved ? QString() : path + " に書き込めません");
     // A failed save leaves the window open and the journal with the marks; a save that succeeded
     // removes it.

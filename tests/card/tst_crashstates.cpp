@@ -100,34 +100,6 @@ struct StartUp {
     bool asked = false;
 };
 
-// The system's calls without the flushes, for the start-up run on each crash state: what it writes
-// is thrown away with the state, so waiting for the disk would only slow the exploration down.
-class UnflushedFileSystem final : public FileSystem
-{
-public:
-    int open(const QByteArray &path, int flags, mode_t mode) override
-    {
-        return systemFileSystem().open(path, flags, mode);
-    }
-    ssize_t write(int fd, const char *data, size_t size) override
-    {
-        return systemFileSystem().write(fd, data, size);
-    }
-    int fchmod(int fd, mode_t mode) override { return systemFileSystem().fchmod(fd, mode); }
-    int fdatasync(int) override { return 0; }
-    int fsync(int) override { return 0; }
-    int close(int fd) override { return systemFileSystem().close(fd); }
-    int rename(const QByteArray &from, const QByteArray &to) override
-    {
-        return systemFileSystem().rename(from, to);
-    }
-    int unlink(const QByteArray &path) override { return systemFileSystem().unlink(path); }
-    int mkdir(const QByteArray &path, mode_t mode) override
-    {
-        return systemFileSystem().mkdir(path, mode);
-    }
-};
-
 StartUp startUp(const Disk &disk)
 {
     UnflushedFileSystem files;
@@ -166,8 +138,11 @@ void replaceUnflushed(FileSystem &files, const QString &path, const QByteArray &
     QCOMPARE(files.rename(temporary, QFile::encodeName(path)), 0);
 }
 
-void recordStep(Step step, const Disk &disk, Recorded &recorded)
+// Records step on disk. The calls are made without their flushes, which the model stands in for;
+// without unnamedFiles, the file system makes no file without a name (as a FAT stick).
+void recordStep(Step step, const Disk &disk, Recorded &recorded, bool unnamedFiles = true)
 {
+    UnflushedFileSystem unflushed;
     recorded.oldCardFile = exampleCardFileText();
     if (step == Step::SaveAtCloseThroughLink) {
         writeAll(disk.elsewhere + "/target.ini", recorded.oldCardFile);
@@ -176,13 +151,18 @@ void recordStep(Step step, const Disk &disk, Recorded &recorded)
         writeAll(disk.cardFile, recorded.oldCardFile);
     }
     if (step != Step::FirstJournalWrite) {
-        CardJournal journal(disk.stateFolder);
+        CardJournal journal(disk.stateFolder, unflushed);
         QVERIFY(journal.open(disk.cardFile));
         journal.write(step == Step::JournalWrite ? cardOf(recorded.oldCardFile) : markedCard());
     }
     recorded.before = readDisk(disk.root);
 
-    RecordingFileSystem files;
+    RecordingFileSystem files(unflushed);
+    if (!unnamedFiles)
+        files.failWith = [](const FileOp &op) {
+            return op.kind == FileOp::Kind::Open && (op.flags & O_TMPFILE) == O_TMPFILE ? EOPNOTSUPP
+                                                                                        : 0;
+        };
     CardJournal journal(disk.stateFolder, files);
     FakePrompts prompts;
     switch (step) {
@@ -213,7 +193,7 @@ void recordStep(Step step, const Disk &disk, Recorded &recorded)
     case Step::NoToResume: {
         const Card chosen = numberedCard(1);
         QTemporaryDir other;
-        saveCardFile(chosen, other.path(), QLocale("ja_JP"));
+        saveCardFile(chosen, other.path(), QLocale("ja_JP"), unflushed);
         const QByteArray chosenFile = readAll(other.filePath("QUORVEL.ini"));
         replaceUnflushed(files, disk.cardFile, chosenFile);
         recorded.from = std::size_t(files.size());
@@ -314,19 +294,6 @@ QString judge(Step step, const Disk &disk, const Recorded &recorded, std::size_t
     return QStringLiteral("no such step");
 }
 
-void addSteps()
-{
-    QTest::addColumn<Step>("step");
-    QTest::newRow("save") << Step::Save;
-    QTest::newRow("save at close") << Step::SaveAtClose;
-    QTest::newRow("save at close through a link") << Step::SaveAtCloseThroughLink;
-    QTest::newRow("initialise at close") << Step::InitialiseAtClose;
-    QTest::newRow("leave unchanged at close") << Step::LeaveUnchangedAtClose;
-    QTest::newRow("journal write") << Step::JournalWrite;
-    QTest::newRow("first journal write") << Step::FirstJournalWrite;
-    QTest::newRow("no to resume") << Step::NoToResume;
-}
-
 } // namespace
 
 class TestCrashStates : public QObject
@@ -391,15 +358,29 @@ void TestCrashStates::modelKeepsOnlyWhatWasFlushed()
 
 void TestCrashStates::everyCrashStateGivesBackACardTheUserHad_data()
 {
-    addSteps();
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<bool>("unnamedFiles");
+    QTest::newRow("save") << Step::Save << true;
+    QTest::newRow("save at close") << Step::SaveAtClose << true;
+    QTest::newRow("save at close through a link") << Step::SaveAtCloseThroughLink << true;
+    QTest::newRow("initialise at close") << Step::InitialiseAtClose << true;
+    QTest::newRow("leave unchanged at close") << Step::LeaveUnchangedAtClose << true;
+    QTest::newRow("journal write") << Step::JournalWrite << true;
+    QTest::newRow("first journal write") << Step::FirstJournalWrite << true;
+    QTest::newRow("no to resume") << Step::NoToResume << true;
+    // Where the temporary file has a name from the start, a cut may leave it behind, cut short.
+    QTest::newRow("save at close, named temporary file") << Step::SaveAtClose << false;
+    QTest::newRow("journal write, named temporary file") << Step::JournalWrite << false;
+    QTest::newRow("first journal write, named temporary file") << Step::FirstJournalWrite << false;
 }
 
 void TestCrashStates::everyCrashStateGivesBackACardTheUserHad()
 {
     QFETCH(Step, step);
+    QFETCH(bool, unnamedFiles);
     Disk disk;
     Recorded recorded;
-    recordStep(step, disk, recorded);
+    recordStep(step, disk, recorded, unnamedFiles);
     if (QTest::currentTestFailed())
         return;
 
