@@ -138,8 +138,10 @@ void CardWindows::updateTitles()
                     break;
                 }
             title += QStringLiteral(" — ") + name;
-            card->dialogs->setCardName(QDir::toNativeSeparators(card->window->folder()));
         }
+        // The boxes of one card say which card they are about while several are open.
+        card->dialogs->setCardName(
+            several ? QDir::toNativeSeparators(card->window->folder()) : QString());
         if (several && m_checked) {
             const LineEvaluation lines = evaluateLines(card->card);
             title += lines.isComplete()
