@@ -5,6 +5,7 @@
 #include "card/card.h"
 #include "card/cardjournal.h"
 #include "fakeprompts.h"
+#include "numberedcardfile.h"
 #include "render/cardgrid.h"
 #include "testfiles.h"
 
@@ -20,31 +21,9 @@
 namespace
 {
 
-// A card file whose cell (c, r) holds first + 10 c + r; the centre is the free square, and the
-// cells listed in marked hold the hit marker.
 QByteArray cardFile(int first, const QList<QPoint> &marked = {})
 {
-    QByteArray text = "[RowData]\r\n";
-    for (int r = 0; r < 9; ++r) {
-        QByteArray row = "|";
-        for (int c = 0; c < 9; ++c) {
-            const bool hit = (c == 4 && r == 4) || marked.contains(QPoint(c, r));
-            row += (hit ? QByteArray(" ** ")
-                        : QByteArray::number(first + 10 * c + r).rightJustified(4)) +
-                   '|';
-        }
-        text += QByteArray::number(r) + '=' + row + "\r\n";
-    }
-    return text + "[RegStatus]\r\nregistered=1\r\n";
-}
-
-QList<QPoint> column0Except(int row)
-{
-    QList<QPoint> cells;
-    for (int r = 0; r < 9; ++r)
-        if (r != row)
-            cells << QPoint(0, r);
-    return cells;
+    return numberedCardFile(first, marked);
 }
 
 } // namespace
