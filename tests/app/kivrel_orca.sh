@@ -1,8 +1,9 @@
 #!/bin/sh
-# What the Orca screen reader says after a check in the real kivrel: the verdict box's text, then
-# the numbers that hit, or that none did. Orca runs on a virtual X display with a session bus of
-# its own and its speech output off; its debug file still holds every utterance as a
-# "SPEECH OUTPUT" line, which is what is read back here.
+# What the Orca screen reader says after a check in the real kivrel: the verdict box's text (the
+# count, or the congratulation after a complete line), then the numbers that hit, or that none
+# did. Orca runs on a virtual X display with a session bus of its own and its speech output off;
+# its debug file still holds every utterance as a "SPEECH OUTPUT" line, which is what is read back
+# here.
 # kivrel_orca.sh KIVREL FIXTURES
 #
 # Exits 77 (skipped) where Orca or the session bus tools are missing. Every wait is bounded.
@@ -127,9 +128,11 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$kivrel" 2>>"$WORK/kivrel.stderr" &
 kivrel_pid=$!
 within 200 has_window "Tallyfen for Zennaby" || fail "no main window"
 
-# Row 0 holds 3 and 15 beside its free square; 10 is on no row.
+# Row 0 holds 3 and 15 beside its free square; 10 is on no row. The third check completes row 0:
+# the window celebrates, then congratulates.
 check "3,15" "当たった番号: 3 15"
 check "3,15,10" "当たった番号はありません"
+check "3,15,10,31,47,52,68,74,89" "当たった番号: 31 47 52 68 74 89"
 stop
 
 # after VERDICT DESCRIPTION: whether Orca said the verdict box as an alert with the verdict text
@@ -146,5 +149,7 @@ after "最低あと 6 必要です。" "当たった番号: 3 15" ||
     fail "the box after a hit was not said with its numbers"
 after "最低あと 6 必要です。" "当たった番号はありません" ||
     fail "the box after a check without a hit was not said with its description"
+after "おめでとうございます。" "当たった番号: 31 47 52 68 74 89" ||
+    fail "the congratulation was not said with the numbers that hit"
 echo "Orca said:"
 spoken
