@@ -98,6 +98,19 @@ window() {
 has_window() { window "$1" >/dev/null; }
 has_no_window() { ! window "$1" >/dev/null; }
 
+# Whether Orca is idle: it spent no processor time in the last few tenths of a second. Orca looks
+# up the active window as it handles each key; when it lags behind the keys while the verdict box
+# comes up, it takes the box for a window it has already presented and says only its button.
+cpu_then=""
+orca_idle() {
+    cpu=$(awk '{ print $14 + $15 }' "/proc/$orca_pid/stat" 2>/dev/null) || return 0
+    [ "$cpu" = "$cpu_then" ] && return 0
+    cpu_then=$cpu
+    sleep 0.3
+    return 1
+}
+settle() { within 30 orca_idle || true; }
+
 # said TEXT: whether Orca's debug file shows that it has said TEXT (or a text that begins with it)
 # yet. The file names the box's description earlier, among the objects Orca looks at; and Orca
 # buffers the file, so this may lag.
@@ -108,18 +121,20 @@ said() { grep -qF "SPEECH OUTPUT: '$1" "$log"; }
 check() {
     main=$(window "Tallyfen for Zennaby") || fail "no main window"
     xdotool windowfocus --sync "$main" key ctrl+a type --delay 20 "$1"
-    xdotool key Return
+    settle
+    xdotool key --delay 0 Return
     within 200 has_window Kivrel || fail "no verdict box after \"$1\""
     box=$(window Kivrel)
     # Read back from Orca's own file when it is there; the file is read again at the end.
     within 100 said "$2" || true
     xdotool windowfocus --sync "$box" key Return
     within 100 has_no_window Kivrel || fail "the verdict box after \"$1\" stays open"
+    settle
 }
 
-# Speech output is off: no sound, and no speech server started; Orca logs the utterances all the
-# same.
-orca --replace --disable speech --debug-file="$log" >/dev/null 2>&1 &
+# Speech and braille output are off: no sound, no speech server or braille display looked for;
+# Orca logs the utterances all the same.
+orca --replace --disable speech,braille --debug-file="$log" >/dev/null 2>&1 &
 orca_pid=$!
 within 300 orca_listens || fail "Orca did not start listening"
 
@@ -127,6 +142,7 @@ cd "$WORK/play"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$kivrel" 2>>"$WORK/kivrel.stderr" &
 kivrel_pid=$!
 within 200 has_window "Tallyfen for Zennaby" || fail "no main window"
+settle
 
 # Row 0 holds 3 and 15 beside its free square; 10 is on no row. The third check completes row 0:
 # the window celebrates, then congratulates.
