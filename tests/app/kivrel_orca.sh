@@ -6,7 +6,9 @@
 # here.
 # kivrel_orca.sh KIVREL FIXTURES
 #
-# Exits 77 (skipped) where Orca or the session bus tools are missing. Every wait is bounded.
+# Exits 77 (skipped) where Orca or the session bus tools are missing, and where an Orca of this
+# user runs already: Orca allows one a user, and its --replace would kill that one, which may be
+# the user's own screen reader. Every wait is bounded.
 set -eu
 
 if [ -z "${KIVREL_UNDER_ORCA:-}" ]; then
@@ -16,6 +18,10 @@ if [ -z "${KIVREL_UNDER_ORCA:-}" ]; then
             exit 77
         fi
     done
+    if pgrep -u "$(id -u)" -x orca >/dev/null 2>&1; then
+        echo "SKIP: an Orca of this user is running; the test leaves it alone"
+        exit 77
+    fi
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
     mkdir -p "$work/home" "$work/runtime" "$work/play"
@@ -75,9 +81,11 @@ within() {
     return 1
 }
 
-# Orca listens once it has registered for windows being activated and focus moving.
+# Orca listens once it has registered for windows being activated and focus moving. An Orca that
+# has ended listens no more: the loop stops there.
 a11y_bus=""
 orca_listens() {
+    kill -0 "$orca_pid" 2>/dev/null || return 0
     [ -n "$a11y_bus" ] || a11y_bus=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus \
         /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') || return 1
     events=$(dbus-send --bus="$a11y_bus" --print-reply --dest=org.a11y.atspi.Registry \
@@ -133,10 +141,20 @@ check() {
 }
 
 # Speech and braille output are off: no sound, no speech server or braille display looked for;
-# Orca logs the utterances all the same.
-orca --replace --disable speech,braille --debug-file="$log" >/dev/null 2>&1 &
+# Orca logs the utterances all the same. Its own words (roles such as "alert") are in English.
+LC_ALL=C.UTF-8 LANGUAGE="" orca --disable speech,braille --debug-file="$log" \
+    >"$WORK/orca.out" 2>&1 &
 orca_pid=$!
 within 300 orca_listens || fail "Orca did not start listening"
+if ! kill -0 "$orca_pid" 2>/dev/null; then
+    # Another Orca of this user started in the meantime.
+    if grep -q "Another screen reader process is already running" "$WORK/orca.out"; then
+        echo "SKIP: an Orca of this user is running; the test leaves it alone"
+        exit 77
+    fi
+    cat "$WORK/orca.out"
+    fail "Orca ended at its start"
+fi
 
 cd "$WORK/play"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$kivrel" 2>>"$WORK/kivrel.stderr" &
