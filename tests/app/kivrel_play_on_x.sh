@@ -209,8 +209,9 @@ origin() {
 
 # grab PID X Y WIDTH HEIGHT: the pixels of that rectangle of PID's main window.
 grab() {
-    set -- "$1" "$2" "$3" "$4" "$5" $(origin "$1")
-    import -silent -window root -crop "$4x$5+$(($6 + $2))+$(($7 + $3))" +repage -depth 8 ppm:-
+    at=$(origin "$1")
+    import -silent -window root -crop "$4x$5+$((${at% *} + $2))+$((${at#* } + $3))" +repage \
+        -depth 8 ppm:-
 }
 
 # cell PID COLUMN ROW FILE: the cell's pixels into FILE.
@@ -293,7 +294,7 @@ box=$(window Kivrel "$pid")
 [ -n "$box" ] || fail "no verdict after a mark by hand"
 # Painted like a check's hit: a blue disc, which the box over the window leaves in place.
 [ "$(colour "$pid" $((2 + 33 + 16)) $((29 + 2 + 33 + 16)))" = "#0000FF" ] ||
-    fail "the hand mark is not blue under its verdict: $(colour "$pid" 51 80)"
+    fail "the hand mark is not blue under its verdict"
 press Return Kivrel "$pid"
 gone Kivrel "$pid"
 [ "$(menus "$pid")" = 0 ] || fail "a menu is open"
