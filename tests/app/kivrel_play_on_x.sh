@@ -28,15 +28,19 @@ pids=""
 failure_picture="$(pwd)/kivrel_play_on_x-failure.png"
 rm -f "$failure_picture"
 
+# fail MESSAGE: ends the test. On standard error, since it may be called inside a command
+# substitution, which would keep its standard output.
 fail() {
-    echo "FAIL: $*"
-    echo "windows shown:"
-    for w in $(xdotool search --all --onlyvisible --name '' 2>/dev/null); do
-        echo "  $w \"$(xdotool getwindowname "$w" 2>/dev/null)\""
-    done
-    # What the screen showed, for a look afterwards.
-    import -silent -window root "$failure_picture" 2>/dev/null &&
-        echo "the screen: $failure_picture"
+    {
+        echo "FAIL: $*"
+        echo "windows shown:"
+        for w in $(xdotool search --all --onlyvisible --name '' 2>/dev/null); do
+            echo "  $w \"$(xdotool getwindowname "$w" 2>/dev/null)\""
+        done
+        # What the screen showed, for a look afterwards.
+        import -silent -window root "$failure_picture" 2>/dev/null &&
+            echo "the screen: $failure_picture"
+    } >&2
     for p in $pids; do kill -KILL "$p" 2>/dev/null || true; done
     exit 1
 }
