@@ -71,15 +71,15 @@ std::optional<QString> unusableDisplay(DisplaySystem &system)
             const QString runtimeFolder = system.environment("XDG_RUNTIME_DIR");
             if (!QDir::isAbsolutePath(display) && runtimeFolder.isEmpty())
                 failures << withReason(what, QStringLiteral("XDG_RUNTIME_DIR is not set"));
-            else if (!system.hasPlatformPlugin(platform))
-                failures << withReason(what, QLatin1String("no Qt platform plugin \"") + platform +
-                                                 QLatin1String("\" is installed"));
-            else if (system.waylandListens(QDir::isAbsolutePath(display)
-                                               ? display
-                                               : runtimeFolder + QLatin1Char('/') + display))
+            else if (!system.waylandListens(QDir::isAbsolutePath(display)
+                                                ? display
+                                                : runtimeFolder + QLatin1Char('/') + display))
+                failures << what;
+            else if (system.hasPlatformPlugin(platform))
                 return std::nullopt;
             else
-                failures << what;
+                failures << withReason(what, QLatin1String("no Qt platform plugin \"") + platform +
+                                                 QLatin1String("\" is installed"));
         } else {
             // offscreen, vnc, eglfs, ...: no display of the kind probed here.
             return std::nullopt;

@@ -335,34 +335,34 @@ private slots:
         QTest::newRow("Wayland display alone with nothing behind it")
             << QStringList{"WAYLAND_DISPLAY=wayland-0", runtime} << QStringList{} << QStringList{}
             << wayland << "cannot connect to display wayland-0; DISPLAY is not set"
-            << QStringList{"plugin wayland", "wayland /run/user/1000/wayland-0"};
+            << QStringList{"wayland /run/user/1000/wayland-0"};
         QTest::newRow("Wayland compositor, X not probed")
             << QStringList{"WAYLAND_DISPLAY=wayland-1", runtime, "DISPLAY=:0"} << QStringList{":0"}
             << QStringList{"/run/user/1000/wayland-1"} << wayland << QString()
-            << QStringList{"plugin wayland", "wayland /run/user/1000/wayland-1"};
+            << QStringList{"wayland /run/user/1000/wayland-1", "plugin wayland"};
         QTest::newRow("Wayland without Qt's plugin falls back to X")
             << QStringList{"WAYLAND_DISPLAY=wayland-0", runtime, "DISPLAY=:0"} << QStringList{":0"}
             << QStringList{"/run/user/1000/wayland-0"} << QStringList{} << QString()
-            << QStringList{"plugin wayland", "x :0"};
+            << QStringList{"wayland /run/user/1000/wayland-0", "plugin wayland", "x :0"};
         QTest::newRow("Wayland without Qt's plugin and no DISPLAY")
             << QStringList{"WAYLAND_DISPLAY=wayland-0", runtime} << QStringList{}
             << QStringList{"/run/user/1000/wayland-0"} << QStringList{}
             << "cannot connect to display wayland-0 (no Qt platform plugin \"wayland\" is "
                "installed); DISPLAY is not set"
-            << QStringList{"plugin wayland"};
+            << QStringList{"wayland /run/user/1000/wayland-0", "plugin wayland"};
         QTest::newRow("dead Wayland and dead X")
             << QStringList{"WAYLAND_DISPLAY=wayland-9", runtime, "DISPLAY=:77"} << QStringList{}
             << QStringList{} << wayland
             << "cannot connect to display wayland-9; cannot connect to display :77"
-            << QStringList{"plugin wayland", "wayland /run/user/1000/wayland-9", "x :77"};
+            << QStringList{"wayland /run/user/1000/wayland-9", "x :77"};
         QTest::newRow("Wayland session without WAYLAND_DISPLAY")
             << QStringList{"XDG_SESSION_TYPE=wayland", runtime} << QStringList{}
             << QStringList{"/run/user/1000/wayland-0"} << wayland << QString()
-            << QStringList{"plugin wayland", "wayland /run/user/1000/wayland-0"};
+            << QStringList{"wayland /run/user/1000/wayland-0", "plugin wayland"};
         QTest::newRow("absolute WAYLAND_DISPLAY needs no runtime folder")
             << QStringList{"WAYLAND_DISPLAY=/tmp/w/compositor"} << QStringList{}
             << QStringList{"/tmp/w/compositor"} << wayland << QString()
-            << QStringList{"plugin wayland", "wayland /tmp/w/compositor"};
+            << QStringList{"wayland /tmp/w/compositor", "plugin wayland"};
         QTest::newRow("relative WAYLAND_DISPLAY without runtime folder")
             << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QStringList{} << QStringList{} << wayland
             << "cannot connect to display wayland-0 (XDG_RUNTIME_DIR is not set); DISPLAY is "
@@ -374,17 +374,17 @@ private slots:
         QTest::newRow("chosen Wayland does not fall back to X")
             << QStringList{"QT_QPA_PLATFORM=wayland", runtime, "DISPLAY=:0"} << QStringList{":0"}
             << QStringList{} << wayland << "cannot connect to display wayland-0"
-            << QStringList{"plugin wayland", "wayland /run/user/1000/wayland-0"};
+            << QStringList{"wayland /run/user/1000/wayland-0"};
         QTest::newRow("chosen list in its order")
             << QStringList{"QT_QPA_PLATFORM=wayland;xcb", runtime, "DISPLAY=:0"}
             << QStringList{":0"} << QStringList{} << wayland << QString()
-            << QStringList{"plugin wayland", "wayland /run/user/1000/wayland-0", "x :0"};
+            << QStringList{"wayland /run/user/1000/wayland-0", "x :0"};
         QTest::newRow("a Wayland variant needs its own plugin")
             << QStringList{"QT_QPA_PLATFORM=wayland-egl", runtime} << QStringList{}
             << QStringList{"/run/user/1000/wayland-0"} << wayland
             << "cannot connect to display wayland-0 (no Qt platform plugin \"wayland-egl\" is "
                "installed)"
-            << QStringList{"plugin wayland-egl"};
+            << QStringList{"wayland /run/user/1000/wayland-0", "plugin wayland-egl"};
         QTest::newRow("xcb with arguments, in capitals")
             << QStringList{"QT_QPA_PLATFORM=XCB:nograb", "DISPLAY=:77"} << QStringList{}
             << QStringList{} << QStringList{} << "cannot connect to display :77"
