@@ -65,15 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
 
     std::vector<Write> writes;
-    for (int row = 0; row < 9; ++row)
-        writes.push_back({"RowData", nullptr, "|" + std::to_string(row) + "  |"});
     const char *rowKeys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8"};
-    for (int row = 0; row < 9; ++row)
-        writes[std::size_t(row)].key = rowKeys[row];
-    writes.push_back({"RegStatus", "registered", "1"});
-    writes.push_back({"DateStatus", "LastUpDate", "2024/03/09"});
-    for (auto &write : writes)
-        write.expected = write.value;
+    for (int row = 0; row < 9; ++row) {
+        const std::string text = "|" + std::to_string(row) + "  |";
+        writes.push_back({"RowData", rowKeys[row], text, text});
+    }
+    writes.push_back({"RegStatus", "registered", "1", "1"});
+    writes.push_back({"DateStatus", "LastUpDate", "2024/03/09", "2024/03/09"});
     // The input's first line as a value, read by the rule; and between single marks, which keep
     // every byte of it, blanks at its ends included.
     const std::string firstLine(input.substr(0, input.find_first_of("\r\n")));
