@@ -19,7 +19,7 @@
 #include "card/rowformat.h"
 #include "check/drawcheck.h"
 #include "examplecard.h"
-#include "fakewindow.h"
+#include "fakeprompts.h"
 #include "processmemory.h"
 
 #include <benchmark/benchmark.h>
@@ -57,29 +57,26 @@ std::string entryOf(std::size_t count)
 void checkEntry(benchmark::State &state, std::size_t fields)
 {
     const Card card = numberedCard();
-    FakeWindow window;
-    window.setEntry(fields == 75 ? [] {
+    const std::string entry = fields == 75 ? [] {
         std::string entry;
         for (int n = 1; n <= 75; ++n)
             entry += (n > 1 ? "," : "") + std::to_string(n);
         return entry;
     }()
-                                 : entryOf(fields));
+                                           : entryOf(fields);
     for (auto _ : state) {
         // Each check starts from the unmarked card; copying 81 short texts is a few hundred
-        // nanoseconds beside the check's own time. The fake forgets each check's paints, so that
-        // its record stays small however many checks run.
+        // nanoseconds beside the check's own time.
         Card copy = card;
-        runCheck(copy, window);
-        window.clearCalls();
+        benchmark::DoNotOptimize(runCheck(copy, entry));
         benchmark::DoNotOptimize(copy);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(fields));
     state.counters["fields"] = double(fields);
 }
 
-// A check that marks cells and so writes the journal, as the GUI thread sees it: the card is
-// queued for the journal's writer, which puts it on disk meanwhile.
+// A check that marks cells and so writes the journal, as the GUI thread sees it: the window queues
+// the card for the journal's writer, which puts it on disk meanwhile.
 void checkWithJournal(benchmark::State &state)
 {
     QTemporaryDir stateDir;
@@ -87,12 +84,10 @@ void checkWithJournal(benchmark::State &state)
     if (!journal.open(stateDir.filePath("QUORVEL.ini")))
         std::abort();
     const Card card = numberedCard();
-    FakeWindow window;
-    window.setEntry("3,15,22,31,47");
     for (auto _ : state) {
         Card copy = card;
-        runCheck(copy, window, &journal);
-        window.clearCalls();
+        if (runCheck(copy, "3,15,22,31,47").cardChanged)
+            journal.write(copy);
         benchmark::DoNotOptimize(copy);
     }
     journal.flush();
@@ -102,12 +97,9 @@ void checkWithJournal(benchmark::State &state)
 void checkWithoutJournal(benchmark::State &state)
 {
     const Card card = numberedCard();
-    FakeWindow window;
-    window.setEntry("3,15,22,31,47");
     for (auto _ : state) {
         Card copy = card;
-        runCheck(copy, window);
-        window.clearCalls();
+        benchmark::DoNotOptimize(runCheck(copy, "3,15,22,31,47"));
         benchmark::DoNotOptimize(copy);
     }
 }
@@ -243,10 +235,10 @@ void benchmarkCardFileLoad(benchmark::State &state, int foreignKeys)
 {
     QTemporaryDir dir;
     writeCardFile(dir.path(), foreignKeys);
-    FakeWindow window;
+    FakePrompts prompts;
     Card card;
     for (auto _ : state) {
-        loadCardAtStartup(card, window, dir.path());
+        loadCardAtStartup(card, prompts, dir.path());
         benchmark::DoNotOptimize(card);
     }
     state.counters["foreign keys"] = foreignKeys;
@@ -256,12 +248,12 @@ void benchmarkCardFileSave(benchmark::State &state, int foreignKeys)
 {
     QTemporaryDir dir;
     writeCardFile(dir.path(), foreignKeys);
-    FakeWindow window;
+    FakePrompts prompts;
     const Card card = numberedCard();
     for (auto _ : state) {
-        window.setAnswers({WindowInterface::Answer::Yes});
-        closeCardFile(card, window, dir.path());
-        window.clearCalls();
+        prompts.setAnswers({Prompts::Answer::Yes});
+        closeCardFile(card, prompts, dir.path());
+        prompts.clearShown();
     }
     state.counters["foreign keys"] = foreignKeys;
 }

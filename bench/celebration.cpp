@@ -3,7 +3,7 @@
 // answered at once, so the figure is the celebration's own.
 #include "app/mainwindow.h"
 #include "card/card.h"
-#include "fakedialogs.h"
+#include "fakeprompts.h"
 
 #include <cstdio>
 #include <QApplication>
@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     QDir::setCurrent(dir.path());
 
     Card card;
-    FakeDialogs dialogs;
+    FakePrompts dialogs;
     MainWindow form(card, dialogs);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))

@@ -5,7 +5,7 @@
 #include "card/cardsession.h"
 #include "card/rowformat.h"
 #include "card/saveddate.h"
-#include "fakewindow.h"
+#include "fakeprompts.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QLocale locale(locales[size % 3]);
 
     Card loaded;
-    FakeWindow starting; // cancels the file-open dialog if the card import is offered
+    FakePrompts starting; // cancels the file-open dialog if the card import is offered
     loadCardAtStartup(loaded, starting, dir, locale);
     if (starting.fileDialogs() != 0) {
         // No card: every cell stays empty and nothing was written.
@@ -54,20 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (loaded.cell(i).size() > 4)
             std::abort();
 
-    FakeWindow closing;
-    closing.setAnswers({WindowInterface::Answer::Yes});
+    FakePrompts closing;
+    closing.setAnswers({Prompts::Answer::Yes});
     closeCardFile(loaded, closing, dir, locale);
 
     Card reloaded;
-    FakeWindow again;
-    loadCardAtStartup(reloaded, again, dir, locale);
+    FakePrompts again;
+    const std::string savedDate = loadCardAtStartup(reloaded, again, dir, locale);
     if (again.fileDialogs() != 0)
         std::abort();
     for (int i = 0; i < Card::CellCount; ++i)
         if (reloaded.cell(i) != paddedField(loaded.cell(i)))
             std::abort();
-    if (again.panelText(WindowInterface::Panel::Checked) !=
-        statusText(QDate::currentDate(), locale))
+    if (savedDate != statusText(QDate::currentDate(), locale))
         std::abort();
     return 0;
 }

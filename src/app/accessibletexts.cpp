@@ -19,7 +19,7 @@ void describe(QWidget *widget, const QString &name, const QString &description)
 
 void setAccessibleTexts(ToolBar &toolBar, CardGrid &grid, StatusBar &statusBar)
 {
-    using Panel = WindowInterface::Panel;
+    using Panel = StatusBar::Panel;
     describe(toolBar.entry(), QStringLiteral("抽選番号"),
              QStringLiteral("引かれた番号をカンマで区切って入力します。"));
     describe(toolBar.checkButton(), QStringLiteral("調査"),

@@ -51,16 +51,14 @@ private:
     bool m_closedFromTitleBar = false;
 };
 
-// A box with the one button "OK", which Enter and Esc press too; true when it was shut from its
-// title bar instead.
-bool runOkBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
+// A box with the one button "OK", which Enter and Esc press too.
+void runOkBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
     MessageBox box(icon, caption, text);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
-    return box.closedFromTitleBar();
 }
 
 // Notes the quit event on its way to the application, and lets it go on.
@@ -98,37 +96,39 @@ bool Dialogs::areBoxesShut() const
     return m_boxesShut || (m_quitWatch && static_cast<const QuitWatch &>(*m_quitWatch).quitSeen());
 }
 
-WindowInterface::Answer Dialogs::messageDialog(WindowInterface::DialogKind kind,
-                                               const QString &text,
-                                               WindowInterface::Buttons buttons)
-{
-    using Answer = WindowInterface::Answer;
-    if (areBoxesShut())
-        return Answer::Closed;
-    const bool confirmation = kind == WindowInterface::DialogKind::Confirmation;
-    const QMessageBox::Icon icon = confirmation ? QMessageBox::Question : QMessageBox::Information;
-    const QString caption = confirmation ? QStringLiteral("確認") : QStringLiteral("情報");
-
-    if (buttons == WindowInterface::Buttons::YesNo) {
-        MessageBox box(icon, caption, text);
-        QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-        QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(no);
-        box.exec();
-        if (box.closedFromTitleBar())
-            return Answer::Closed;
-        return box.clickedButton() == yes ? Answer::Yes : Answer::No;
-    }
-
-    return runOkBox(icon, caption, text) ? Answer::Closed : Answer::Ok;
-}
-
-void Dialogs::showMessage(const QString &text)
+void Dialogs::message(Box box, const QString &text)
 {
     if (areBoxesShut())
         return;
-    runOkBox(QMessageBox::NoIcon, ApplicationTitle, text);
+    switch (box) {
+    case Box::Plain:
+        runOkBox(QMessageBox::NoIcon, ApplicationTitle, text);
+        return;
+    case Box::Confirmation:
+        runOkBox(QMessageBox::Question, QStringLiteral("確認"), text);
+        return;
+    case Box::Information:
+        runOkBox(QMessageBox::Information, QStringLiteral("情報"), text);
+        return;
+    case Box::Error:
+        runOkBox(QMessageBox::Critical, ApplicationTitle, text);
+        return;
+    }
+}
+
+Prompts::Answer Dialogs::question(const QString &text)
+{
+    if (areBoxesShut())
+        return Answer::Closed;
+    MessageBox box(QMessageBox::Question, QStringLiteral("確認"), text);
+    QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    if (box.closedFromTitleBar())
+        return Answer::Closed;
+    return box.clickedButton() == yes ? Answer::Yes : Answer::No;
 }
 
 std::optional<QString> Dialogs::chooseCardTextFile()
@@ -143,13 +143,6 @@ std::optional<QString> Dialogs::chooseCardTextFile()
     if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
         return std::nullopt;
     return fileDialog.selectedFiles().constFirst();
-}
-
-void Dialogs::showError(const QString &text)
-{
-    if (areBoxesShut())
-        return;
-    runOkBox(QMessageBox::Critical, ApplicationTitle, text);
 }
 
 std::unique_ptr<ProgressReport> Dialogs::startProgress(const QString &text)

@@ -1,7 +1,7 @@
 #include "app/errorboundary.h"
 
-#include "app/dialogs.h"
 #include "card/apperror.h"
+#include "card/prompts.h"
 
 #include <exception>
 #include <QString>
@@ -14,7 +14,7 @@ QString errorBoxText(const QString &message)
     return message.back().unicode() > u'.' ? message + u'.' : message;
 }
 
-bool runHandler(Dialogs &dialogs, const std::function<void()> &body)
+bool runHandler(Prompts &prompts, const std::function<void()> &body)
 {
     QString message;
     try {
@@ -29,6 +29,6 @@ bool runHandler(Dialogs &dialogs, const std::function<void()> &body)
     }
     // Shown outside the catch block, so the exception is over before the box's own event loop
     // runs handlers that may throw again.
-    dialogs.showError(errorBoxText(message));
+    prompts.message(Prompts::Box::Error, errorBoxText(message));
     return false;
 }

@@ -48,6 +48,7 @@ int main(int argc, char *argv[])
         journalFolder(qEnvironmentVariable("XDG_STATE_HOME"), qEnvironmentVariable("HOME")));
     Dialogs dialogs;
     MainWindow window(card, dialogs, &journal);
+    QObject::connect(&window, &MainWindow::closing, [&dialogs] { dialogs.shutBoxesFromNowOn(); });
     window.show();
     application.exec();
     return 0;

@@ -1,17 +1,17 @@
 #include "app/mainwindow.h"
 
 #include "app/accessibletexts.h"
-#include "app/dialogs.h"
 #include "app/errorboundary.h"
-#include "app/statusbar.h"
 #include "app/toolbar.h"
+#include "app/windowfont.h"
 #include "card/card.h"
+#include "card/cardjournal.h"
 #include "card/cardsession.h"
 #include "card/cp932.h"
+#include "card/prompts.h"
 #include "check/drawcheck.h"
 #include "render/cardgrid.h"
-#include "render/celllook.h"
-#include "render/drawing.h"
+#include "render/steadypalette.h"
 #include "render/waitseconds.h"
 
 #include <QCloseEvent>
@@ -29,11 +29,11 @@ constexpr int ClientHeight = 349;
 
 } // namespace
 
-MainWindow::MainWindow(Card &card, Dialogs &dialogs, CardJournal *journal, WaitFunction wait,
+MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitFunction wait,
                        QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_card(card), m_dialogs(dialogs), m_journal(journal),
+      m_card(card), m_prompts(prompts), m_journal(journal),
       m_celebration(*this, wait ? std::move(wait) : WaitFunction(waitSeconds))
 {
     setWindowTitle(QStringLiteral("Tallyfen for Zennaby"));
@@ -79,7 +79,7 @@ QLabel *MainWindow::statusPanel(Panel panel) const
 
 bool MainWindow::guarded(const std::function<void()> &body)
 {
-    return runHandler(m_dialogs, body);
+    return runHandler(m_prompts, body);
 }
 
 void MainWindow::loadCard()
@@ -89,12 +89,32 @@ void MainWindow::loadCard()
     entry()->clear();
 
     const auto hideCard = qScopeGuard([this] { m_grid->setCardShown(false); });
-    loadCardAtStartup(m_card, *this, m_folder.path(), QLocale::system(), m_journal);
+    const std::string savedDate =
+        loadCardAtStartup(m_card, m_prompts, m_folder.path(), QLocale::system(), m_journal);
+    if (!savedDate.empty())
+        m_statusBar->setPanelText(Panel::Checked, fromCp932(savedDate));
 }
 
 void MainWindow::onCheckClicked()
 {
-    guarded([this] { runCheck(m_card, *this, m_journal); });
+    guarded([this] { showCheckOutcome(runCheck(m_card, toCp932(entry()->text()))); });
+}
+
+void MainWindow::showCheckOutcome(const CheckOutcome &outcome)
+{
+    // Each hit reaches the screen before the next is painted, and no event runs until the
+    // verdict: nothing repaints the grid in between, so the blue discs stay.
+    for (const CheckHit &hit : outcome.hits)
+        m_grid->paintFreshHit(hit.column, hit.row);
+    m_statusBar->setPanelText(Panel::Checked, fromCp932(outcome.checkedText));
+    m_statusBar->setPanelText(Panel::Hits, fromCp932(outcome.hitsText));
+    // Before the verdict, so that the marks outlive a kill while its box is open.
+    if (outcome.cardChanged && m_journal)
+        m_journal->write(m_card);
+    if (outcome.lines.isComplete())
+        playCelebration();
+    else
+        m_prompts.message(Prompts::Box::Plain, missingHitsMessage(outcome.lines.bestCount));
 }
 
 void MainWindow::onEntryDoubleClicked()
@@ -108,45 +128,15 @@ void MainWindow::onBareAreaDoubleClicked()
     m_grid->setCardShown(true);
 }
 
-std::string MainWindow::entryText() const
-{
-    return toCp932(entry()->text());
-}
-
-void MainWindow::setPanelText(Panel panel, const std::string &text)
-{
-    m_statusBar->setPanelText(panel, fromCp932(text));
-}
-
-void MainWindow::paintCellNow(int column, int row, Rgb fill, Rgb disc, const std::string &label)
-{
-    const auto colour = [](Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); };
-    m_grid->paintCellNow(column, row, {colour(fill), colour(disc), cellLabel(label)});
-}
-
 void MainWindow::playCelebration()
 {
     m_grid->setCardShown(false);
     m_grid->hide();
-    m_celebration.play([this] { m_dialogs.showMessage(QStringLiteral("おめでとうございます。")); });
+    m_celebration.play([this] {
+        m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"));
+    });
     m_grid->show();
     m_grid->setCardShown(true);
-}
-
-void MainWindow::showMessage(const QString &text)
-{
-    m_dialogs.showMessage(text);
-}
-
-WindowInterface::Answer MainWindow::messageDialog(DialogKind kind, const QString &text,
-                                                  Buttons buttons)
-{
-    return m_dialogs.messageDialog(kind, text, buttons);
-}
-
-std::optional<QString> MainWindow::chooseCardTextFile()
-{
-    return m_dialogs.chooseCardTextFile();
 }
 
 void MainWindow::paintEvent(QPaintEvent *)
@@ -161,15 +151,16 @@ void MainWindow::paintEvent(QPaintEvent *)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The card file's questions; a card file that cannot be written keeps the window open.
-    const bool closing = guarded(
-        [this] { closeCardFile(m_card, *this, m_folder.path(), QLocale::system(), m_journal); });
-    event->setAccepted(closing);
-    if (!closing)
+    const bool choiceDone = guarded([this] {
+        closeCardFile(m_card, m_prompts, m_folder.path(), QLocale::system(), m_journal);
+    });
+    event->setAccepted(choiceDone);
+    if (!choiceDone)
         return;
     // The program is ending: no box may stand alone now. Qt's quit after the last window's close
     // is a posted event that the next event loop to start drops (a celebration's next wait), so
     // the quit goes as a queued call, which no loop drops.
-    m_dialogs.shutBoxesFromNowOn();
+    emit closing();
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                               Qt::QueuedConnection);
 }

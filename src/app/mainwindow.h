@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "app/statusbar.h"
 #include "card/currentfolder.h"
-#include "card/windowinterface.h"
 #include "render/celebration.h"
 
 #include <functional>
@@ -11,27 +10,28 @@
 class Card;
 class CardGrid;
 class CardJournal;
-class Dialogs;
+class Prompts;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class StatusBar;
 class ToolBar;
+struct CheckOutcome;
 
 // The main window: the entry field and check button in the tool bar, the card grid and the status
 // bar with its two panels, on a fixed 301 x 349 client area. It follows the card it is given,
-// asks for every modal box through Dialogs and runs every handler inside the error boundary.
-class MainWindow : public QWidget, public WindowInterface
+// asks the user through the prompts and runs every handler inside the error boundary.
+class MainWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     using WaitFunction = Celebration::WaitFunction;
+    using Panel = StatusBar::Panel;
 
     // Builds the window and loads the card from the card file in the current directory, or
     // imports one; the window is left hidden. With a journal, the card in play is journaled and
     // an interrupted game is offered back. wait defaults to waitSeconds.
-    MainWindow(Card &card, Dialogs &dialogs, CardJournal *journal = nullptr, WaitFunction wait = {},
+    MainWindow(Card &card, Prompts &prompts, CardJournal *journal = nullptr, WaitFunction wait = {},
                QWidget *parent = nullptr);
 
     QLineEdit *entry() const;
@@ -41,18 +41,12 @@ public:
     StatusBar *statusBar() const { return m_statusBar; }
     QLabel *statusPanel(Panel panel) const;
 
-    // The window's side of the card and check core.
-    std::string entryText() const override;
-    void setPanelText(Panel panel, const std::string &text) override;
-    void paintCellNow(int column, int row, Rgb fill, Rgb disc, const std::string &label) override;
-    void playCelebration() override;
-    void showMessage(const QString &text) override;
-    Answer messageDialog(DialogKind kind, const QString &text, Buttons buttons) override;
-    std::optional<QString> chooseCardTextFile() override;
-    std::unique_ptr<ProgressReport> startProgress(const QString &text) override
-    {
-        return m_dialogs.startProgress(text);
-    }
+    // The win celebration; returns once its congratulation was closed.
+    void playCelebration();
+
+signals:
+    // The user's choice at close is done and the window is going: no box may show from now on.
+    void closing();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -69,11 +63,13 @@ private:
     void loadCard();
     void onEntryDoubleClicked();
     void onBareAreaDoubleClicked();
+    // Shows what a check did: every hit painted at once, both panels, then the verdict.
+    void showCheckOutcome(const CheckOutcome &outcome);
     // Runs a handler's body; an exception ends in the error box. Whether the body ran to its end.
     bool guarded(const std::function<void()> &body);
 
     Card &m_card;
-    Dialogs &m_dialogs;
+    Prompts &m_prompts;
     CardJournal *m_journal = nullptr;
     StatusBar *m_statusBar = nullptr;
     ToolBar *m_toolBar = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "card/windowinterface.h"
+#include "card/progressreport.h"
 
 #include <memory>
 #include <QElapsedTimer>

@@ -41,7 +41,7 @@ void StatusBar::setFirstPanelWidth(int width)
     m_panels[0]->setFixedWidth(width);
 }
 
-void StatusBar::setPanelText(WindowInterface::Panel panel, const QString &text)
+void StatusBar::setPanelText(Panel panel, const QString &text)
 {
     m_panels[int(panel)]->setText(text);
     m_panels[int(panel)]->setToolTip(text);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "card/windowinterface.h"
-
 #include <array>
 #include <QStatusBar>
 
@@ -16,14 +14,15 @@ class StatusBar : public QStatusBar
 
 public:
     static constexpr int Height = 19;
+    enum class Panel { Checked = 0, Hits = 1 };
 
     explicit StatusBar(QWidget *parent = nullptr);
 
-    QLabel *panel(WindowInterface::Panel panel) const { return m_panels[int(panel)]; }
+    QLabel *panel(Panel panel) const { return m_panels[int(panel)]; }
     void setFirstPanelWidth(int width);
     // The panels are narrow and a long list of numbers runs past their end; the tool tip shows
     // the whole text.
-    void setPanelText(WindowInterface::Panel panel, const QString &text);
+    void setPanelText(Panel panel, const QString &text);
 
 private:
     std::array<QLabel *, 2> m_panels{};

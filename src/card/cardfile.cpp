@@ -4,10 +4,10 @@
 #include "card/card.h"
 #include "card/cp932.h"
 #include "card/inidocument.h"
+#include "card/progressreport.h"
 #include "card/regularfile.h"
 #include "card/rowformat.h"
 #include "card/saveddate.h"
-#include "card/windowinterface.h"
 
 #include <cstdint>
 #include <optional>

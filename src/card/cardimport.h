@@ -4,7 +4,6 @@
 
 class Card;
 class ProgressReport;
-class WindowInterface;
 
 // Reads a card text file into the card: the first nine lines holding "|" give rows 0 to 8, the
 // field "FREE" becomes the free square. Lines end at CR, LF or CR LF; Ctrl-Z ends the text.
@@ -14,10 +13,3 @@ class WindowInterface;
 // cannot carry is reported as an invalid name, not as a missing file. False, with the card as it
 // was, when the user cancelled through progress.
 bool importCardText(Card &card, const QString &path, ProgressReport *progress = nullptr);
-
-// Tells the user the card file holds no card, lets them choose a card text file and imports it.
-// A cancelled dialog leaves the card as it was.
-void runCardImport(Card &card, WindowInterface &window);
-
-// The message for a failed open or read with errno value error.
-QString fileErrorMessage(int error);

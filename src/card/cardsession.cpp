@@ -4,9 +4,9 @@
 #include "card/cardfile.h"
 #include "card/cardimport.h"
 #include "card/cardjournal.h"
+#include "card/prompts.h"
 #include "card/rowformat.h"
 #include "card/saveddate.h"
-#include "card/windowinterface.h"
 
 #include <QDate>
 
@@ -15,18 +15,15 @@ namespace
 
 // A journal left by a run that did not close, whose card differs from the one the card file
 // gives: Yes puts the journal's card in play; any other answer deletes the journal.
-bool resumeInterruptedGame(Card &card, WindowInterface &window, CardJournal &journal,
-                           const QString &dir)
+bool resumeInterruptedGame(Card &card, Prompts &prompts, CardJournal &journal, const QString &dir)
 {
     if (!journal.open(journaledCardFile(dir)))
         return false;
     std::optional<Card> interrupted = journal.read();
     if (!interrupted || *interrupted == card)
         return false;
-    if (window.messageDialog(
-            WindowInterface::DialogKind::Confirmation,
-            QStringLiteral("前回は正しく終了しませんでした。続きから再開しますか？"),
-            WindowInterface::Buttons::YesNo) != WindowInterface::Answer::Yes) {
+    if (prompts.question(QStringLiteral(
+            "前回は正しく終了しませんでした。続きから再開しますか？")) != Prompts::Answer::Yes) {
         journal.remove();
         return false;
     }
@@ -36,36 +33,30 @@ bool resumeInterruptedGame(Card &card, WindowInterface &window, CardJournal &jou
 
 // Asks whether to save the card, else whether to initialise the card file, else says the file
 // stays as it is, and carries out the choice.
-void closeByChoice(const Card &card, WindowInterface &window, const QString &dir,
-                   const QLocale &locale)
+void closeByChoice(const Card &card, Prompts &prompts, const QString &dir, const QLocale &locale)
 {
-    using Kind = WindowInterface::DialogKind;
-    using Buttons = WindowInterface::Buttons;
-    using Answer = WindowInterface::Answer;
-
-    if (window.messageDialog(Kind::Confirmation, QStringLiteral("INIFILEに保存しますか？"),
-                             Buttons::YesNo) == Answer::Yes) {
+    if (prompts.question(QStringLiteral("INIFILEに保存しますか？")) == Prompts::Answer::Yes) {
         saveCardFile(card, dir, locale);
         return;
     }
-    if (window.messageDialog(Kind::Confirmation, QStringLiteral("INIFILEを初期化しますか？"),
-                             Buttons::YesNo) == Answer::Yes) {
+    if (prompts.question(QStringLiteral("INIFILEを初期化しますか？")) == Prompts::Answer::Yes) {
         initialiseCardFile(dir);
         return;
     }
-    window.messageDialog(Kind::Information, QStringLiteral("INIFILEを変更しません。"), Buttons::Ok);
+    prompts.message(Prompts::Box::Information, QStringLiteral("INIFILEを変更しません。"));
 }
 
 } // namespace
 
-void loadCardAtStartup(Card &card, WindowInterface &window, const QString &dir,
-                       const QLocale &locale, CardJournal *journal)
+std::string loadCardAtStartup(Card &card, Prompts &prompts, const QString &dir,
+                              const QLocale &locale, CardJournal *journal)
 {
     const CardFile file = [&] {
-        const auto progress = window.startProgress(
+        const auto progress = prompts.startProgress(
             QStringLiteral("%1 を読み込んでいます…").arg(resolveCardFile(dir, CardFileReadName)));
         return CardFile::read(dir, progress.get());
     }();
+    std::string savedDateStatus;
     if (file.holdsCard()) {
         for (int row = 0; row < Card::Size; ++row) {
             const std::string text = file.storedRowText(row);
@@ -75,22 +66,34 @@ void loadCardAtStartup(Card &card, WindowInterface &window, const QString &dir,
         QDate saved = parseSavedDate(file.savedDateText(), locale);
         if (!saved.isValid())
             saved = QDate::currentDate();
-        window.setPanelText(WindowInterface::Panel::Checked, statusText(saved, locale));
+        savedDateStatus = statusText(saved, locale);
     }
-    if (journal && resumeInterruptedGame(card, window, *journal, dir))
-        return;
+    if (journal && resumeInterruptedGame(card, prompts, *journal, dir))
+        return savedDateStatus;
     if (!file.holdsCard())
-        runCardImport(card, window);
+        runCardImport(card, prompts);
     if (journal)
         journal->write(card);
+    return savedDateStatus;
 }
 
-void closeCardFile(const Card &card, WindowInterface &window, const QString &dir,
-                   const QLocale &locale, CardJournal *journal)
+void runCardImport(Card &card, Prompts &prompts)
+{
+    prompts.message(Prompts::Box::Confirmation,
+                    QStringLiteral("INIFILEにビンゴデータがありません。"));
+    if (const auto path = prompts.chooseCardTextFile()) {
+        const auto progress =
+            prompts.startProgress(QStringLiteral("%1 を読み込んでいます…").arg(*path));
+        importCardText(card, *path, progress.get());
+    }
+}
+
+void closeCardFile(const Card &card, Prompts &prompts, const QString &dir, const QLocale &locale,
+                   CardJournal *journal)
 {
     // Not reached when the card file cannot be written: the window stays open, and the journal
     // with it.
-    closeByChoice(card, window, dir, locale);
+    closeByChoice(card, prompts, dir, locale);
     if (journal) {
         journal->remove();
         journal->close();

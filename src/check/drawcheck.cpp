@@ -1,8 +1,6 @@
 #include "check/drawcheck.h"
 
 #include "card/card.h"
-#include "card/cardjournal.h"
-#include "card/windowinterface.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +10,8 @@ namespace
 
 constexpr char Comma = ',';
 
-// Calls visit with every comma-separated field of text, untrimmed, from left to right: the same
-// fields extractField gives for the text wrapped in commas, in one pass.
+// Calls visit with every comma-separated field of text, untrimmed, from left to right, in one
+// pass: an entry with k commas has k + 1 fields.
 template <typename Visit> void forEachField(std::string_view text, Visit visit)
 {
     for (;;) {
@@ -25,6 +23,7 @@ template <typename Visit> void forEachField(std::string_view text, Visit visit)
     }
 }
 
+// The marked cells of the line through (column, row) in steps of (columnStep, rowStep).
 int countMarked(const Card &card, int column, int row, int columnStep, int rowStep)
 {
     int count = 0;
@@ -33,43 +32,59 @@ int countMarked(const Card &card, int column, int row, int columnStep, int rowSt
     return count;
 }
 
-} // namespace
-
-int countChar(std::string_view ch, std::string_view text)
+int countMarked(const Card &card, const CardLine &line)
 {
-    if (ch.empty())
-        return 0;
-    return int(std::count(text.begin(), text.end(), ch.front()));
+    switch (line.kind) {
+    case CardLine::Kind::Column:
+        return countMarked(card, line.index, 0, 0, 1);
+    case CardLine::Kind::Row:
+        return countMarked(card, 0, line.index, 1, 0);
+    case CardLine::Kind::Diagonal:
+        break;
+    }
+    return line.index == 0 ? countMarked(card, 0, 0, 1, 1)
+                           : countMarked(card, 0, Card::Size - 1, 1, -1);
 }
 
-std::string extractField(std::string_view delimiter, std::string_view text, int n)
-{
-    if (delimiter.empty() || n < 1)
-        return {};
-    const char d = delimiter.front();
-    std::size_t start = std::string_view::npos;
-    int seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != d)
-            continue;
-        ++seen;
-        if (seen == n)
-            start = i + 1;
-        else if (seen == n + 1)
-            return std::string(text.substr(start, i - start));
+// The 20 lines in the order evaluateLines lists them.
+constexpr std::array<CardLine, 2 *Card::Size + 2> AllLines = [] {
+    std::array<CardLine, 2 * Card::Size + 2> lines{};
+    for (int i = 0; i < Card::Size; ++i) {
+        lines[std::size_t(i)] = {CardLine::Kind::Column, i};
+        lines[std::size_t(Card::Size + i)] = {CardLine::Kind::Row, i};
     }
-    return {};
+    lines[2 * Card::Size] = {CardLine::Kind::Diagonal, 0};
+    lines[2 * Card::Size + 1] = {CardLine::Kind::Diagonal, 1};
+    return lines;
+}();
+
+} // namespace
+
+bool LineEvaluation::isComplete() const
+{
+    return bestCount == Card::Size;
+}
+
+LineEvaluation evaluateLines(const Card &card)
+{
+    LineEvaluation evaluation;
+    for (const CardLine &line : AllLines) {
+        const int count = countMarked(card, line);
+        if (count > evaluation.bestCount) {
+            evaluation.bestCount = count;
+            evaluation.bestLines.clear();
+        }
+        if (count == evaluation.bestCount)
+            evaluation.bestLines.push_back(line);
+    }
+    return evaluation;
 }
 
 int bestLineCount(const Card &card)
 {
     int best = 0;
-    for (int i = 0; i < Card::Size; ++i) {
-        best = std::max(best, countMarked(card, i, 0, 0, 1)); // column i
-        best = std::max(best, countMarked(card, 0, i, 1, 0)); // row i
-    }
-    best = std::max(best, countMarked(card, 0, 0, 1, 1));               // top left to bottom right
-    best = std::max(best, countMarked(card, 0, Card::Size - 1, 1, -1)); // bottom left to top right
+    for (const CardLine &line : AllLines)
+        best = std::max(best, countMarked(card, line));
     return best;
 }
 
@@ -78,9 +93,9 @@ QString missingHitsMessage(int bestLineCount)
     return QStringLiteral("最低あと %1 必要です。").arg(Card::Size - bestLineCount);
 }
 
-void runCheck(Card &card, WindowInterface &window, CardJournal *journal)
+CheckOutcome runCheck(Card &card, std::string_view entry)
 {
-    const std::string entry = window.entryText();
+    CheckOutcome outcome;
 
     // The trimmed text of every cell, kept up to date as hits turn cells into the marker, so each
     // field is compared without trimming 81 texts again.
@@ -89,37 +104,26 @@ void runCheck(Card &card, WindowInterface &window, CardJournal *journal)
         cells[i] = trimmed(card.cell(i));
     const std::string_view markerTrimmed = trimmed(HitMarker);
 
-    // Nothing repaints the status bar while the check runs, so both panels are composed here and
-    // set once, before the verdict.
-    std::string checked = "checked ";
-    std::string hits = "hit     ";
-    bool marked = false;
-    checked.reserve(checked.size() + entry.size() * 2 + 1);
+    outcome.checkedText = "checked ";
+    outcome.hitsText = "hit     ";
+    outcome.checkedText.reserve(outcome.checkedText.size() + entry.size() * 2 + 1);
 
     forEachField(entry, [&](std::string_view field) {
-        checked += ' ';
-        checked += field;
+        outcome.checkedText += ' ';
+        outcome.checkedText += field;
         const std::string_view wanted = trimmed(field);
         for (int i = 0; i < Card::CellCount; ++i) {
             if (cells[i] != wanted)
                 continue;
+            outcome.hits.push_back({i / Card::Size, i % Card::Size, card.cell(i)});
+            outcome.cardChanged = outcome.cardChanged || card.cell(i) != HitMarker;
             card.setCell(i, std::string(HitMarker));
             cells[i] = markerTrimmed;
-            marked = true;
-            window.paintCellNow(i / Card::Size, i % Card::Size, Red, Blue, {});
-            hits += ' ';
-            hits += field;
+            outcome.hitsText += ' ';
+            outcome.hitsText += field;
         }
     });
-    window.setPanelText(WindowInterface::Panel::Checked, checked);
-    window.setPanelText(WindowInterface::Panel::Hits, hits);
-    // Before the verdict, so that the marks outlive a kill while its box is open.
-    if (marked && journal)
-        journal->write(card);
 
-    const int best = bestLineCount(card);
-    if (best == Card::Size)
-        window.playCelebration();
-    else
-        window.showMessage(missingHitsMessage(best));
+    outcome.lines = evaluateLines(card);
+    return outcome;
 }

@@ -3,27 +3,58 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Card;
-class CardJournal;
-class WindowInterface;
 
-// How many bytes of text equal ch (one byte).
-int countChar(std::string_view ch, std::string_view text);
+// One of the card's 20 lines: a column, a row or a diagonal. Diagonal 0 runs from the top left to
+// the bottom right, diagonal 1 from the bottom left to the top right.
+struct CardLine {
+    enum class Kind { Column, Row, Diagonal };
+    Kind kind;
+    int index;
+    friend bool operator==(const CardLine &, const CardLine &) = default;
+};
 
-// For a text that begins and ends with delimiter and holds d delimiters: field n, 1 <= n <= d - 1,
-// is the text strictly between the n-th and (n + 1)-th delimiter; any other n gives "". Scans
-// from the start at every call, so the check itself splits with forEachField instead.
-std::string extractField(std::string_view delimiter, std::string_view text, int n);
+// How far the card's lines are: the most marked cells on any line, 0 to 9, and every line that has
+// that many, columns first, then rows, then diagonals.
+struct LineEvaluation {
+    int bestCount = 0;
+    std::vector<CardLine> bestLines;
+    // A line is complete: the card has a bingo.
+    bool isComplete() const;
+};
 
-// The most marked cells on any of the 20 lines (9 columns, 9 rows, 2 diagonals): 0 to 9.
+LineEvaluation evaluateLines(const Card &card);
+
+// The most marked cells on any of the 20 lines: 0 to 9.
 int bestLineCount(const Card &card);
 
-// The check button: splits the entry at commas, marks and paints every cell a field hits, fills
-// both status panels, then plays the celebration for a complete line or says how many hits the
-// best line still needs. Linear in the length of the entry. A check that marked a cell writes the
-// card to the journal, when there is one, before the verdict.
-void runCheck(Card &card, WindowInterface &window, CardJournal *journal = nullptr);
+// A cell that a drawn number hit: where it is, and the bytes it held before the hit.
+struct CheckHit {
+    int column;
+    int row;
+    std::string before;
+};
+
+// What a check did to the card and what it found.
+struct CheckOutcome {
+    // Every hit in order of the fields, then of the cells. A field that trims to "**" hits cells
+    // that are already marked; they are listed too.
+    std::vector<CheckHit> hits;
+    // Whether any cell's bytes changed.
+    bool cardChanged = false;
+    // The two status panels' texts, code page 932 bytes: "checked " and "hit     ", each followed
+    // by " " and the field for every field checked and every hit.
+    std::string checkedText;
+    std::string hitsText;
+    LineEvaluation lines;
+};
+
+// The check: splits the entry (code page 932 bytes) at commas and marks every cell whose trimmed
+// text equals a trimmed field. Changes the card and nothing else. Linear in the length of the
+// entry.
+CheckOutcome runCheck(Card &card, std::string_view entry);
 
 // "最低あと " + (9 - best) + " 必要です。"
 QString missingHitsMessage(int bestLineCount);

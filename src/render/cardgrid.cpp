@@ -2,7 +2,8 @@
 
 #include "render/cardmodel.h"
 #include "render/celldelegate.h"
-#include "render/drawing.h"
+#include "render/celllook.h"
+#include "render/steadypalette.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -80,6 +81,11 @@ void CardGrid::paintCellNow(int column, int row, const CellPicture &picture)
     m_delegate->paintNow(m_model->index(row, column), picture);
     const auto forget = qScopeGuard([this] { m_delegate->forgetPaintNow(); });
     viewport()->repaint(cellRect(column, row));
+}
+
+void CardGrid::paintFreshHit(int column, int row)
+{
+    paintCellNow(column, row, freshHitPicture());
 }
 
 bool CardGrid::viewportEvent(QEvent *event)

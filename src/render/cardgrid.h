@@ -32,6 +32,9 @@ public:
     // is shown or not. Nothing keeps it: the next repaint draws the cell from the card.
     void paintCellNow(int column, int row, const CellPicture &picture);
 
+    // Paints cell (column, row) now as a hit at the moment it is made: a blue disc, no label.
+    void paintFreshHit(int column, int row);
+
     // The 32 x 32 rectangle of cell (column, row), 0 <= column, row < 9, in viewport coordinates.
     QRect cellRect(int column, int row) const;
 

@@ -6,13 +6,6 @@
 #include <QPainter>
 #include <QStyle>
 
-namespace
-{
-const QColor CellFill(255, 0, 0);
-const QColor OrdinaryDisc(255, 255, 255);
-const QColor MarkedDisc(0, 0, 0);
-} // namespace
-
 CellDelegate::CellDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 void CellDelegate::paintNow(const QModelIndex &index, const CellPicture &picture)
@@ -29,8 +22,8 @@ void CellDelegate::forgetPaintNow()
 CellPicture CellDelegate::pictureOf(const QModelIndex &index)
 {
     if (index.data(CardModel::MarkedRole).toBool())
-        return {CellFill, MarkedDisc, {}};
-    return {CellFill, OrdinaryDisc, index.data(CardModel::LabelRole).toString()};
+        return markedCellPicture();
+    return ordinaryCellPicture(index.data(CardModel::LabelRole).toString());
 }
 
 const QFont &CellDelegate::labelFont(const QFont &gridFont) const

@@ -10,6 +10,29 @@
 #include <QString>
 #include <string>
 
+namespace
+{
+const QColor CellFill(255, 0, 0);
+const QColor OrdinaryDisc(255, 255, 255);
+const QColor MarkedDisc(0, 0, 0);
+const QColor FreshHitDisc(0, 0, 255);
+} // namespace
+
+CellPicture ordinaryCellPicture(const QString &label)
+{
+    return {CellFill, OrdinaryDisc, label};
+}
+
+CellPicture markedCellPicture()
+{
+    return {CellFill, MarkedDisc, {}};
+}
+
+CellPicture freshHitPicture()
+{
+    return {CellFill, FreshHitDisc, {}};
+}
+
 QString cellLabel(std::string_view trimmedText)
 {
     if (trimmedText.size() == 1)

@@ -15,6 +15,12 @@ struct CellPicture {
     QString label;
 };
 
+// The card's pictures: every cell is red; an ordinary cell has a white disc with its label, a
+// marked cell a black disc, and a hit at the moment it is made a blue disc.
+CellPicture ordinaryCellPicture(const QString &label);
+CellPicture markedCellPicture();
+CellPicture freshHitPicture();
+
 // What a cell's label shows for its trimmed text (code page 932): a label of exactly one byte gets
 // a blank in front of it; any other text is shown unchanged.
 QString cellLabel(std::string_view trimmedText);

@@ -8,17 +8,6 @@
 #include <QRect>
 #include <QString>
 
-QFont windowFont()
-{
-    QFont font;
-    // The second face stands in where the first is not installed.
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setWeight(QFont::Normal);
-    font.setPixelSize(12);
-    return font;
-}
-
 QFont fontWithLineHeight(QFont font, int lineHeight)
 {
     // Faces differ in how far ascent + descent exceed the em size, so search downwards from the
@@ -53,14 +42,4 @@ void drawOpaqueText(QPainter &painter, const QPoint &topLeft, const QString &tex
     painter.fillRect(QRect(topLeft, QSize(metrics.horizontalAdvance(text), metrics.height())),
                      background);
     painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
-}
-
-QPalette sameWhenInactive(QPalette palette)
-{
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = QPalette::ColorRole(role);
-        // Brushes, not colours: NoRole's empty brush is no colour.
-        palette.setBrush(QPalette::Inactive, r, palette.brush(QPalette::Active, r));
-    }
-    return palette;
 }

@@ -1,11 +1,10 @@
 // What a screen reader learns of the window through QAccessible: names and descriptions of the
 // entry field, the check button and the grid, the text the status panels show, and for each grid
 // cell its column, row, text and whether it is marked, also after a check has marked it.
-#include "app/dialogs.h"
 #include "app/mainwindow.h"
 #include "card/card.h"
 #include "examplecard.h"
-#include "fakedialogs.h"
+#include "fakeprompts.h"
 #include "render/cardgrid.h"
 #include "testfiles.h"
 
@@ -47,7 +46,7 @@ private:
 
     QTemporaryDir m_folder;
     QString m_previousFolder;
-    FakeDialogs m_dialogs;
+    FakePrompts m_prompts;
     Card m_card;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -58,11 +57,11 @@ void tst_accessibility::init()
     writeAll(m_folder.filePath(QStringLiteral("Quorvel.ini")), exampleCardFileText());
     m_previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_folder.path()));
-    m_dialogs.shown.clear();
-    m_window = std::make_unique<MainWindow>(m_card, m_dialogs);
+    m_prompts.clearShown();
+    m_window = std::make_unique<MainWindow>(m_card, m_prompts);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QCOMPARE(m_dialogs.shown, QStringList());
+    QCOMPARE(m_prompts.shown, QStringList());
 }
 
 void tst_accessibility::cleanup()
@@ -118,9 +117,8 @@ void tst_accessibility::controlsHaveJapaneseNamesAndDescriptions()
 // the numbers hit; the description tells which panel it is.
 void tst_accessibility::statusPanelsReadTheirShownText()
 {
-    QAccessibleInterface *checked =
-        accessibleOf(m_window->statusPanel(WindowInterface::Panel::Checked));
-    QAccessibleInterface *hits = accessibleOf(m_window->statusPanel(WindowInterface::Panel::Hits));
+    QAccessibleInterface *checked = accessibleOf(m_window->statusPanel(MainWindow::Panel::Checked));
+    QAccessibleInterface *hits = accessibleOf(m_window->statusPanel(MainWindow::Panel::Hits));
     QVERIFY(checked && hits);
     QCOMPARE(checked->role(), QAccessible::StaticText);
     QVERIFY(checked->text(QAccessible::Name).startsWith(QStringLiteral("Last Check Date ")));
@@ -129,13 +127,12 @@ void tst_accessibility::statusPanelsReadTheirShownText()
 
     m_window->entry()->setText(QStringLiteral("15,40"));
     m_window->checkButton()->click();
-    QCOMPARE(m_dialogs.shown.size(), 1); // the verdict
+    QCOMPARE(m_prompts.shown.size(), 1); // the verdict
     QCOMPARE(checked->text(QAccessible::Name),
-             m_window->statusPanel(WindowInterface::Panel::Checked)->text());
+             m_window->statusPanel(MainWindow::Panel::Checked)->text());
     QVERIFY2(checked->text(QAccessible::Name).contains(QStringLiteral("40")),
              qPrintable(checked->text(QAccessible::Name)));
-    QCOMPARE(hits->text(QAccessible::Name),
-             m_window->statusPanel(WindowInterface::Panel::Hits)->text());
+    QCOMPARE(hits->text(QAccessible::Name), m_window->statusPanel(MainWindow::Panel::Hits)->text());
     QVERIFY2(hits->text(QAccessible::Name).contains(QStringLiteral("15")),
              qPrintable(hits->text(QAccessible::Name)));
     QVERIFY(!hits->text(QAccessible::Name).contains(QStringLiteral("40")));
@@ -197,7 +194,7 @@ void tst_accessibility::cellReportsAHitAfterTheCheck()
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("15"));
     m_window->entry()->setText(QStringLiteral("15"));
     m_window->checkButton()->click();
-    QCOMPARE(m_dialogs.shown.size(), 1); // the verdict
+    QCOMPARE(m_prompts.shown.size(), 1); // the verdict
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("マーク済み"));
     QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("2 列 1 行、マーク済み"));
 }

@@ -126,27 +126,26 @@ class TestDialogs : public QObject
 private slots:
     void boxesAsTheUserSeesThem_data()
     {
-        using A = WindowInterface::Answer;
+        using A = Prompts::Answer;
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("icon");
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<QString>("defaultButton");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("answer"); // -1 for a box with only "OK", which answers nothing
         const QStringList yesNo{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
         const QStringList ok{QStringLiteral("OK")};
-        QTest::newRow("confirmation, Enter is Yes")
-            << "confirmation" << int(Qt::Key_Return) << "確認" << int(QMessageBox::Question)
-            << yesNo << "はい(&Y)" << int(A::Yes);
-        QTest::newRow("confirmation, Esc is No")
-            << "confirmation" << int(Qt::Key_Escape) << "確認" << int(QMessageBox::Question)
-            << yesNo << "はい(&Y)" << int(A::No);
-        QTest::newRow("confirmation with OK")
-            << "confirmation ok" << int(Qt::Key_Escape) << "確認" << int(QMessageBox::Question)
-            << ok << "OK" << int(A::Ok);
+        QTest::newRow("question, Enter is Yes")
+            << "question" << int(Qt::Key_Return) << "確認" << int(QMessageBox::Question) << yesNo
+            << "はい(&Y)" << int(A::Yes);
+        QTest::newRow("question, Esc is No")
+            << "question" << int(Qt::Key_Escape) << "確認" << int(QMessageBox::Question) << yesNo
+            << "はい(&Y)" << int(A::No);
+        QTest::newRow("confirmation with OK") << "confirmation" << int(Qt::Key_Escape) << "確認"
+                                              << int(QMessageBox::Question) << ok << "OK" << -1;
         QTest::newRow("information") << "information" << int(Qt::Key_Escape) << "情報"
-                                     << int(QMessageBox::Information) << ok << "OK" << int(A::Ok);
+                                     << int(QMessageBox::Information) << ok << "OK" << -1;
         QTest::newRow("plain") << "plain" << int(Qt::Key_Escape) << "Kivrel"
                                << int(QMessageBox::NoIcon) << ok << "OK" << -1;
         QTest::newRow("error") << "error" << int(Qt::Key_Return) << "Kivrel"
@@ -162,22 +161,22 @@ private slots:
         QFETCH(QStringList, buttons);
         QFETCH(QString, defaultButton);
         QFETCH(int, answer);
-        using W = WindowInterface;
+        using B = Prompts::Box;
         Dialogs dialogs;
         SeenBox seen;
         BoxAnswerer answerer(Qt::Key(key), seen);
         const QString text = QStringLiteral("INIFILEに保存しますか？");
         int got = -1;
-        if (box == "confirmation")
-            got = int(dialogs.messageDialog(W::DialogKind::Confirmation, text, W::Buttons::YesNo));
-        else if (box == "confirmation ok")
-            got = int(dialogs.messageDialog(W::DialogKind::Confirmation, text, W::Buttons::Ok));
+        if (box == "question")
+            got = int(dialogs.question(text));
+        else if (box == "confirmation")
+            dialogs.message(B::Confirmation, text);
         else if (box == "information")
-            got = int(dialogs.messageDialog(W::DialogKind::Information, text, W::Buttons::Ok));
+            dialogs.message(B::Information, text);
         else if (box == "plain")
-            dialogs.showMessage(text);
+            dialogs.message(B::Plain, text);
         else
-            dialogs.showError(text);
+            dialogs.message(B::Error, text);
 
         QCOMPARE(got, answer);
         QCOMPARE(seen.title, title);
@@ -202,7 +201,6 @@ private slots:
     void boxesShutOnceTheApplicationEnds()
     {
         QFETCH(bool, byQuitEvent);
-        using W = WindowInterface;
         // Installed before the dialogs' watch, so it sees the quit event after the watch does,
         // and keeps it from ending this test program.
         EventEater quitEater(QEvent::Quit);
@@ -222,10 +220,10 @@ private slots:
         SeenBox seen;
         BoxAnswerer answerer(Qt::Key_Escape, seen);
         const QString text = QStringLiteral("おめでとうございます。");
-        QCOMPARE(dialogs.messageDialog(W::DialogKind::Confirmation, text, W::Buttons::YesNo),
-                 W::Answer::Closed);
-        dialogs.showMessage(text);
-        dialogs.showError(text);
+        QCOMPARE(dialogs.question(text), Prompts::Answer::Closed);
+        for (const auto box : {Prompts::Box::Plain, Prompts::Box::Confirmation,
+                               Prompts::Box::Information, Prompts::Box::Error})
+            dialogs.message(box, text);
         QCOMPARE(dialogs.chooseCardTextFile(), std::nullopt);
         QCOMPARE(seen.title, QString());
     }

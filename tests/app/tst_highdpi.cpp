@@ -1,13 +1,12 @@
 // The window at a scale factor of 1 and of 2 (QT_SCALE_FACTOR, set by CTest): every logical point
 // of the grid shows the same colour, so cells stay square, discs round and centred, labels inside
 // their discs and the window's parts whole.
-#include "app/dialogs.h"
 #include "app/mainwindow.h"
 #include "app/statusbar.h"
 #include "card/card.h"
 #include "card/saveddate.h"
 #include "examplecard.h"
-#include "fakedialogs.h"
+#include "fakeprompts.h"
 #include "render/cardgrid.h"
 #include "testfiles.h"
 
@@ -48,7 +47,7 @@ private:
     int m_scale = 1;
     QTemporaryDir m_folder;
     QString m_previousFolder;
-    FakeDialogs m_dialogs;
+    FakePrompts m_prompts;
     Card m_card;
     std::unique_ptr<MainWindow> m_window;
     QImage m_grid;
@@ -64,10 +63,10 @@ void tst_highdpi::initTestCase()
     m_previousFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_folder.path()));
 
-    m_window = std::make_unique<MainWindow>(m_card, m_dialogs);
+    m_window = std::make_unique<MainWindow>(m_card, m_prompts);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QCOMPARE(m_dialogs.shown, QStringList());
+    QCOMPARE(m_prompts.shown, QStringList());
     m_grid = m_window->grid()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -179,7 +178,7 @@ void tst_highdpi::firstPanelShowsTheWholeDate_data()
 void tst_highdpi::firstPanelShowsTheWholeDate()
 {
     QFETCH(QString, locale);
-    QLabel *panel = m_window->statusPanel(WindowInterface::Panel::Checked);
+    QLabel *panel = m_window->statusPanel(MainWindow::Panel::Checked);
     const QFontMetricsF metrics(panel->font());
     // A framed label with no indent of its own sets its text in by half an "x".
     const qreal room = panel->contentsRect().width() - metrics.horizontalAdvance(u'x') / 2;

@@ -4,7 +4,7 @@
 #include "app/toolbar.h"
 #include "card/apperror.h"
 #include "card/card.h"
-#include "fakedialogs.h"
+#include "fakeprompts.h"
 #include "pixels.h"
 #include "render/cardgrid.h"
 #include "render/drawing.h"
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,10 +78,10 @@ private:
         return readAll(m_dir->filePath(QStringLiteral("QUORVEL.ini")));
     }
 
-    std::unique_ptr<MainWindow> openForm(FakeDialogs &dialogs, MainWindow::WaitFunction wait = {})
+    std::unique_ptr<MainWindow> openForm(FakePrompts &prompts, MainWindow::WaitFunction wait = {})
     {
         auto form = std::make_unique<MainWindow>(
-            m_card, dialogs, nullptr, wait ? std::move(wait) : [](auto, auto) {});
+            m_card, prompts, nullptr, wait ? std::move(wait) : [](auto, auto) {});
         form->show();
         if (!QTest::qWaitForWindowActive(form.get()))
             return nullptr;
@@ -91,6 +92,14 @@ private:
     static QPoint cellOrigin(const MainWindow &form, int column, int row)
     {
         return form.grid()->viewport()->mapTo(&form, form.grid()->cellRect(column, row).topLeft());
+    }
+
+    // Plays the celebration of a card that has a complete line already: a check that hits
+    // nothing still finds the line.
+    static void celebrate(MainWindow &form)
+    {
+        form.entry()->clear();
+        QTest::mouseClick(form.checkButton(), Qt::LeftButton);
     }
 
     // What the window shows on the screen now, without repainting it.
@@ -132,8 +141,8 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QRect, geometry);
         writeCardFile(cardFile());
-        FakeDialogs dialogs;
-        auto form = openForm(dialogs);
+        FakePrompts prompts;
+        auto form = openForm(prompts);
         QVERIFY(form);
         const std::map<QString, QWidget *> controls{{"toolBar", form->toolBar()},
                                                     {"entry", form->entry()},
@@ -147,8 +156,8 @@ private slots:
     void windowIsFixedWithCloseButtonOnly()
     {
         writeCardFile(cardFile());
-        FakeDialogs dialogs;
-        auto form = openForm(dialogs);
+        FakePrompts prompts;
+        auto form = openForm(prompts);
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Tallyfen for Zennaby"));
         QCOMPARE(form->size(), QSize(301, 349));
@@ -165,15 +174,15 @@ private slots:
         // The load: the entry cleared, the first panel half the outer width. The load runs
         // before the window is shown, when it has no frame yet: the outer width is 301.
         QVERIFY(form->entry()->text().isEmpty());
-        QCOMPARE(form->statusPanel(WindowInterface::Panel::Checked)->width(), 150);
-        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(form->statusPanel(MainWindow::Panel::Checked)->width(), 150);
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     void tabAlwaysLeadsToTheEntry()
     {
         writeCardFile(cardFile());
-        FakeDialogs dialogs;
-        auto form = openForm(dialogs);
+        FakePrompts prompts;
+        auto form = openForm(prompts);
         QVERIFY(form);
         QCOMPARE(QApplication::focusWidget(), form->entry());
         for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
@@ -193,23 +202,23 @@ private slots:
     void enterInTheEntryStartsNoCheck()
     {
         writeCardFile(cardFile());
-        FakeDialogs dialogs;
-        auto form = openForm(dialogs);
+        FakePrompts prompts;
+        auto form = openForm(prompts);
         QVERIFY(form);
         QTest::keyClicks(form->entry(), QStringLiteral("12"));
         QTest::keyClick(form->entry(), Qt::Key_Return);
         QTest::keyClick(form->entry(), Qt::Key_Enter);
-        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(prompts.shown.isEmpty());
         QCOMPARE(m_card.cell(1, 1), std::string("  12"));
-        QVERIFY(form->statusPanel(WindowInterface::Panel::Hits)->text().isEmpty());
+        QVERIFY(form->statusPanel(MainWindow::Panel::Hits)->text().isEmpty());
         QCOMPARE(form->entry()->text(), QStringLiteral("12"));
     }
 
     void doubleClickEmptiesTheEntry()
     {
         writeCardFile(cardFile());
-        FakeDialogs dialogs;
-        auto form = openForm(dialogs);
+        FakePrompts prompts;
+        auto form = openForm(prompts);
         QVERIFY(form);
         form->entry()->setText(QStringLiteral("12, 34 ,56"));
         QTest::mouseClick(form->entry(), Qt::LeftButton);
@@ -221,8 +230,8 @@ private slots:
     void clickOnACellOnlySelectsIt()
     {
         writeCardFile(cardFile());
-        FakeDialogs dialogs;
-        auto form = openForm(dialogs);
+        FakePrompts prompts;
+        auto form = openForm(prompts);
         QVERIFY(form);
         const Card before = m_card;
         QTest::mouseClick(form->grid()->viewport(), Qt::LeftButton, {},
@@ -232,15 +241,15 @@ private slots:
         QVERIFY(form->grid()->hasFocus());
         for (int i = 0; i < Card::CellCount; ++i)
             QCOMPARE(m_card.cell(i), before.cell(i));
-        QVERIFY(dialogs.shown.isEmpty());
+        QVERIFY(prompts.shown.isEmpty());
     }
 
     // Which steps open and close the painting gate, and what the grid shows with it closed.
     void paintingGate()
     {
         writeCardFile(cardFile());
-        FakeDialogs dialogs;
-        MainWindow form(m_card, dialogs, nullptr, [](auto, auto) {});
+        FakePrompts prompts;
+        MainWindow form(m_card, prompts, nullptr, [](auto, auto) {});
         // Not shown once the card is loaded; the grid then paints plain cells.
         QVERIFY(!form.grid()->isCardShown());
         const QPoint cell = form.grid()->cellRect(1, 1).topLeft();
@@ -289,8 +298,8 @@ private slots:
         QFETCH(QColor, disc);
         QFETCH(bool, label);
         writeCardFile(cardFile());
-        FakeDialogs dialogs;
-        auto form = openForm(dialogs);
+        FakePrompts prompts;
+        auto form = openForm(prompts);
         QVERIFY(form);
         m_card.setCell(cell.x(), cell.y(), text.toStdString());
         const QImage image = form->grab().toImage();
@@ -302,19 +311,114 @@ private slots:
             QCOMPARE(countDark(image, QRect(origin + QPoint(8, 8), QSize(16, 16))) > 5, label);
     }
 
+    // What the window shows of a check, as the verdict comes: every hit painted blue, in the
+    // cells the check hit (a field of asterisks hits the marked cells again), and both panels
+    // set. A complete line plays the celebration in place of the missing hits' message.
+    void checkShowsItsOutcomeBeforeTheVerdict_data()
+    {
+        QTest::addColumn<QList<QPoint>>("marked");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("checked");
+        QTest::addColumn<QString>("hits");
+        QTest::addColumn<QList<QPoint>>("blue");
+        QTest::addColumn<QString>("verdict"); // empty: the celebration
+        QTest::newRow("no hit") << QList<QPoint>{} << "99"
+                                << "checked  99"
+                                << "hit     " << QList<QPoint>{} << "最低あと 8 必要です。";
+        QTest::newRow("two hits on the diagonal")
+            << QList<QPoint>{} << "12,23"
+            << "checked  12 23"
+            << "hit      12 23" << QList<QPoint>{{1, 1}, {2, 2}} << "最低あと 6 必要です。";
+        QTest::newRow("asterisks hit the marked cells again")
+            << QList<QPoint>{{3, 3}} << "**"
+            << "checked  **"
+            << "hit      ** **" << QList<QPoint>{{3, 3}, {4, 4}} << "最低あと 7 必要です。";
+        QTest::newRow("complete line") << column0Except(8) << "9"
+                                       << "checked  9"
+                                       << "hit      9" << QList<QPoint>{} << "";
+    }
+
+    void checkShowsItsOutcomeBeforeTheVerdict()
+    {
+        QFETCH(QList<QPoint>, marked);
+        QFETCH(QString, entry);
+        QFETCH(QString, checked);
+        QFETCH(QString, hits);
+        QFETCH(QList<QPoint>, blue);
+        QFETCH(QString, verdict);
+        writeCardFile(cardFile(marked));
+        FakePrompts prompts;
+        MainWindow *window = nullptr;
+        QStringList panelsAtVerdict;
+        QImage screenAtVerdict;
+        const auto atVerdict = [&] {
+            if (!panelsAtVerdict.isEmpty())
+                return;
+            panelsAtVerdict << window->statusPanel(MainWindow::Panel::Checked)->text()
+                            << window->statusPanel(MainWindow::Panel::Hits)->text();
+            screenAtVerdict = onScreen(*window);
+        };
+        int waits = 0;
+        auto form = openForm(prompts, [&](auto, auto) {
+            ++waits;
+            atVerdict();
+        });
+        QVERIFY(form);
+        window = form.get();
+        prompts.onMessage = [&](const QString &) { atVerdict(); };
+
+        form->entry()->setText(entry);
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+
+        QCOMPARE(panelsAtVerdict, (QStringList{checked, hits}));
+        QCOMPARE(
+            prompts.messages(),
+            QStringList{verdict.isEmpty() ? QStringLiteral("おめでとうございます。") : verdict});
+        QCOMPARE(waits, verdict.isEmpty() ? 5 : 0);
+        // The celebration hides the grid before its first frame; the hits show under the box.
+        if (!verdict.isEmpty()) {
+            for (int column = 0; column < 9; ++column)
+                for (int row = 0; row < 9; ++row) {
+                    const QColor disc =
+                        screenAtVerdict.pixelColor(cellOrigin(*form, column, row) + QPoint(16, 16));
+                    QVERIFY2((disc == BlueDisc) == blue.contains(QPoint(column, row)),
+                             qPrintable(QStringLiteral("cell %1, %2").arg(column).arg(row)));
+                }
+        }
+        QCOMPARE(form->entry()->text(), entry); // the entry is never changed
+    }
+
+    // The verdict comes with every check, also one that hits nothing new.
+    void repeatedCheckGivesTheVerdictAgain()
+    {
+        writeCardFile(cardFile());
+        FakePrompts prompts;
+        auto form = openForm(prompts);
+        QVERIFY(form);
+        form->entry()->setText(QStringLiteral("12,13"));
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        QCOMPARE(form->statusPanel(MainWindow::Panel::Hits)->text(),
+                 QStringLiteral("hit      12 13"));
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        QCOMPARE(form->statusPanel(MainWindow::Panel::Checked)->text(),
+                 QStringLiteral("checked  12 13"));
+        QCOMPARE(form->statusPanel(MainWindow::Panel::Hits)->text(), QStringLiteral("hit     "));
+        QCOMPARE(prompts.messages(), QStringList(2, QStringLiteral("最低あと 7 必要です。")));
+    }
+
     // A new hit is blue on the screen before the check goes on; the next repaint draws it from
     // the card, black.
     void newHitIsBlueUntilRepainted()
     {
         writeCardFile(cardFile());
-        FakeDialogs dialogs;
-        auto form = openForm(dialogs);
+        FakePrompts prompts;
+        auto form = openForm(prompts);
         QVERIFY(form);
         QImage duringCheck;
-        dialogs.onMessage = [&](const QString &) { duringCheck = onScreen(*form); };
+        prompts.onMessage = [&](const QString &) { duringCheck = onScreen(*form); };
         form->entry()->setText(QStringLiteral("12,45"));
         QTest::mouseClick(form->checkButton(), Qt::LeftButton);
-        QCOMPARE(dialogs.shown, QStringList{QStringLiteral("message: 最低あと 7 必要です。")});
+        QCOMPARE(prompts.shown, QStringList{QStringLiteral("message: 最低あと 7 必要です。")});
         QVERIFY(!duringCheck.isNull());
         for (const QPoint hit : {QPoint(1, 1), QPoint(4, 4)}) {
             const QPoint origin = cellOrigin(*form, hit.x(), hit.y());
@@ -322,10 +426,9 @@ private slots:
             QCOMPARE(duringCheck.pixelColor(origin + QPoint(16, 16)), expected);
             QCOMPARE(duringCheck.pixelColor(origin + QPoint(1, 1)), RedFill);
         }
-        QCOMPARE(form->statusPanel(WindowInterface::Panel::Hits)->text(),
-                 QStringLiteral("hit      12"));
+        QCOMPARE(form->statusPanel(MainWindow::Panel::Hits)->text(), QStringLiteral("hit      12"));
         // A panel too narrow for its text shows the whole of it as its tool tip.
-        QCOMPARE(form->statusPanel(WindowInterface::Panel::Checked)->toolTip(),
+        QCOMPARE(form->statusPanel(MainWindow::Panel::Checked)->toolTip(),
                  QStringLiteral("checked  12 45"));
 
         form->grid()->viewport()->repaint();
@@ -336,7 +439,7 @@ private slots:
     void celebrationShowsBingoThenGivesTheGridBack()
     {
         writeCardFile(cardFile(column0Except(8)));
-        FakeDialogs dialogs;
+        FakePrompts prompts;
         struct Frame {
             QImage image;
             bool gate;
@@ -344,7 +447,7 @@ private slots:
         };
         std::vector<Frame> frames;
         MainWindow *window = nullptr;
-        auto form = openForm(dialogs, [&](std::uint16_t seconds, std::uint16_t milliseconds) {
+        auto form = openForm(prompts, [&](std::uint16_t seconds, std::uint16_t milliseconds) {
             QCOMPARE(seconds, std::uint16_t(1));
             QCOMPARE(milliseconds, std::uint16_t(0));
             // Read before grabbing: the grab paints the window, and its paint opens the gate.
@@ -355,12 +458,12 @@ private slots:
         QVERIFY(form);
         window = form.get();
         QStringList afterFrames;
-        dialogs.onMessage = [&](const QString &) { afterFrames << QString::number(frames.size()); };
+        prompts.onMessage = [&](const QString &) { afterFrames << QString::number(frames.size()); };
 
         form->entry()->setText(QStringLiteral("9"));
         QTest::mouseClick(form->checkButton(), Qt::LeftButton);
 
-        QCOMPARE(dialogs.shown, QStringList{QStringLiteral("message: おめでとうございます。")});
+        QCOMPARE(prompts.shown, QStringList{QStringLiteral("message: おめでとうございます。")});
         QCOMPARE(afterFrames, QStringList{QStringLiteral("5")});
         QCOMPARE(frames.size(), std::size_t(5));
 
@@ -432,10 +535,10 @@ private slots:
         QApplication::setPalette(dark);
 
         writeCardFile(cardFile(column0Except(-1)));
-        FakeDialogs dialogs;
+        FakePrompts prompts;
         QImage firstFrame;
         MainWindow *window = nullptr;
-        auto form = openForm(dialogs, [&](auto, auto) {
+        auto form = openForm(prompts, [&](auto, auto) {
             if (firstFrame.isNull())
                 firstFrame = window->grab().toImage();
         });
@@ -448,7 +551,7 @@ private slots:
                      qPrintable(QStringLiteral("cell %1, %2").arg(cell.x()).arg(cell.y())));
         }
 
-        form->playCelebration();
+        celebrate(*form);
         QVERIFY(!firstFrame.isNull());
         const QSize outer = form->frameGeometry().size();
         const QRect letter(QPoint(outer.width() / 2 - 28, outer.height() / 2 - 48), QSize(56, 96));
@@ -459,15 +562,16 @@ private slots:
     void eachCelebrationPlaysItsOwnColours()
     {
         writeCardFile(cardFile(column0Except(-1)));
-        FakeDialogs dialogs;
+        FakePrompts prompts;
         QList<QColor> colours;
         MainWindow *window = nullptr;
         auto form = openForm(
-            dialogs, [&](auto, auto) { colours << window->grab().toImage().pixelColor(5, 40); });
+            prompts, [&](auto, auto) { colours << window->grab().toImage().pixelColor(5, 40); });
         QVERIFY(form);
         window = form.get();
-        form->playCelebration();
-        form->playCelebration();
+        celebrate(*form);
+        celebrate(*form);
+        QCOMPARE(prompts.messages(), QStringList(2, QStringLiteral("おめでとうございます。")));
         QCOMPARE(colours.size(), 10);
         QVERIFY(colours.mid(0, 5) != colours.mid(5, 5));
     }
@@ -477,10 +581,10 @@ private slots:
     void checkDuringACelebrationNestsASecondOne()
     {
         writeCardFile(cardFile(column0Except(-1)));
-        FakeDialogs dialogs;
+        FakePrompts prompts;
         int waits = 0;
         MainWindow *window = nullptr;
-        auto form = openForm(dialogs, [&](auto, auto) {
+        auto form = openForm(prompts, [&](auto, auto) {
             if (++waits == 2)
                 QTest::mouseClick(window->checkButton(), Qt::LeftButton);
         });
@@ -488,7 +592,7 @@ private slots:
         window = form.get();
         QTest::mouseClick(form->checkButton(), Qt::LeftButton);
         QCOMPARE(waits, 10);
-        QCOMPARE(dialogs.shown.size(), 2);
+        QCOMPARE(prompts.shown.size(), 2);
         QVERIFY(form->grid()->isVisible());
         QVERIFY(form->grid()->isCardShown());
     }
@@ -496,30 +600,30 @@ private slots:
     void doubleClickDuringACelebrationBringsTheGridBack()
     {
         writeCardFile(cardFile(column0Except(-1)));
-        FakeDialogs dialogs;
+        FakePrompts prompts;
         std::vector<bool> gridVisible;
         MainWindow *window = nullptr;
-        auto form = openForm(dialogs, [&](auto, auto) {
+        auto form = openForm(prompts, [&](auto, auto) {
             gridVisible.push_back(window->grid()->isVisible());
             if (gridVisible.size() == 2)
                 QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(150, 150));
         });
         QVERIFY(form);
         window = form.get();
-        form->playCelebration();
+        celebrate(*form);
         QCOMPARE(gridVisible, (std::vector<bool>{false, false, true, true, true}));
-        QCOMPARE(dialogs.shown, QStringList{QStringLiteral("message: おめでとうございます。")});
+        QCOMPARE(prompts.shown, QStringList{QStringLiteral("message: おめでとうございます。")});
     }
 
     void closeFlow_data()
     {
-        using A = WindowInterface::Answer;
+        using A = Prompts::Answer;
         QTest::addColumn<QList<A>>("answers");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QByteArray>("registered");
-        const QString save = QStringLiteral("確認: INIFILEに保存しますか？");
-        const QString init = QStringLiteral("確認: INIFILEを初期化しますか？");
-        const QString keep = QStringLiteral("情報: INIFILEを変更しません。");
+        const QString save = QStringLiteral("question: INIFILEに保存しますか？");
+        const QString init = QStringLiteral("question: INIFILEを初期化しますか？");
+        const QString keep = QStringLiteral("information: INIFILEを変更しません。");
         QTest::newRow("save") << QList<A>{A::Yes} << QStringList{save}
                               << QByteArray("registered=1");
         QTest::newRow("initialise")
@@ -532,21 +636,25 @@ private slots:
 
     void closeFlow()
     {
-        QFETCH(QList<WindowInterface::Answer>, answers);
+        QFETCH(QList<Prompts::Answer>, answers);
         QFETCH(QStringList, shown);
         QFETCH(QByteArray, registered);
         const QByteArray original = cardFile().replace("  23", " ** ");
         writeCardFile(original);
-        FakeDialogs dialogs;
-        auto form = openForm(dialogs);
+        FakePrompts prompts;
+        auto form = openForm(prompts);
         QVERIFY(form);
-        dialogs.answers.assign(answers.begin(), answers.end());
-        QVERIFY(!dialogs.areBoxesShut());
+        prompts.setAnswers(answers);
+        // The program is ending once the choice is done, whichever it was: the window says so
+        // after the last box of the close, so that no box may show from then on.
+        QSignalSpy closing(form.get(), &MainWindow::closing);
+        QStringList shownWhenClosing;
+        connect(form.get(), &MainWindow::closing, this, [&] { shownWhenClosing = prompts.shown; });
         QVERIFY(form->close());
         QVERIFY(!form->isVisible());
-        QCOMPARE(dialogs.shown, shown);
-        // The program is ending: any box asked for from now on shuts at once.
-        QVERIFY(dialogs.areBoxesShut());
+        QCOMPARE(prompts.shown, shown);
+        QCOMPARE(closing.count(), 1);
+        QCOMPARE(shownWhenClosing, shown);
         const QByteArray onDisk = cardFileOnDisk();
         if (registered == "unchanged")
             QCOMPARE(onDisk, original);
@@ -560,38 +668,40 @@ private slots:
     {
         // A folder where the card file should be: no write to it can succeed, whoever runs this.
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("QUORVEL.ini")));
-        FakeDialogs dialogs;
-        auto form = openForm(dialogs);
+        FakePrompts prompts;
+        auto form = openForm(prompts);
         QVERIFY(form);
-        dialogs.shown.clear();
-        dialogs.answers = {WindowInterface::Answer::Yes};
+        prompts.clearShown();
+        prompts.setAnswers({Prompts::Answer::Yes});
+        QSignalSpy closing(form.get(), &MainWindow::closing);
         QVERIFY(!form->close());
         QVERIFY(form->isVisible());
-        QVERIFY(!dialogs.areBoxesShut()); // the window stays, and so do its boxes
-        QCOMPARE(dialogs.shown.size(), 2);
-        QCOMPARE(dialogs.shown.at(0), QStringLiteral("確認: INIFILEに保存しますか？"));
-        QVERIFY2(dialogs.shown.at(1).startsWith(QStringLiteral("error: ")),
-                 qPrintable(dialogs.shown.at(1)));
-        QVERIFY2(dialogs.shown.at(1).endsWith(QStringLiteral("に書き込めません.")),
-                 qPrintable(dialogs.shown.at(1)));
+        QCOMPARE(closing.count(), 0); // the window stays, and so do its boxes
+        QCOMPARE(prompts.shown.size(), 2);
+        QCOMPARE(prompts.shown.at(0), QStringLiteral("question: INIFILEに保存しますか？"));
+        QVERIFY2(prompts.shown.at(1).startsWith(QStringLiteral("error: ")),
+                 qPrintable(prompts.shown.at(1)));
+        QVERIFY2(prompts.shown.at(1).endsWith(QStringLiteral("に書き込めません.")),
+                 qPrintable(prompts.shown.at(1)));
 
-        dialogs.shown.clear();
-        dialogs.answers = {WindowInterface::Answer::No, WindowInterface::Answer::No};
+        // Neither saved nor initialised this time.
+        prompts.clearShown();
+        prompts.setAnswers({Prompts::Answer::No, Prompts::Answer::No});
         QVERIFY(form->close());
-        QCOMPARE(dialogs.shown.first(), QStringLiteral("確認: INIFILEに保存しますか？"));
+        QCOMPARE(prompts.shown.first(), QStringLiteral("question: INIFILEに保存しますか？"));
+        QCOMPARE(closing.count(), 1);
     }
 
     // An import that fails while the window loads the card shows the error box; the card is
     // still not shown until the window paints, and the window still opens.
-    // the window still opens.
     void failedImportAtStartStillOpensTheWindow()
     {
-        FakeDialogs dialogs;
-        dialogs.chosenFile = m_dir->filePath(QStringLiteral("no such card.txt"));
-        MainWindow form(m_card, dialogs, nullptr, [](auto, auto) {});
+        FakePrompts prompts;
+        prompts.chosenFile = m_dir->filePath(QStringLiteral("no such card.txt"));
+        MainWindow form(m_card, prompts, nullptr, [](auto, auto) {});
         QVERIFY(!form.grid()->isCardShown());
-        QCOMPARE(dialogs.shown,
-                 (QStringList{QStringLiteral("確認: INIFILEにビンゴデータがありません。"),
+        QCOMPARE(prompts.shown,
+                 (QStringList{QStringLiteral("confirmation: INIFILEにビンゴデータがありません。"),
                               QStringLiteral("open"),
                               QStringLiteral("error: ファイルが見つかりません.")}));
         QVERIFY(form.entry()->text().isEmpty());
@@ -635,14 +745,14 @@ private slots:
 
     void boundaryStopsEveryException()
     {
-        FakeDialogs dialogs;
-        QVERIFY(runHandler(dialogs, [] {}));
-        QVERIFY(!runHandler(dialogs, [] { throw AppError(QStringLiteral("書けません")); }));
-        QVERIFY(!runHandler(dialogs, [] { throw std::runtime_error("bad thing"); }));
-        QVERIFY(!runHandler(dialogs, [] { throw 42; }));
-        QCOMPARE(dialogs.shown.size(), 3);
-        QCOMPARE(dialogs.shown.at(0), QStringLiteral("error: 書けません."));
-        QCOMPARE(dialogs.shown.at(1), QStringLiteral("error: bad thing."));
+        FakePrompts prompts;
+        QVERIFY(runHandler(prompts, [] {}));
+        QVERIFY(!runHandler(prompts, [] { throw AppError(QStringLiteral("書けません")); }));
+        QVERIFY(!runHandler(prompts, [] { throw std::runtime_error("bad thing"); }));
+        QVERIFY(!runHandler(prompts, [] { throw 42; }));
+        QCOMPARE(prompts.shown.size(), 3);
+        QCOMPARE(prompts.shown.at(0), QStringLiteral("error: 書けません."));
+        QCOMPARE(prompts.shown.at(1), QStringLiteral("error: bad thing."));
     }
 };
 

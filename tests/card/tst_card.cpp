@@ -4,11 +4,12 @@
 #include "card/cardimport.h"
 #include "card/cardsession.h"
 #include "card/cp932.h"
+#include "card/fileerror.h"
 #include "card/inidocument.h"
 #include "card/rowformat.h"
 #include "card/saveddate.h"
 #include "examplecard.h"
-#include "fakewindow.h"
+#include "fakeprompts.h"
 #include "filesizelimit.h"
 #include "testfiles.h"
 #include "unprivileged.h"
@@ -21,9 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using Answer = WindowInterface::Answer;
-using Kind = WindowInterface::DialogKind;
-using Panel = WindowInterface::Panel;
+using Answer = Prompts::Answer;
 
 namespace
 {
@@ -266,15 +265,15 @@ void TestCard::exampleCardFileLoads()
     QTemporaryDir dir;
     QVERIFY(QFile::copy(Fixtures + "/example-cardfile.ini", dir.filePath("Quorvel.ini")));
     Card card;
-    FakeWindow window;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+    FakePrompts prompts;
+    const std::string savedDate = loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
 
     QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
     QCOMPARE(card.cell(2, 0), std::string(HitMarker));
     QCOMPARE(card.cell(4, 4), std::string(HitMarker));
     QCOMPARE(card.cell(0, 0), std::string("   3"));
-    QCOMPARE(window.panelText(Panel::Checked), std::string("Last Check Date 2024/03/09"));
-    QVERIFY(window.dialogs().empty());
+    QCOMPARE(savedDate, std::string("Last Check Date 2024/03/09"));
+    QVERIFY(prompts.shown.isEmpty());
 }
 
 // A card file that someone edited by hand, or that another program wrote with quoted values:
@@ -321,8 +320,8 @@ void TestCard::cardFileFoundWhateverTheCase()
     QCOMPARE(resolveCardFile(dir.path(), CardFileWriteName), dir.filePath("qUoRvEl.InI"));
 
     Card card;
-    FakeWindow window;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+    FakePrompts prompts;
+    loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
     QCOMPARE(card.cell(0, 0), std::string("  42"));
 
     QTemporaryDir empty;
@@ -425,14 +424,14 @@ void TestCard::missingRowsAndDateGiveDefaults()
     QTemporaryDir dir;
     writeAll(dir.filePath("QUORVEL.ini"), "[RegStatus]\r\nregistered=1\r\n");
     Card card;
-    FakeWindow window;
-    loadCardAtStartup(card, window, dir.path(), QLocale("en_US"));
+    FakePrompts prompts;
+    const std::string savedDate = loadCardAtStartup(card, prompts, dir.path(), QLocale("en_US"));
     for (int row = 0; row < Card::Size; ++row) {
         QCOMPARE(card.cell(0, row), std::string("000"));
         for (int column = 1; column < Card::Size; ++column)
             QCOMPARE(card.cell(column, row), std::string());
     }
-    QCOMPARE(window.panelText(Panel::Checked), statusText(QDate::currentDate(), QLocale("en_US")));
+    QCOMPARE(savedDate, statusText(QDate::currentDate(), QLocale("en_US")));
 }
 
 void TestCard::savedDateRoundTrips_data()
@@ -552,9 +551,9 @@ void TestCard::cardFileFromAnotherLocaleShowsItsDate()
     writeAll(dir.filePath("QUORVEL.ini"),
              exampleCardFileText() + "[DateStatus]\r\nLastUpDate=15 Dec 2026\r\n");
     Card card;
-    FakeWindow window;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
-    QCOMPARE(window.panelText(Panel::Checked), std::string("Last Check Date 2026/12/15"));
+    FakePrompts prompts;
+    const std::string savedDate = loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
+    QCOMPARE(savedDate, std::string("Last Check Date 2026/12/15"));
 }
 
 void TestCard::unparsableDateShowsToday()
@@ -563,11 +562,10 @@ void TestCard::unparsableDateShowsToday()
     writeAll(dir.filePath("QUORVEL.ini"),
              "[RegStatus]\r\nregistered=1\r\n[DateStatus]\r\nLastUpDate=13/45/24\r\n");
     Card card;
-    FakeWindow window;
-    loadCardAtStartup(card, window, dir.path(), QLocale("en_US"));
-    QCOMPARE(window.panelText(Panel::Checked),
-             "Last Check Date " +
-                 toCp932(QLocale("en_US").toString(QDate::currentDate(), QLocale::ShortFormat)));
+    FakePrompts prompts;
+    const std::string savedDate = loadCardAtStartup(card, prompts, dir.path(), QLocale("en_US"));
+    QCOMPARE(savedDate, "Last Check Date " + toCp932(QLocale("en_US").toString(
+                                                 QDate::currentDate(), QLocale::ShortFormat)));
 }
 
 void TestCard::saveThenLoadGivesEveryCellBack()
@@ -582,7 +580,7 @@ void TestCard::saveThenLoadGivesEveryCellBack()
     card.setCell(3, 3, "**");
 
     QTemporaryDir dir;
-    FakeWindow closing;
+    FakePrompts closing;
     closing.setAnswers({Answer::Yes});
     closeCardFile(card, closing, dir.path(), QLocale("ja_JP"));
     QVERIFY(QFile::exists(dir.filePath("QUORVEL.ini")));
@@ -590,12 +588,11 @@ void TestCard::saveThenLoadGivesEveryCellBack()
                 .contains("0=|   3|  15| ** |  31|  47|  52|  68|  74|  89|\r\n"));
 
     Card loaded;
-    FakeWindow starting;
-    loadCardAtStartup(loaded, starting, dir.path(), QLocale("ja_JP"));
+    FakePrompts starting;
+    const std::string savedDate = loadCardAtStartup(loaded, starting, dir.path(), QLocale("ja_JP"));
     for (int i = 0; i < Card::CellCount; ++i)
         QCOMPARE(trimmed(loaded.cell(i)), trimmed(card.cell(i)));
-    QCOMPARE(starting.panelText(Panel::Checked),
-             statusText(QDate::currentDate(), QLocale("ja_JP")));
+    QCOMPARE(savedDate, statusText(QDate::currentDate(), QLocale("ja_JP")));
 }
 
 void TestCard::closeFlowAsksInOrder_data()
@@ -613,11 +610,10 @@ void TestCard::closeFlowAsksInOrder_data()
     QTest::newRow("close box, then initialise")
         << QList<Answer>{Answer::Closed, Answer::Yes} << QStringList{save, init}
         << QByteArray("[Mine]\r\nk=v\r\n[RegStatus]\r\nregistered=0\r\n");
-    QTest::newRow("leave") << QList<Answer>{Answer::No, Answer::No, Answer::Ok}
+    QTest::newRow("leave") << QList<Answer>{Answer::No, Answer::No}
                            << QStringList{save, init, leave} << QByteArray();
-    QTest::newRow("leave by close boxes")
-        << QList<Answer>{Answer::Closed, Answer::Closed, Answer::Closed}
-        << QStringList{save, init, leave} << QByteArray();
+    QTest::newRow("leave by close boxes") << QList<Answer>{Answer::Closed, Answer::Closed}
+                                          << QStringList{save, init, leave} << QByteArray();
 }
 
 void TestCard::closeFlowAsksInOrder()
@@ -632,14 +628,14 @@ void TestCard::closeFlowAsksInOrder()
         "[DateStatus]\r\nLastUpDate=2024/03/09\r\n";
     writeAll(dir.filePath("QUORVEL.ini"), before);
 
-    FakeWindow window;
-    window.setAnswers(answers);
-    closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
+    FakePrompts prompts;
+    prompts.setAnswers(answers);
+    closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
 
-    QCOMPARE(window.dialogTexts(), asked);
-    QCOMPARE(window.dialogs().front().kind, Kind::Confirmation);
-    QCOMPARE(window.dialogs().back().kind,
-             asked.size() == 3 ? Kind::Information : Kind::Confirmation);
+    QCOMPARE(prompts.dialogTexts(), asked);
+    QVERIFY(prompts.shown.front().startsWith("question: "));
+    QVERIFY(prompts.shown.back().startsWith(asked.size() == 3 ? "information: " : "question: "));
+    QVERIFY(prompts.answers.empty());
     const QByteArray after = readAll(dir.filePath("QUORVEL.ini"));
     if (fileAfter.isEmpty())
         QCOMPARE(after, before);
@@ -662,9 +658,9 @@ void TestCard::saveKeepsForeignLinesAndFileName()
     writeAll(path, "; written by hand\r\n[Notes]\r\nwho=me\r\n\r\n[RowData]\r\n0=old\r\n");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
 
-    FakeWindow window;
-    window.setAnswers({Answer::Yes});
-    closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
 
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Quorvel.ini"});
     const QByteArray after = readAll(path);
@@ -708,9 +704,9 @@ void TestCard::saveWritesThroughSymbolicLink()
     writeAll(dir.filePath("real/target.ini"), "[Mine]\r\nk=v\r\n");
     QVERIFY(QFile::link(dir.filePath("real/target.ini"), dir.filePath("QUORVEL.ini")));
 
-    FakeWindow window;
-    window.setAnswers({Answer::Yes});
-    closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
 
     QVERIFY(QFileInfo(dir.filePath("QUORVEL.ini")).isSymLink());
     QVERIFY(readAll(dir.filePath("real/target.ini")).startsWith("[Mine]\r\nk=v\r\n[RowData]\r\n"));
@@ -720,10 +716,10 @@ void TestCard::cardFileThatIsAFolderFailsTheSave()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("quorvel.INI"));
-    FakeWindow window;
-    window.setAnswers({Answer::Yes});
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
     try {
-        closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
+        closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
         QFAIL("the save into a folder succeeded");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), dir.filePath("QUORVEL.ini") + " に書き込めません");
@@ -735,9 +731,10 @@ void TestCard::danglingLinkFailsTheSave()
 {
     QTemporaryDir dir;
     QVERIFY(QFile::link(dir.filePath("gone/nowhere.ini"), dir.filePath("QUORVEL.ini")));
-    FakeWindow window;
-    window.setAnswers({Answer::No, Answer::Yes});
-    QVERIFY_THROWS_EXCEPTION(AppError, closeCardFile(Card(), window, dir.path(), QLocale("ja_JP")));
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::No, Answer::Yes});
+    QVERIFY_THROWS_EXCEPTION(AppError,
+                             closeCardFile(Card(), prompts, dir.path(), QLocale("ja_JP")));
     QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
 }
 
@@ -748,14 +745,14 @@ void TestCard::fullDiskLeavesOldFileWhole()
     const QByteArray before = "[RegStatus]\r\nregistered=0\r\n";
     writeAll(dir.filePath("QUORVEL.ini"), before);
 
-    FakeWindow window;
-    window.setAnswers({Answer::Yes});
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
     bool failed = false;
     {
         const FileSizeLimit limit(100);
         QVERIFY(limit.isInForce());
         try {
-            closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
+            closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
         } catch (const AppError &error) {
             failed = error.message().endsWith(" に書き込めません");
         }
@@ -775,9 +772,9 @@ void TestCard::readOnlyCardFileIsNotReplaced()
         writeAll(path, before);
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
 
-        FakeWindow window;
-        window.setAnswers({Answer::Yes});
-        QVERIFY_THROWS_EXCEPTION(AppError, closeCardFile(exampleCard(), window, dir.path()));
+        FakePrompts prompts;
+        prompts.setAnswers({Answer::Yes});
+        QVERIFY_THROWS_EXCEPTION(AppError, closeCardFile(exampleCard(), prompts, dir.path()));
         QCOMPARE(readAll(path), before);
     });
 }
@@ -791,9 +788,9 @@ void TestCard::readOnlyFolderFailsTheSave()
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner |
                                                       QFile::ReadUser | QFile::ExeUser));
 
-        FakeWindow window;
-        window.setAnswers({Answer::Yes});
-        QVERIFY_THROWS_EXCEPTION(AppError, closeCardFile(exampleCard(), window, dir.path()));
+        FakePrompts prompts;
+        prompts.setAnswers({Answer::Yes});
+        QVERIFY_THROWS_EXCEPTION(AppError, closeCardFile(exampleCard(), prompts, dir.path()));
         QVERIFY(QFile::setPermissions(dir.path(),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(readAll(dir.filePath("QUORVEL.ini")), before);
@@ -973,18 +970,16 @@ void TestCard::noCardFileOffersImport()
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
     writeAll(elsewhere.filePath("card.txt"), exampleCardTextFileText());
-    FakeWindow window;
-    window.setChosenFile(elsewhere.filePath("card.txt"));
+    FakePrompts prompts;
+    prompts.chosenFile = elsewhere.filePath("card.txt");
     Card card;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+    const std::string savedDate = loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
 
-    QCOMPARE(window.dialogTexts(), QStringList{"INIFILEにビンゴデータがありません。"});
-    QCOMPARE(window.dialogs().front().kind, Kind::Confirmation);
-    QCOMPARE(window.dialogs().front().buttons, WindowInterface::Buttons::Ok);
-    QCOMPARE(window.fileDialogs(), 1);
+    QCOMPARE(prompts.shown,
+             QStringList({"confirmation: INIFILEにビンゴデータがありません。", "open"}));
     // The free square of the text form is the marked centre of the card file's form.
     QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
-    QCOMPARE(window.panelText(Panel::Checked), std::string());
+    QCOMPARE(savedDate, std::string());
     QVERIFY(QDir(dir.path()).isEmpty()); // the load writes nothing
 }
 
@@ -993,10 +988,10 @@ void TestCard::cancelledImportLeavesCardEmpty()
     // An initialised card file holds no card either.
     QTemporaryDir dir;
     writeAll(dir.filePath("QUORVEL.ini"), "[RegStatus]\r\nregistered=0\r\n");
-    FakeWindow window;
+    FakePrompts prompts;
     Card card;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
-    QCOMPARE(window.fileDialogs(), 1);
+    loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
+    QCOMPARE(prompts.fileDialogs(), 1);
     for (int i = 0; i < Card::CellCount; ++i)
         QVERIFY(card.cell(i).empty());
 }

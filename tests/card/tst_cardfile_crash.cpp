@@ -5,7 +5,7 @@
 #include "card/cardsession.h"
 #include "card/rowformat.h"
 #include "examplecard.h"
-#include "fakewindow.h"
+#include "fakeprompts.h"
 #include "testfiles.h"
 
 #include <algorithm>
@@ -38,9 +38,9 @@ QByteArray oldCardFile()
 
 void save(const QString &dir)
 {
-    FakeWindow window;
-    window.setAnswers({WindowInterface::Answer::Yes});
-    closeCardFile(numberedCard(1), window, dir, QLocale("ja_JP"));
+    FakePrompts prompts;
+    prompts.setAnswers({Prompts::Answer::Yes});
+    closeCardFile(numberedCard(1), prompts, dir, QLocale("ja_JP"));
 }
 
 // Starts the save in a child process and kills it delay microseconds after the child said it

@@ -4,7 +4,7 @@
 #include "card/journalformat.h"
 #include "check/drawcheck.h"
 #include "examplecard.h"
-#include "fakewindow.h"
+#include "fakeprompts.h"
 #include "testfiles.h"
 #include "unprivileged.h"
 
@@ -16,8 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using Answer = WindowInterface::Answer;
-using Kind = WindowInterface::DialogKind;
+using Answer = Prompts::Answer;
 
 namespace
 {
@@ -52,24 +51,15 @@ std::optional<Card> journalIn(const QString &folder, const QString &dir)
     return journal.open(journaledCardFile(dir)) ? journal.read() : std::nullopt;
 }
 
-// A window that, at the verdict, looks at what the journal holds by then.
-class VerdictWindow : public FakeWindow
+// A check as the window makes it: the drawn numbers in entry marked on the card, and the card
+// journaled when the check changed it.
+CheckOutcome checkAndJournal(Card &card, CardJournal &journal, std::string_view entry)
 {
-public:
-    explicit VerdictWindow(CardJournal &journal) : m_journal(journal) {}
-
-    void showMessage(const QString &text) override
-    {
-        m_journal.flush();
-        atVerdict = m_journal.read();
-        FakeWindow::showMessage(text);
-    }
-
-    std::optional<Card> atVerdict;
-
-private:
-    CardJournal &m_journal;
-};
+    CheckOutcome outcome = runCheck(card, entry);
+    if (outcome.cardChanged)
+        journal.write(card);
+    return outcome;
+}
 
 } // namespace
 
@@ -97,9 +87,7 @@ private slots:
     void damagedJournalIsIgnoredAndReplaced();
     void loadIsJournaled();
 
-    // Checks and close.
-    void markingCheckIsJournaledBeforeTheVerdict();
-    void checkWithoutHitsWritesNothing();
+    // Close.
     void everyCloseRemovesTheJournal_data();
     void everyCloseRemovesTheJournal();
     void failedSaveKeepsTheJournal();
@@ -253,21 +241,19 @@ void TestCardJournal::interruptedGameIsOffered()
     leaveJournal(m_folder, m_dir->path(), markedCard());
 
     CardJournal journal(m_folder);
-    FakeWindow window;
-    window.setAnswers({answer});
+    FakePrompts prompts;
+    prompts.setAnswers({answer});
     Card card;
-    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
 
     const Card fromFile = cardFile ? exampleCard() : Card();
     QCOMPARE(card, resumed ? markedCard() : fromFile);
-    QCOMPARE(window.dialogs().front().text, Question);
-    QCOMPARE(window.dialogs().front().kind, Kind::Confirmation);
-    QCOMPARE(window.dialogs().front().buttons, WindowInterface::Buttons::YesNo);
+    QCOMPARE(prompts.shown.front(), "question: " + Question);
     const bool importOffered = !cardFile && !resumed;
     const QStringList asked =
         importOffered ? QStringList{Question, NoCardData} : QStringList{Question};
-    QCOMPARE(window.dialogTexts(), asked);
-    QCOMPARE(window.fileDialogs(), importOffered ? 1 : 0);
+    QCOMPARE(prompts.dialogTexts(), asked);
+    QCOMPARE(prompts.fileDialogs(), importOffered ? 1 : 0);
     // The card file stays as it was; the journal holds the card now in play.
     QCOMPARE(QFile::exists(m_dir->filePath("QUORVEL.ini")), cardFile);
     journal.flush();
@@ -281,11 +267,11 @@ void TestCardJournal::journalLikeTheCardFileAsksNothing()
     leaveJournal(m_folder, m_dir->path(), exampleCard());
 
     CardJournal journal(m_folder);
-    FakeWindow window;
+    FakePrompts prompts;
     Card card;
-    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     QCOMPARE(card, exampleCard());
-    QVERIFY(window.dialogs().empty());
+    QVERIFY(prompts.shown.isEmpty());
 }
 
 void TestCardJournal::damagedJournalIsIgnoredAndReplaced()
@@ -296,11 +282,11 @@ void TestCardJournal::damagedJournalIsIgnoredAndReplaced()
     writeAll(path, good.left(good.size() / 2));
 
     CardJournal journal(m_folder);
-    FakeWindow window;
+    FakePrompts prompts;
     Card card;
-    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     QCOMPARE(card, exampleCard());
-    QVERIFY(window.dialogs().empty());
+    QVERIFY(prompts.shown.isEmpty());
     journal.flush();
     QCOMPARE(journal.read(), std::optional<Card>(exampleCard()));
 }
@@ -308,47 +294,14 @@ void TestCardJournal::damagedJournalIsIgnoredAndReplaced()
 void TestCardJournal::loadIsJournaled()
 {
     // A card imported at start-up is in the journal before any check.
-    FakeWindow window;
-    window.setChosenFile(QStringLiteral(KIVREL_FIXTURES) + "/example-card.txt");
+    FakePrompts prompts;
+    prompts.chosenFile = QStringLiteral(KIVREL_FIXTURES) + "/example-card.txt";
     CardJournal journal(m_folder);
     Card card;
-    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     QCOMPARE(card.cell(4, 4), std::string(HitMarker));
     journal.flush();
     QCOMPARE(journal.read(), std::optional<Card>(card));
-}
-
-void TestCardJournal::markingCheckIsJournaledBeforeTheVerdict()
-{
-    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
-    CardJournal journal(m_folder);
-    VerdictWindow window(journal);
-    Card card;
-    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
-
-    window.setEntry("3,15");
-    runCheck(card, window, &journal);
-    QCOMPARE(window.messages().size(), 1);
-    QCOMPARE(window.atVerdict, std::optional<Card>(markedCard()));
-}
-
-void TestCardJournal::checkWithoutHitsWritesNothing()
-{
-    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
-    CardJournal journal(m_folder);
-    FakeWindow window;
-    Card card;
-    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
-    journal.remove();
-
-    window.setEntry("99,100");
-    runCheck(card, window, &journal);
-    journal.flush();
-    QVERIFY(!QFile::exists(journal.path()));
-    window.setEntry("99,3");
-    runCheck(card, window, &journal);
-    journal.flush();
-    QVERIFY(QFile::exists(journal.path()));
 }
 
 void TestCardJournal::everyCloseRemovesTheJournal_data()
@@ -364,18 +317,17 @@ void TestCardJournal::everyCloseRemovesTheJournal()
     QFETCH(QList<Answer>, answers);
     writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
     CardJournal journal(m_folder);
-    FakeWindow window;
+    FakePrompts prompts;
     Card card;
-    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
-    window.setEntry("3");
-    runCheck(card, window, &journal);
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    checkAndJournal(card, journal, "3");
 
-    window.setAnswers(answers);
-    closeCardFile(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    prompts.setAnswers(answers);
+    closeCardFile(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     QVERIFY(!QFile::exists(journal.path()));
     QVERIFY(!QFile::exists(journal.lockPath()));
     // Nothing after the close brings it back, not even a check run inside the celebration's wait.
-    runCheck(card, window, &journal);
+    checkAndJournal(card, journal, "15");
     journal.flush();
     QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
@@ -386,14 +338,13 @@ void TestCardJournal::failedSaveKeepsTheJournal()
     // journal.
     QVERIFY(QDir(m_dir->path()).mkdir("QUORVEL.ini"));
     CardJournal journal(m_folder);
-    FakeWindow window;
+    FakePrompts prompts;
     Card card = exampleCard();
-    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
-    window.setEntry("3,15");
-    runCheck(card, window, &journal);
-    window.setAnswers({Answer::Yes});
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    checkAndJournal(card, journal, "3,15");
+    prompts.setAnswers({Answer::Yes});
     QVERIFY_THROWS_EXCEPTION(
-        std::exception, closeCardFile(card, window, m_dir->path(), QLocale("ja_JP"), &journal));
+        std::exception, closeCardFile(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal));
     journal.flush();
     QCOMPARE(journal.read(), std::optional<Card>(markedCard()));
 }
@@ -409,15 +360,14 @@ void TestCardJournal::journalHeldByARunningKivrelIsLeftAlone()
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^kivrel: another Kivrel holds"));
     CardJournal journal(m_folder);
-    FakeWindow window;
-    window.setAnswers({Answer::No, Answer::No});
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::No, Answer::No});
     Card card;
-    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     QCOMPARE(card, exampleCard());
-    QVERIFY(window.dialogs().empty());
-    window.setEntry("47");
-    runCheck(card, window, &journal);
-    closeCardFile(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
+    QVERIFY(prompts.shown.isEmpty());
+    checkAndJournal(card, journal, "47");
+    closeCardFile(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     QCOMPARE(readAll(path), before);
 }
 
@@ -435,11 +385,11 @@ void TestCardJournal::staleLockIsTakenOver()
              QByteArray::number(pid) + "\nKivrel\n" + QSysInfo::machineHostName().toUtf8() + "\n");
 
     CardJournal journal(m_folder);
-    FakeWindow window;
-    window.setAnswers({Answer::Yes});
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
     Card card;
-    loadCardAtStartup(card, window, m_dir->path(), QLocale("ja_JP"), &journal);
-    QCOMPARE(window.dialogTexts(), QStringList{Question});
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(prompts.dialogTexts(), QStringList{Question});
     QCOMPARE(card, markedCard());
 }
 
@@ -521,21 +471,19 @@ void TestCardJournal::unusableJournalDoesNotStopTheGame()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^kivrel: .*journal"));
         QTest::failOnWarning(QRegularExpression("^kivrel: "));
         CardJournal journal(folder);
-        FakeWindow window;
+        FakePrompts prompts;
         Card card;
-        loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"), &journal);
+        loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"), &journal);
         QCOMPARE(card, exampleCard());
-        window.setEntry("3");
-        runCheck(card, window, &journal);
-        window.setEntry("15");
-        runCheck(card, window, &journal);
+        checkAndJournal(card, journal, "3");
+        checkAndJournal(card, journal, "15");
         journal.flush();
         QCOMPARE(card, markedCard());
-        QCOMPARE(window.messages().size(), 2);
-        QVERIFY(window.dialogs().empty());
+        // No box about the journal: the game goes on.
+        QVERIFY(prompts.shown.isEmpty());
 
-        window.setAnswers({Answer::Yes});
-        closeCardFile(card, window, dir.path(), QLocale("ja_JP"), &journal);
+        prompts.setAnswers({Answer::Yes});
+        closeCardFile(card, prompts, dir.path(), QLocale("ja_JP"), &journal);
         QVERIFY(readAll(dir.filePath("QUORVEL.ini")).contains("0=| ** | ** | ** |"));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });

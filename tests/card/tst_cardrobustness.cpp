@@ -7,7 +7,7 @@
 #include "card/cardsession.h"
 #include "card/rowformat.h"
 #include "examplecard.h"
-#include "fakewindow.h"
+#include "fakeprompts.h"
 #include "filesizelimit.h"
 #include "testfiles.h"
 
@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using Answer = WindowInterface::Answer;
+using Answer = Prompts::Answer;
 
 namespace
 {
@@ -42,16 +42,16 @@ QByteArray rowBytes(const Card &card, int row)
 
 void saveCard(const Card &card, const QString &dir)
 {
-    FakeWindow window;
-    window.setAnswers({Answer::Yes});
-    closeCardFile(card, window, dir, QLocale("ja_JP"));
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    closeCardFile(card, prompts, dir, QLocale("ja_JP"));
 }
 
 Card loadCard(const QString &dir)
 {
     Card card;
-    FakeWindow window;
-    loadCardAtStartup(card, window, dir, QLocale("ja_JP"));
+    FakePrompts prompts;
+    loadCardAtStartup(card, prompts, dir, QLocale("ja_JP"));
     return card;
 }
 

@@ -9,7 +9,7 @@
 #include "card/cardsession.h"
 #include "card/currentfolder.h"
 #include "examplecard.h"
-#include "fakewindow.h"
+#include "fakeprompts.h"
 #include "processmemory.h"
 #include "testfiles.h"
 
@@ -27,7 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using Answer = WindowInterface::Answer;
+using Answer = Prompts::Answer;
 
 namespace
 {
@@ -160,16 +160,16 @@ void TestHostileFiles::cardFileThatIsNoRegularFile()
     const mode_t before = kindOf(path);
 
     // Read as a card file that cannot be read: the import is offered.
-    FakeWindow window;
+    FakePrompts prompts;
     Card card;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
-    QCOMPARE(window.fileDialogs(), 1);
-    QCOMPARE(window.dialogTexts(), QStringList{"INIFILEにビンゴデータがありません。"});
+    loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
+    QCOMPARE(prompts.fileDialogs(), 1);
+    QCOMPARE(prompts.dialogTexts(), QStringList{"INIFILEにビンゴデータがありません。"});
 
     // A save fails with the usual error and leaves the file what it was.
-    window.setAnswers({Answer::Yes});
+    prompts.setAnswers({Answer::Yes});
     try {
-        closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
+        closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
         QFAIL("the save succeeded");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), dir.filePath("QUORVEL.ini") + " に書き込めません");
@@ -192,11 +192,11 @@ void TestHostileFiles::cardTextFileThatIsNoRegularFile()
     FileDescriptor socket;
     makeSpecial(kind, path, socket);
 
-    FakeWindow window;
-    window.setChosenFile(path);
+    FakePrompts prompts;
+    prompts.chosenFile = path;
     Card card;
     try {
-        loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+        loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
         QFAIL("the import succeeded");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), NotRegularMessage);
@@ -236,13 +236,13 @@ void TestHostileFiles::cardFileMemoryStaysBounded()
 
     // The start-up load, then a save, which reads the file again and keeps every foreign line.
     const long extraKib = peakExtraKib([&] {
-        FakeWindow window;
+        FakePrompts prompts;
         Card card;
-        loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
-        if (window.fileDialogs() != 0 || rowsOf(card) != rowsOf(exampleCard()))
+        loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
+        if (prompts.fileDialogs() != 0 || rowsOf(card) != rowsOf(exampleCard()))
             return false;
-        window.setAnswers({Answer::Yes});
-        closeCardFile(card, window, dir.path(), QLocale("ja_JP"));
+        prompts.setAnswers({Answer::Yes});
+        closeCardFile(card, prompts, dir.path(), QLocale("ja_JP"));
         return true;
     });
     QVERIFY2(extraKib >= 0, "the load or the save failed, or memory could not be measured");
@@ -268,13 +268,13 @@ void TestHostileFiles::importStopsAtTheNinthCardLine()
     text += "\r\n" + exampleCardTextFileText() + "|   1|   2|\r\n" + QByteArray(16 << 20, 'y');
     writeAll(path, text);
 
-    FakeWindow window;
-    window.setChosenFile(path);
+    FakePrompts prompts;
+    prompts.chosenFile = path;
     Card card;
-    runCardImport(card, window);
+    runCardImport(card, prompts);
     QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
-    QVERIFY(!window.progressSteps().empty());
-    const auto [done, total] = window.progressSteps().back();
+    QVERIFY(!prompts.progressSteps().empty());
+    const auto [done, total] = prompts.progressSteps().back();
     QCOMPARE(total, qint64(text.size()));
     QVERIFY2(done < 1024 * 1024, qPrintable(QString("read %1 bytes").arg(done)));
 }
@@ -285,20 +285,20 @@ void TestHostileFiles::cancelledCardFileReadOffersTheImport()
     QTemporaryDir dir;
     writeAll(dir.filePath("QUORVEL.ini"),
              "[Notes]\r\nn=" + QByteArray(3 << 20, 'n') + "\r\n" + exampleCardFileText());
-    FakeWindow window;
-    window.setCancelAtCall(1);
+    FakePrompts prompts;
+    prompts.setCancelAtCall(1);
     Card card;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
-    QCOMPARE(window.progressTexts(),
+    const std::string savedDate = loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
+    QCOMPARE(prompts.progressTexts(),
              QStringList{dir.filePath("QUORVEL.ini") + " を読み込んでいます…"});
-    QCOMPARE(window.progressSteps().size(), std::size_t(1));
-    QCOMPARE(window.fileDialogs(), 1);
-    QCOMPARE(window.panelText(WindowInterface::Panel::Checked), std::string());
+    QCOMPARE(prompts.progressSteps().size(), std::size_t(1));
+    QCOMPARE(prompts.fileDialogs(), 1);
+    QCOMPARE(savedDate, std::string());
     for (int i = 0; i < Card::CellCount; ++i)
         QVERIFY(card.cell(i).empty());
 
     // Not cancelled, the same file loads.
-    FakeWindow patient;
+    FakePrompts patient;
     loadCardAtStartup(card, patient, dir.path(), QLocale("ja_JP"));
     QCOMPARE(patient.fileDialogs(), 0);
     QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
@@ -309,15 +309,15 @@ void TestHostileFiles::cancelledImportLeavesTheCardEmpty()
     QTemporaryDir dir;
     const QString path = dir.filePath("card.txt");
     writeAll(path, QByteArray(1 << 20, 'x') + "\r\n" + exampleCardTextFileText());
-    FakeWindow window;
-    window.setChosenFile(path);
-    window.setCancelAtCall(2);
+    FakePrompts prompts;
+    prompts.chosenFile = path;
+    prompts.setCancelAtCall(2);
     Card card;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
+    loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
     // The card file's report first, then the import's.
-    QCOMPARE(window.progressTexts().size(), 2);
-    QCOMPARE(window.progressTexts().back(), path + " を読み込んでいます…");
-    QCOMPARE(window.progressSteps().size(), std::size_t(2));
+    QCOMPARE(prompts.progressTexts().size(), 2);
+    QCOMPARE(prompts.progressTexts().back(), path + " を読み込んでいます…");
+    QCOMPARE(prompts.progressSteps().size(), std::size_t(2));
     for (int i = 0; i < Card::CellCount; ++i)
         QVERIFY(card.cell(i).empty());
 }
@@ -337,10 +337,10 @@ void TestHostileFiles::deletedFolderIsNamedInTheSaveError()
     // The folder is asked for again, and its old path stands in for the one the system lacks.
     QCOMPARE(current.path(), folder);
 
-    FakeWindow window;
-    window.setAnswers({Answer::Yes});
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
     try {
-        closeCardFile(exampleCard(), window, current.path(), QLocale("ja_JP"));
+        closeCardFile(exampleCard(), prompts, current.path(), QLocale("ja_JP"));
         QFAIL("the save succeeded");
     } catch (const AppError &error) {
         QCOMPARE(error.message(), folder + "/QUORVEL.ini に書き込めません（フォルダー " + folder +

@@ -1,8 +1,8 @@
 #include "card/card.h"
 #include "cardrows.h"
 #include "check/drawcheck.h"
-#include "fakewindow.h"
 
+#include <algorithm>
 #include <QtTest>
 
 namespace
@@ -22,7 +22,44 @@ const std::vector<std::string> TestRows = {
 };
 
 using Cell = std::pair<int, int>;
-using Panel = WindowInterface::Panel;
+
+// How many bytes of text equal ch (one byte): the reference the one-pass split is held against.
+int countChar(std::string_view ch, std::string_view text)
+{
+    if (ch.empty())
+        return 0;
+    return int(std::count(text.begin(), text.end(), ch.front()));
+}
+
+// For a text that begins and ends with delimiter and holds d delimiters: field n, 1 <= n <= d - 1,
+// is the text strictly between the n-th and (n + 1)-th delimiter; any other n gives "". Scans
+// from the start at every call: the plain reading of a comma-separated entry.
+std::string extractField(std::string_view delimiter, std::string_view text, int n)
+{
+    if (delimiter.empty() || n < 1)
+        return {};
+    const char d = delimiter.front();
+    std::size_t start = std::string_view::npos;
+    int seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != d)
+            continue;
+        ++seen;
+        if (seen == n)
+            start = i + 1;
+        else if (seen == n + 1)
+            return std::string(text.substr(start, i - start));
+    }
+    return {};
+}
+
+QList<Cell> cellsOf(const std::vector<CheckHit> &hits)
+{
+    QList<Cell> cells;
+    for (const CheckHit &hit : hits)
+        cells << Cell{hit.column, hit.row};
+    return cells;
+}
 
 Card cardMarkedAt(const QList<Cell> &cells)
 {
@@ -48,10 +85,13 @@ private slots:
     void checkMarksAndLists();
     void fieldsMatchExtractField();
     void secondCheckHitsNothingNew();
+    void asterisksHitMarkedCellsWithoutChangingThem();
     void emptyEntryOnUnloadedCardHitsEveryCell();
 
     void bestLineCountsTheFullestLine_data();
     void bestLineCountsTheFullestLine();
+    void evaluationListsEveryBestLine_data();
+    void evaluationListsEveryBestLine();
     void verdict_data();
     void verdict();
 };
@@ -102,7 +142,7 @@ void TestCheck::checkMarksAndLists_data()
     QTest::addColumn<QByteArray>("entry");
     QTest::addColumn<QByteArray>("checked");
     QTest::addColumn<QByteArray>("hits");
-    QTest::addColumn<QList<Cell>>("painted"); // in order of the hits
+    QTest::addColumn<QList<Cell>>("hit"); // in order of the hits
 
     QTest::newRow("empty entry hits the empty cell")
         << QByteArray() << QByteArray("checked  ") << QByteArray("hit      ")
@@ -138,29 +178,22 @@ void TestCheck::checkMarksAndLists()
     QFETCH(QByteArray, entry);
     QFETCH(QByteArray, checked);
     QFETCH(QByteArray, hits);
-    QFETCH(QList<Cell>, painted);
+    QFETCH(QList<Cell>, hit);
 
     Card card = cardFromRows(TestRows);
     const Card before = card;
-    FakeWindow window;
-    window.setEntry(entry.toStdString());
-    runCheck(card, window);
+    const CheckOutcome outcome = runCheck(card, entry.toStdString());
 
-    QCOMPARE(QByteArray::fromStdString(window.panelText(Panel::Checked)), checked);
-    QCOMPARE(QByteArray::fromStdString(window.panelText(Panel::Hits)), hits);
-    QCOMPARE(int(window.paints().size()), painted.size());
-    for (int i = 0; i < painted.size(); ++i) {
-        const auto &paint = window.paints()[std::size_t(i)];
-        QCOMPARE(Cell(paint.column, paint.row), painted[i]);
-        QVERIFY(paint.fill == Red);
-        QVERIFY(paint.disc == Blue);
-        QCOMPARE(paint.label, std::string());
-    }
+    QCOMPARE(QByteArray::fromStdString(outcome.checkedText), checked);
+    QCOMPARE(QByteArray::fromStdString(outcome.hitsText), hits);
+    QCOMPARE(cellsOf(outcome.hits), hit);
+    for (const CheckHit &h : outcome.hits)
+        QCOMPARE(h.before, before.cell(h.column, h.row));
     for (int i = 0; i < Card::CellCount; ++i) {
         const Cell cell{i / Card::Size, i % Card::Size};
-        QCOMPARE(card.cell(i), painted.contains(cell) ? std::string(HitMarker) : before.cell(i));
+        QCOMPARE(card.cell(i), hit.contains(cell) ? std::string(HitMarker) : before.cell(i));
     }
-    QCOMPARE(window.entryText(), entry.toStdString()); // the entry is never changed
+    QCOMPARE(outcome.cardChanged, card != before);
 }
 
 void TestCheck::fieldsMatchExtractField()
@@ -173,36 +206,52 @@ void TestCheck::fieldsMatchExtractField()
         expected += " " + extractField(",", wrapped, n);
 
     Card card = cardFromRows(TestRows);
-    FakeWindow window;
-    window.setEntry(entry);
-    runCheck(card, window);
-    QCOMPARE(window.panelText(Panel::Checked), expected);
+    QCOMPARE(runCheck(card, entry).checkedText, expected);
 }
 
 void TestCheck::secondCheckHitsNothingNew()
 {
     Card card = cardFromRows(TestRows);
-    FakeWindow window;
-    window.setEntry("12,13");
-    runCheck(card, window);
-    QCOMPARE(int(window.paints().size()), 3);
-    window.clearCalls();
-    runCheck(card, window);
-    QCOMPARE(window.panelText(Panel::Checked), std::string("checked  12 13"));
-    QCOMPARE(window.panelText(Panel::Hits), std::string("hit     "));
-    QVERIFY(window.paints().empty());
-    QCOMPARE(window.messages().size(), 1); // the verdict is given again
+    const CheckOutcome first = runCheck(card, "12,13");
+    QCOMPARE(int(first.hits.size()), 3);
+    QVERIFY(first.cardChanged);
+    const Card afterFirst = card;
+    const CheckOutcome second = runCheck(card, "12,13");
+    QCOMPARE(second.checkedText, std::string("checked  12 13"));
+    QCOMPARE(second.hitsText, std::string("hit     "));
+    QVERIFY(second.hits.empty());
+    QVERIFY(!second.cardChanged);
+    QCOMPARE(card, afterFirst);
+    // The lines are judged again all the same.
+    QCOMPARE(second.lines.bestCount, first.lines.bestCount);
+}
+
+void TestCheck::asterisksHitMarkedCellsWithoutChangingThem()
+{
+    // "**" hits every marked cell again: each is listed with the bytes it held. A marker written
+    // without its blanks is rewritten, which changes the card; the card's own marker does not.
+    Card card = cardFromRows(TestRows);
+    card.setCell(0, 0, "**");
+    const CheckOutcome outcome = runCheck(card, "**");
+    QCOMPARE(cellsOf(outcome.hits), (QList<Cell>{{0, 0}, {4, 4}}));
+    QCOMPARE(outcome.hits[0].before, std::string("**"));
+    QCOMPARE(outcome.hits[1].before, std::string(HitMarker));
+    QVERIFY(outcome.cardChanged);
+    QCOMPARE(card.cell(0, 0), std::string(HitMarker));
+
+    const CheckOutcome again = runCheck(card, "**");
+    QCOMPARE(int(again.hits.size()), 2);
+    QVERIFY(!again.cardChanged);
 }
 
 void TestCheck::emptyEntryOnUnloadedCardHitsEveryCell()
 {
     Card card;
-    FakeWindow window;
-    runCheck(card, window);
-    QCOMPARE(int(window.paints().size()), Card::CellCount);
-    QCOMPARE(window.panelText(Panel::Hits), "hit     " + std::string(Card::CellCount, ' '));
-    QCOMPARE(window.celebrations(), 1);
-    QVERIFY(window.messages().isEmpty());
+    const CheckOutcome outcome = runCheck(card, "");
+    QCOMPARE(int(outcome.hits.size()), Card::CellCount);
+    QCOMPARE(outcome.hitsText, "hit     " + std::string(Card::CellCount, ' '));
+    QVERIFY(outcome.lines.isComplete());
+    QCOMPARE(int(outcome.lines.bestLines.size()), 20);
 }
 
 void TestCheck::bestLineCountsTheFullestLine_data()
@@ -245,33 +294,60 @@ void TestCheck::bestLineCountsTheFullestLine()
     for (const auto &[column, row] : marked)
         bare.setCell(column, row, "**");
     QCOMPARE(bestLineCount(bare), best);
+    QCOMPARE(evaluateLines(bare).bestCount, best);
+}
+
+void TestCheck::evaluationListsEveryBestLine_data()
+{
+    using Kind = CardLine::Kind;
+    QTest::addColumn<QList<Cell>>("marked");
+    QTest::addColumn<QList<CardLine>>("lines");
+
+    QList<Cell> column3AndRow5;
+    for (int k = 0; k < Card::Size; ++k)
+        column3AndRow5 << Cell{3, k} << Cell{k, 5};
+    QTest::newRow("free square: every line through the centre")
+        << QList<Cell>{{4, 4}}
+        << QList<CardLine>{
+               {Kind::Column, 4}, {Kind::Row, 4}, {Kind::Diagonal, 0}, {Kind::Diagonal, 1}};
+    QTest::newRow("two complete lines")
+        << column3AndRow5 << QList<CardLine>{{Kind::Column, 3}, {Kind::Row, 5}};
+    QTest::newRow("corner of the rising diagonal")
+        << QList<Cell>{{0, 8}, {1, 7}} << QList<CardLine>{{Kind::Diagonal, 1}};
+}
+
+void TestCheck::evaluationListsEveryBestLine()
+{
+    QFETCH(QList<Cell>, marked);
+    QFETCH(QList<CardLine>, lines);
+    const LineEvaluation evaluation = evaluateLines(cardMarkedAt(marked));
+    QCOMPARE(QList<CardLine>(evaluation.bestLines.begin(), evaluation.bestLines.end()), lines);
 }
 
 void TestCheck::verdict_data()
 {
     QTest::addColumn<QByteArray>("entry");
-    QTest::addColumn<int>("bingos");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("bingo");
+    QTest::addColumn<QString>("message"); // the count box, for a card without a bingo
 
-    QTest::newRow("no hit") << QByteArray("99") << 0 << "最低あと 8 必要です。";
+    QTest::newRow("no hit") << QByteArray("99") << false << "最低あと 8 必要です。";
     QTest::newRow("two in the centre column")
-        << QByteArray("41, 45") << 0 << "最低あと 6 必要です。";
+        << QByteArray("41, 45") << false << "最低あと 6 必要です。";
     QTest::newRow("whole row 0 and more")
-        << QByteArray("12,15,22,31,47,52,68,74,7") << 1 << QString();
+        << QByteArray("12,15,22,31,47,52,68,74,7") << true << QString();
 }
 
 void TestCheck::verdict()
 {
     QFETCH(QByteArray, entry);
-    QFETCH(int, bingos);
+    QFETCH(bool, bingo);
     QFETCH(QString, message);
 
     Card card = cardFromRows(TestRows);
-    FakeWindow window;
-    window.setEntry(entry.toStdString());
-    runCheck(card, window);
-    QCOMPARE(window.celebrations(), bingos);
-    QCOMPARE(window.messages(), message.isEmpty() ? QStringList{} : QStringList{message});
+    const CheckOutcome outcome = runCheck(card, entry.toStdString());
+    QCOMPARE(outcome.lines.isComplete(), bingo);
+    if (!bingo)
+        QCOMPARE(missingHitsMessage(outcome.lines.bestCount), message);
     QCOMPARE(missingHitsMessage(0), QString("最低あと 9 必要です。"));
 }
 
