@@ -302,13 +302,13 @@ void TestCard::quotedCardFileLoads()
     writeAll(dir.filePath("Quorvel.ini"), text);
 
     Card card;
-    FakeWindow window;
-    loadCardAtStartup(card, window, dir.path(), QLocale("ja_JP"));
-    QVERIFY(window.dialogs().empty()); // no import offered: the card is there
+    FakePrompts prompts;
+    const std::string savedDate = loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
+    QVERIFY(prompts.shown.isEmpty()); // no import offered: the card is there
     QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
     QCOMPARE(card.cell(0, 0), std::string("   3"));
     QCOMPARE(card.cell(2, 0), std::string(HitMarker));
-    QCOMPARE(window.panelText(Panel::Checked), std::string("Last Check Date 2024/03/09"));
+    QCOMPARE(savedDate, std::string("Last Check Date 2024/03/09"));
 }
 
 void TestCard::cardFileFoundWhateverTheCase()
@@ -681,9 +681,9 @@ void TestCard::saveKeepsQuotedLinesAndWritesNoMarks()
     const QByteArray others = "[Notes]\r\nwho=\"me\"\r\nwhat = ' a b '  \r\nhalf=\"open\r\n";
     writeAll(path, others + "[RowData]\r\n0=\"|   1|\"\r\n[RegStatus]\r\nregistered='1'\r\n");
 
-    FakeWindow window;
-    window.setAnswers({Answer::Yes});
-    closeCardFile(exampleCard(), window, dir.path(), QLocale("ja_JP"));
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
 
     const QByteArray after = readAll(path);
     QVERIFY(after.startsWith(others + "[RowData]\r\n0=|   3|  15| ** |  31|"));
@@ -692,8 +692,9 @@ void TestCard::saveKeepsQuotedLinesAndWritesNoMarks()
     QVERIFY(!after.mid(others.size()).contains('\''));
 
     Card loaded;
-    FakeWindow starting;
+    FakePrompts starting;
     loadCardAtStartup(loaded, starting, dir.path(), QLocale("ja_JP"));
+    QVERIFY(starting.shown.isEmpty());
     QCOMPARE(rowsOf(loaded), rowsOf(exampleCard()));
 }
 
