@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const std::optional<Card> again =
         decodeJournal(encodeJournal(cardFilePath, *card), cardFilePath);
-    if (!again || *again != *card)
+    if (!again || *again != *card || !again->sameKeptTexts(*card))
         std::abort();
     // A journal is kept for one card file only.
     if (decodeJournal(bytes, cardFilePath + QStringLiteral("x")))

@@ -32,6 +32,19 @@ inline Card exampleCard()
     return cardFromRows(exampleCardRows());
 }
 
+// The example card as an import gives it: every cell's kept text is its text, the cell (2, 0)
+// holds "  25" where exampleCard() has its hit, and the centre is the free square.
+inline Card importedExampleCard()
+{
+    Card card;
+    for (int row = 0; row < Card::Size; ++row)
+        for (int column = 0; column < Card::Size; ++column)
+            card.setLoadedCell(column, row,
+                               std::string(cellField(exampleCardRows()[std::size_t(row)], column)));
+    card.setLoadedCell(2, 0, "  25");
+    return card;
+}
+
 // The [RowData] section of the first rowCount example rows, lines ending in CR LF.
 inline QByteArray exampleRowSection(int rowCount = Card::Size)
 {

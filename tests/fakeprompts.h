@@ -48,16 +48,24 @@ public:
         m_progressSteps.clear();
     }
 
-    void message(Box box, const QString &text) override
+    QStringList descriptions; // of every box that had one, in order
+
+    void message(Box box, const QString &text, const QString &description = {}) override
     {
         shown << QStringLiteral("%1: %2").arg(QLatin1String(nameOf(box)), text);
+        if (!description.isEmpty())
+            descriptions << description;
         if (box == Box::Plain && onMessage)
             onMessage(text);
     }
 
-    Answer question(const QString &text) override
+    // The default answer of each question asked, in order.
+    QList<Answer> questionDefaults;
+
+    Answer question(const QString &text, Answer defaultAnswer = Answer::Yes) override
     {
         shown << QStringLiteral("question: ") + text;
+        questionDefaults << defaultAnswer;
         if (answers.empty()) {
             QTest::qFail(qPrintable(QStringLiteral("unscripted question: ") + text), __FILE__,
                          __LINE__);

@@ -21,11 +21,16 @@ void setAccessibleTexts(ToolBar &toolBar, CardGrid &grid, StatusBar &statusBar)
 {
     using Panel = StatusBar::Panel;
     describe(toolBar.entry(), QStringLiteral("抽選番号"),
-             QStringLiteral("引かれた番号をカンマで区切って入力します。"));
+             QStringLiteral("引かれた番号をカンマで区切って入力します。Enter で調査します。"));
+    toolBar.entry()->setToolTip(
+        QStringLiteral("引かれた番号をカンマで区切って入力し、Enter で調査します。"));
     describe(toolBar.checkButton(), QStringLiteral("調査"),
              QStringLiteral("入力した番号をカードと照らし合わせ、当たったマスに印を付けます。"));
+    toolBar.checkButton()->setToolTip(
+        QStringLiteral("入力した番号をカードと照らし合わせます（入力欄で Enter）。"));
     describe(&grid, QStringLiteral("ビンゴカード"),
-             QStringLiteral("9 × 9 のマス。黒い円は印の付いたマスです。"));
+             QStringLiteral("9 × 9 のマス。黒い円は印の付いたマスです。F6 で入力欄と切り替え、"
+                            "メニュー キーでマークや取り消しを選べます。"));
     // No name of their own for the panels: a label's name is the text it shows, the numbers
     // checked and hit, and a name set here would stand in its place.
     statusBar.panel(Panel::Checked)

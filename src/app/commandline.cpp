@@ -22,6 +22,15 @@ QString usage(const QList<QCommandLineOption> &options)
         "with --data-folder, as the desktop menu starts Kivrel, in $XDG_DATA_HOME/kivrel\n"
         "(by default ~/.local/share/kivrel).\n"
         "\n"
+        "Keys:\n"
+        "  Enter               check the numbers in the entry field\n"
+        "  F6                  move between the entry field and the card's current cell\n"
+        "  Menu, Shift+F10     the card's menu on the current cell: mark or unmark it by hand\n"
+        "  Alt+Backspace       undo the last change to the card (also Ctrl+Z on the card)\n"
+        "  Alt+Shift+Backspace redo it (also Ctrl+Shift+Z or Ctrl+Y on the card)\n"
+        "  Ctrl+O              read a new card from a card text file\n"
+        "  Ctrl+V              on the card: read a new card from the clipboard's text\n"
+        "\n"
         "Options:\n");
     for (const QCommandLineOption &option : options) {
         QStringList names;

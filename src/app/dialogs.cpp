@@ -52,9 +52,11 @@ private:
 };
 
 // A box with the one button "OK", which Enter and Esc press too.
-void runOkBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
+void runOkBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
+              const QString &description)
 {
     MessageBox box(icon, caption, text);
+    box.setAccessibleDescription(description);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -96,34 +98,34 @@ bool Dialogs::areBoxesShut() const
     return m_boxesShut || (m_quitWatch && static_cast<const QuitWatch &>(*m_quitWatch).quitSeen());
 }
 
-void Dialogs::message(Box box, const QString &text)
+void Dialogs::message(Box box, const QString &text, const QString &description)
 {
     if (areBoxesShut())
         return;
     switch (box) {
     case Box::Plain:
-        runOkBox(QMessageBox::NoIcon, ApplicationTitle, text);
+        runOkBox(QMessageBox::NoIcon, ApplicationTitle, text, description);
         return;
     case Box::Confirmation:
-        runOkBox(QMessageBox::Question, QStringLiteral("確認"), text);
+        runOkBox(QMessageBox::Question, QStringLiteral("確認"), text, description);
         return;
     case Box::Information:
-        runOkBox(QMessageBox::Information, QStringLiteral("情報"), text);
+        runOkBox(QMessageBox::Information, QStringLiteral("情報"), text, description);
         return;
     case Box::Error:
-        runOkBox(QMessageBox::Critical, ApplicationTitle, text);
+        runOkBox(QMessageBox::Critical, ApplicationTitle, text, description);
         return;
     }
 }
 
-Prompts::Answer Dialogs::question(const QString &text)
+Prompts::Answer Dialogs::question(const QString &text, Answer defaultAnswer)
 {
     if (areBoxesShut())
         return Answer::Closed;
     MessageBox box(QMessageBox::Question, QStringLiteral("確認"), text);
     QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(defaultAnswer == Answer::No ? no : yes);
     box.setEscapeButton(no);
     box.exec();
     if (box.closedFromTitleBar())

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/accessibletexts.h"
+#include "app/cardplay.h"
 #include "app/errorboundary.h"
 #include "app/toolbar.h"
 #include "app/windowfont.h"
@@ -9,14 +10,15 @@
 #include "card/cardsession.h"
 #include "card/cp932.h"
 #include "card/prompts.h"
-#include "check/drawcheck.h"
 #include "render/cardgrid.h"
 #include "render/steadypalette.h"
 #include "render/waitseconds.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -56,8 +58,16 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitF
     m_grid->setGeometry(0, ToolBar::Height, CardGrid::Side, CardGrid::Side);
     setAccessibleTexts(*m_toolBar, *m_grid, *m_statusBar);
 
+    m_play = new CardPlay(m_card, {this, m_grid, m_statusBar, entry()}, m_prompts, m_journal,
+                          [this](const QString &description) { playCelebration(description); });
     entry()->installEventFilter(this);
-    connect(checkButton(), &QPushButton::clicked, this, &MainWindow::onCheckClicked);
+    connect(checkButton(), &QPushButton::clicked, m_play, &CardPlay::check);
+    connect(entry(), &QLineEdit::returnPressed, m_play, &CardPlay::check);
+    auto *switchFocus = new QAction(this);
+    switchFocus->setShortcut(Qt::Key_F6);
+    addAction(switchFocus);
+    connect(switchFocus, &QAction::triggered, this, &MainWindow::onFocusSwitched);
+    setAcceptDrops(true);
 
     guarded([this] { loadCard(); });
 }
@@ -95,31 +105,17 @@ void MainWindow::loadCard()
         m_statusBar->setPanelText(Panel::Checked, fromCp932(savedDate));
 }
 
-void MainWindow::onCheckClicked()
-{
-    guarded([this] { showCheckOutcome(runCheck(m_card, toCp932(entry()->text()))); });
-}
-
-void MainWindow::showCheckOutcome(const CheckOutcome &outcome)
-{
-    // Each hit reaches the screen before the next is painted, and no event runs until the
-    // verdict: nothing repaints the grid in between, so the blue discs stay.
-    for (const CheckHit &hit : outcome.hits)
-        m_grid->paintFreshHit(hit.column, hit.row);
-    m_statusBar->setPanelText(Panel::Checked, fromCp932(outcome.checkedText));
-    m_statusBar->setPanelText(Panel::Hits, fromCp932(outcome.hitsText));
-    // Before the verdict, so that the marks outlive a kill while its box is open.
-    if (outcome.cardChanged && m_journal)
-        m_journal->write(m_card);
-    if (outcome.lines.isComplete())
-        playCelebration();
-    else
-        m_prompts.message(Prompts::Box::Plain, missingHitsMessage(outcome.lines.bestCount));
-}
-
 void MainWindow::onEntryDoubleClicked()
 {
     entry()->clear();
+}
+
+void MainWindow::onFocusSwitched()
+{
+    if (entry()->hasFocus())
+        m_grid->setFocus(Qt::ShortcutFocusReason);
+    else
+        entry()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void MainWindow::onBareAreaDoubleClicked()
@@ -128,12 +124,13 @@ void MainWindow::onBareAreaDoubleClicked()
     m_grid->setCardShown(true);
 }
 
-void MainWindow::playCelebration()
+void MainWindow::playCelebration(const QString &description)
 {
     m_grid->setCardShown(false);
     m_grid->hide();
-    m_celebration.play([this] {
-        m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"));
+    m_celebration.play([this, &description] {
+        m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
+                          description);
     });
     m_grid->show();
     m_grid->setCardShown(true);
@@ -180,4 +177,18 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.constFirst().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    // A card text file dropped on the window is read as a new card.
+    event->acceptProposedAction();
+    m_play->openDroppedFile(event->mimeData()->urls().constFirst().toLocalFile());
 }

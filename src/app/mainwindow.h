@@ -9,13 +9,13 @@
 
 class Card;
 class CardGrid;
+class CardPlay;
 class CardJournal;
 class Prompts;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class ToolBar;
-struct CheckOutcome;
 
 // The main window: the entry field and check button in the tool bar, the card grid and the status
 // bar with its two panels, on a fixed 301 x 349 client area. It follows the card it is given,
@@ -40,9 +40,12 @@ public:
     ToolBar *toolBar() const { return m_toolBar; }
     StatusBar *statusBar() const { return m_statusBar; }
     QLabel *statusPanel(Panel panel) const;
+    // The game on the card: its actions, undo stack and menu.
+    CardPlay *play() const { return m_play; }
 
-    // The win celebration; returns once its congratulation was closed.
-    void playCelebration();
+    // The win celebration; returns once its congratulation was closed. description is what a
+    // screen reader says after the congratulation.
+    void playCelebration(const QString &description = {});
 
 signals:
     // The user's choice at close is done and the window is going: no box may show from now on.
@@ -53,9 +56,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private slots:
-    void onCheckClicked();
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Sizes the first status panel, clears the entry and loads the card; the card is not shown
@@ -63,8 +65,8 @@ private:
     void loadCard();
     void onEntryDoubleClicked();
     void onBareAreaDoubleClicked();
-    // Shows what a check did: every hit painted at once, both panels, then the verdict.
-    void showCheckOutcome(const CheckOutcome &outcome);
+    // F6: the focus between the entry field and the grid's current cell.
+    void onFocusSwitched();
     // Runs a handler's body; an exception ends in the error box. Whether the body ran to its end.
     bool guarded(const std::function<void()> &body);
 
@@ -74,6 +76,7 @@ private:
     StatusBar *m_statusBar = nullptr;
     ToolBar *m_toolBar = nullptr;
     CardGrid *m_grid = nullptr;
+    CardPlay *m_play = nullptr;
     Celebration m_celebration;
     // Where the card file is read and written; it names the folder it had after a deletion.
     CurrentFolder m_folder;

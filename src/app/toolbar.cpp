@@ -14,7 +14,7 @@ ToolBar::ToolBar(QWidget *parent)
 
     m_entry->setGeometry(0, 2, 265, 20);
     m_checkButton->setGeometry(265, 2, 35, 20);
-    // Only a mouse click presses the button; Enter in the entry starts nothing.
+    // The button takes no focus, so Tab always goes to the entry; Enter there checks as well.
     m_checkButton->setFocusPolicy(Qt::NoFocus);
     m_checkButton->setAutoDefault(false);
 }

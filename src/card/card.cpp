@@ -19,3 +19,19 @@ bool isEmptyCell(std::string_view cellText)
 {
     return trimmed(cellText).empty();
 }
+
+std::optional<std::string_view> Card::knownNumber(int entry) const
+{
+    const std::string &kept = m_kept[entry];
+    if (!isMarked(m_cells[entry]) || isMarked(kept) || isEmptyCell(kept))
+        return std::nullopt;
+    return std::string_view(kept);
+}
+
+bool Card::hasKnownNumber() const
+{
+    for (int i = 0; i < CellCount; ++i)
+        if (knownNumber(i))
+            return true;
+    return false;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ bool isMarked(std::string_view cellText);
 bool isEmptyCell(std::string_view cellText);
 
 // One 9 x 9 bingo card, column-major: cell (column c, row r) is entry c * 9 + r, 0 <= c, r < 9.
+//
+// Besides its text, each cell keeps the text it held when the card was loaded or imported (its
+// kept text), so that a mark can be taken back. setCell leaves the kept text alone; whoever fills
+// a whole new card sets both (setLoadedCell). A new Card's kept texts are empty.
 class Card
 {
 public:
@@ -33,9 +38,44 @@ public:
     }
     void setCell(int entry, std::string text) { m_cells[entry] = std::move(text); }
 
-    // Two cards are equal when every cell holds the same bytes.
-    friend bool operator==(const Card &, const Card &) = default;
+    const std::string &keptText(int column, int row) const { return m_kept[entry(column, row)]; }
+    const std::string &keptText(int entry) const { return m_kept[entry]; }
+    void setKeptText(int column, int row, std::string text)
+    {
+        m_kept[entry(column, row)] = std::move(text);
+    }
+    void setKeptText(int entry, std::string text) { m_kept[entry] = std::move(text); }
+
+    // A cell as a load or an import gives it: the text becomes the cell and its kept text.
+    void setLoadedCell(int entry, std::string text)
+    {
+        m_kept[entry] = text;
+        m_cells[entry] = std::move(text);
+    }
+    void setLoadedCell(int column, int row, std::string text)
+    {
+        setLoadedCell(entry(column, row), std::move(text));
+    }
+
+    // The number a marked cell held: its kept text, untrimmed. Nothing for an unmarked cell and
+    // for one whose kept text is empty or itself a mark (the free square, or a mark made before
+    // its number was kept).
+    std::optional<std::string_view> knownNumber(int entry) const;
+    std::optional<std::string_view> knownNumber(int column, int row) const
+    {
+        return knownNumber(entry(column, row));
+    }
+    // Some marked cell's number is known.
+    bool hasKnownNumber() const;
+
+    // Two cards are equal when every cell holds the same bytes; kept texts take no part. A card
+    // read from a file or a journal that lacks the numbers (written before they were kept, or by
+    // another program) is the same game as one that has them, so comparing the two asks nothing.
+    // sameKeptTexts tells the rest.
+    friend bool operator==(const Card &a, const Card &b) { return a.m_cells == b.m_cells; }
+    bool sameKeptTexts(const Card &other) const { return m_kept == other.m_kept; }
 
 private:
     std::array<std::string, CellCount> m_cells;
+    std::array<std::string, CellCount> m_kept;
 };

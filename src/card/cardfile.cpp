@@ -26,6 +26,7 @@ constexpr std::string_view FlagKey = "registered";
 constexpr std::string_view DateSection = "DateStatus";
 constexpr std::string_view DateKey = "LastUpDate";
 constexpr std::string_view MissingRow = "0000";
+constexpr std::string_view NumbersSection = "Numbers";
 
 std::string rowKey(int row)
 {
@@ -126,6 +127,18 @@ std::optional<std::uint64_t> parseDigits(std::string_view digits, int base)
     return value;
 }
 
+// The numbers row belongs to the stored row: every unmarked cell of the stored row is the same
+// field in both.
+bool rowKeepsNumbers(std::string_view storedRow, std::string_view numbersRow)
+{
+    for (int column = 0; column < Card::Size; ++column) {
+        const std::string_view cell = cellField(storedRow, column);
+        if (!isMarked(cell) && cellField(numbersRow, column) != cell)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString resolveCardFile(const QString &dir, const QString &name)
@@ -175,12 +188,21 @@ CardFile CardFile::read(const QString &dir, ProgressReport *progress)
     std::vector<IniDocument::Key> keys = {{FlagSection, FlagKey}, {DateSection, DateKey}};
     for (const auto &key : rowKeys)
         keys.push_back({RowSection, key});
+    for (const auto &key : rowKeys)
+        keys.push_back({NumbersSection, key});
     auto values = ini.readValues(keys);
     file.m_holdsCard = values[0] && readFlag(*values[0]);
     file.m_savedDate = values[1].value_or("");
     for (int row = 0; row < Card::Size; ++row)
         if (auto &value = values[std::size_t(row) + 2])
             file.m_rows[std::size_t(row)] = std::move(*value);
+    for (int row = 0; row < Card::Size; ++row) {
+        const auto &numbers = values[std::size_t(row) + 2 + Card::Size];
+        file.m_numbers[std::size_t(row)] =
+            numbers && rowKeepsNumbers(file.m_rows[std::size_t(row)], *numbers)
+                ? *numbers
+                : file.m_rows[std::size_t(row)];
+    }
     return file;
 }
 
@@ -192,6 +214,23 @@ bool CardFile::holdsCard() const
 std::string CardFile::storedRowText(int row) const
 {
     return m_rows[std::size_t(row)];
+}
+
+std::string CardFile::storedNumbersText(int row) const
+{
+    return m_numbers[std::size_t(row)];
+}
+
+Card CardFile::card() const
+{
+    Card card;
+    for (int row = 0; row < Card::Size; ++row)
+        for (int column = 0; column < Card::Size; ++column) {
+            card.setCell(column, row, std::string(cellField(m_rows[std::size_t(row)], column)));
+            card.setKeptText(column, row,
+                             std::string(cellField(m_numbers[std::size_t(row)], column)));
+        }
+    return card;
 }
 
 std::string CardFile::savedDateText() const
@@ -214,6 +253,16 @@ void saveCardFile(const Card &card, const QString &dir, const QLocale &locale)
         ini.writeString(FlagSection, FlagKey, "1");
         ini.writeString(DateSection, DateKey,
                         toCp932(formatSavedDate(QDate::currentDate(), locale)));
+        if (!card.hasKnownNumber()) {
+            ini.eraseSection(NumbersSection);
+            return;
+        }
+        std::vector<std::string> numbers;
+        for (int row = 0; row < Card::Size; ++row)
+            numbers.push_back(keptRowText(card, row));
+        for (int row = 0; row < Card::Size; ++row)
+            pairs[std::size_t(row)].value = numbers[std::size_t(row)];
+        ini.writeStrings(NumbersSection, pairs);
     });
 }
 
@@ -221,6 +270,7 @@ void initialiseCardFile(const QString &dir)
 {
     rewriteCardFile(dir, [](IniDocument &ini) {
         ini.eraseSection(RowSection);
+        ini.eraseSection(NumbersSection);
         ini.eraseSection(DateSection);
         ini.writeString(FlagSection, FlagKey, "0");
     });

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "card/card.h"
+
 #include <array>
 #include <QLocale>
 #include <QString>
 #include <string>
 #include <string_view>
 
-class Card;
 class ProgressReport;
 
 // The card file: an INI file in the current directory that keeps the card, its hit marks, the
-// card-present flag and the date of the last save between runs.
+// card-present flag and the date of the last save between runs. Its own section [Numbers] keeps
+// the nine row texts of the card's kept texts (the numbers of its marked cells) in the row format
+// of [RowData]; it is there only while some marked cell's number is known. Other readers of the
+// file ignore it.
 
 // The name the card file is read under and the name a new one is created under; the two name
 // one file, found whatever the case of its name.
@@ -37,6 +41,13 @@ public:
     bool holdsCard() const;
     // The row text kept for row r, 0 <= r < 9: "0000" where its key is missing.
     std::string storedRowText(int row) const;
+    // The row text of the kept texts of row r: its [Numbers] row, or storedRowText(r) where that
+    // row is missing or where an unmarked cell of the stored row differs from it (the file was
+    // changed by a program that does not know the numbers: the stored row wins).
+    std::string storedNumbersText(int row) const;
+    // The card the file keeps: each cell from storedRowText, its kept text from
+    // storedNumbersText.
+    Card card() const;
     // The last-saved date as it was written; empty where it is missing.
     std::string savedDateText() const;
 
@@ -45,6 +56,7 @@ private:
 
     bool m_holdsCard = false;
     std::array<std::string, 9> m_rows;
+    std::array<std::string, 9> m_numbers;
     std::string m_savedDate;
 };
 
@@ -53,8 +65,10 @@ private:
 // when it is no regular file or cannot be read whole; the old file then stays exactly as it was.
 // Where dir itself is gone, the message adds that the folder no longer exists.
 
-// Writes the card's nine row texts, the flag "1" and today's date in the locale's short format.
+// Writes the card's nine row texts, the flag "1" and today's date in the locale's short format;
+// then the nine rows of its kept texts to [Numbers] when some marked cell's number is known, or
+// else erases [Numbers].
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale);
 
-// Erases the rows and the date and writes the flag "0".
+// Erases the rows, the numbers and the date and writes the flag "0".
 void initialiseCardFile(const QString &dir);

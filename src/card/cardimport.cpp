@@ -3,6 +3,7 @@
 #include "card/apperror.h"
 #include "card/bytescan.h"
 #include "card/card.h"
+#include "card/cardtextencoding.h"
 #include "card/fileerror.h"
 #include "card/progressreport.h"
 #include "card/regularfile.h"
@@ -16,8 +17,10 @@ namespace
 
 using namespace ByteScan;
 
-// Where the last cell field ends (byte 45); nothing after it is ever looked at.
-constexpr std::size_t KeptPrefix = 5 * (Card::Size - 1) + 1 + FieldWidth;
+// The last cell field ends with byte 45 of a line in code page 932; a line in UTF-8 may take up to
+// three times as many bytes for it. Nothing after that many bytes is ever looked at.
+constexpr std::size_t KeptPrefix = (5 * (Card::Size - 1) + 1 + FieldWidth) * Utf8BytesPerCp932Byte;
+static_assert(KeptPrefix == 135, "cardimport.h gives this figure");
 constexpr std::size_t BlockSize = 64 * 1024;
 // A line without a bar shorter than this starts the skimming of the rest of its block.
 constexpr std::size_t SkimAfterLineOf = 256;
@@ -122,9 +125,26 @@ private:
     bool m_isCardLine = false;
 };
 
+// The card of the card lines collected from a card text.
+CardText cardTextOf(std::vector<std::string> lines)
+{
+    convertUtf8CardLines(lines, KeptPrefix);
+    CardText text;
+    text.cardLines = int(lines.size());
+    for (int row = 0; row < Card::Size; ++row) {
+        const std::string_view line =
+            std::size_t(row) < lines.size() ? lines[std::size_t(row)] : std::string_view();
+        for (int column = 0; column < Card::Size; ++column) {
+            const std::string_view field = cellField(line, column);
+            text.card.setLoadedCell(column, row, std::string(field == "FREE" ? HitMarker : field));
+        }
+    }
+    return text;
+}
+
 } // namespace
 
-bool importCardText(Card &card, const QString &path, ProgressReport *progress)
+std::optional<CardText> readCardTextFile(const QString &path, ProgressReport *progress)
 {
     RegularFile file(path);
     if (file.status() == RegularFile::Status::NotRegular)
@@ -145,17 +165,24 @@ bool importCardText(Card &card, const QString &path, ProgressReport *progress)
         if (!collector.feed(block.data(), std::size_t(got)))
             break;
         if (progress && !progress->advance(file.position(), file.size()))
-            return false;
+            return std::nullopt;
     }
+    return cardTextOf(collector.cardLines());
+}
 
-    const auto &lines = collector.cardLines();
-    for (int row = 0; row < Card::Size; ++row) {
-        const std::string_view line =
-            std::size_t(row) < lines.size() ? lines[row] : std::string_view();
-        for (int column = 0; column < Card::Size; ++column) {
-            const std::string_view field = cellField(line, column);
-            card.setCell(column, row, std::string(field == "FREE" ? HitMarker : field));
-        }
-    }
+CardText readCardText(QByteArrayView text)
+{
+    CardLineCollector collector;
+    if (collector.feed(text.data(), std::size_t(text.size())))
+        collector.finish();
+    return cardTextOf(collector.cardLines());
+}
+
+bool importCardText(Card &card, const QString &path, ProgressReport *progress)
+{
+    std::optional<CardText> text = readCardTextFile(path, progress);
+    if (!text)
+        return false;
+    card = std::move(text->card);
     return true;
 }

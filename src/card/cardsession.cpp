@@ -5,7 +5,6 @@
 #include "card/cardimport.h"
 #include "card/cardjournal.h"
 #include "card/prompts.h"
-#include "card/rowformat.h"
 #include "card/saveddate.h"
 
 #include <QDate>
@@ -20,8 +19,16 @@ bool resumeInterruptedGame(Card &card, Prompts &prompts, CardJournal &journal, c
     if (!journal.open(journaledCardFile(dir)))
         return false;
     std::optional<Card> interrupted = journal.read();
-    if (!interrupted || *interrupted == card)
+    if (!interrupted)
         return false;
+    if (*interrupted == card) {
+        // The same cells: nothing to offer, but a number that only the journal kept (the card
+        // file was written without them) is not lost.
+        for (int i = 0; i < Card::CellCount; ++i)
+            if (!card.knownNumber(i) && interrupted->knownNumber(i))
+                card.setKeptText(i, interrupted->keptText(i));
+        return false;
+    }
     if (prompts.question(QStringLiteral(
             "前回は正しく終了しませんでした。続きから再開しますか？")) != Prompts::Answer::Yes) {
         journal.remove();
@@ -58,11 +65,7 @@ std::string loadCardAtStartup(Card &card, Prompts &prompts, const QString &dir,
     }();
     std::string savedDateStatus;
     if (file.holdsCard()) {
-        for (int row = 0; row < Card::Size; ++row) {
-            const std::string text = file.storedRowText(row);
-            for (int column = 0; column < Card::Size; ++column)
-                card.setCell(column, row, std::string(cellField(text, column)));
-        }
+        card = file.card();
         QDate saved = parseSavedDate(file.savedDateText(), locale);
         if (!saved.isValid())
             saved = QDate::currentDate();

@@ -34,3 +34,30 @@ std::string toCp932(const QString &text)
     QStringEncoder encoder(CodePage);
     return QByteArray(encoder.encode(text)).toStdString();
 }
+
+std::string toCp932(QStringView text, char replacement)
+{
+    std::string bytes;
+    bytes.reserve(std::size_t(text.size()));
+    // With this flag the converter writes NUL bytes for a character it cannot hold, which no
+    // character above ASCII becomes; so each such character is converted on its own.
+    QStringEncoder encoder(CodePage, QStringConverter::Flag::ConvertInvalidToNull);
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            bytes += char(c);
+            ++i;
+            continue;
+        }
+        const qsizetype length =
+            QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const QByteArray encoded = encoder.encode(text.sliced(i, length));
+        if (encoded.isEmpty() || encoded.contains('\0'))
+            bytes += replacement;
+        else
+            bytes.append(encoded.constData(), std::size_t(encoded.size()));
+        i += length;
+    }
+    return bytes;
+}

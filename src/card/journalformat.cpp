@@ -5,7 +5,10 @@
 namespace
 {
 
-constexpr QByteArrayView Header = "kivrel card journal 1\n";
+constexpr QByteArrayView Header = "kivrel card journal 2\n";
+// Written before the kept texts were: the cell records only.
+constexpr QByteArrayView CellsOnlyHeader = "kivrel card journal 1\n";
+static_assert(Header.size() == CellsOnlyHeader.size());
 constexpr QByteArrayView Trailer = "end\n";
 // Enough digits for any record that fits in MaxJournalSize.
 constexpr int MaxLengthDigits = 7;
@@ -16,6 +19,11 @@ void appendRecord(QByteArray &out, QByteArrayView bytes)
     out += ':';
     out += bytes;
     out += '\n';
+}
+
+QByteArrayView toView(const std::string &text)
+{
+    return QByteArrayView(text.data(), qsizetype(text.size()));
 }
 
 // Reads one record from the front of bytes and drops it from there.
@@ -46,17 +54,24 @@ QByteArray encodeJournal(const QString &cardFilePath, const Card &card)
     out.reserve(512);
     out += Header;
     appendRecord(out, cardFilePath.toUtf8());
-    for (int i = 0; i < Card::CellCount; ++i) {
-        const std::string &cell = card.cell(i);
-        appendRecord(out, QByteArrayView(cell.data(), qsizetype(cell.size())));
-    }
+    for (int i = 0; i < Card::CellCount; ++i)
+        appendRecord(out, toView(card.cell(i)));
+    for (int i = 0; i < Card::CellCount; ++i)
+        appendRecord(out, toView(card.keptText(i)));
     out += Trailer;
     return out;
 }
 
 std::optional<Card> decodeJournal(QByteArrayView bytes, const QString &cardFilePath)
 {
-    if (bytes.size() > MaxJournalSize || !bytes.startsWith(Header))
+    if (bytes.size() > MaxJournalSize)
+        return std::nullopt;
+    bool withKeptTexts;
+    if (bytes.startsWith(Header))
+        withKeptTexts = true;
+    else if (bytes.startsWith(CellsOnlyHeader))
+        withKeptTexts = false;
+    else
         return std::nullopt;
     bytes = bytes.sliced(Header.size());
     const auto path = takeRecord(bytes);
@@ -67,7 +82,13 @@ std::optional<Card> decodeJournal(QByteArrayView bytes, const QString &cardFileP
         const auto cell = takeRecord(bytes);
         if (!cell)
             return std::nullopt;
-        card.setCell(i, std::string(cell->data(), std::size_t(cell->size())));
+        card.setLoadedCell(i, std::string(cell->data(), std::size_t(cell->size())));
+    }
+    for (int i = 0; withKeptTexts && i < Card::CellCount; ++i) {
+        const auto kept = takeRecord(bytes);
+        if (!kept)
+            return std::nullopt;
+        card.setKeptText(i, std::string(kept->data(), std::size_t(kept->size())));
     }
     if (bytes != Trailer)
         return std::nullopt;

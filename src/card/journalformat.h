@@ -7,13 +7,15 @@
 
 class Card;
 
-// The bytes of a card journal: a header line, then the card file's path (UTF-8) and the 81 cell
-// texts in entry order, each as a record "<length>:<bytes>\n", then "end\n". Cells are code page
-// 932 bytes and may hold any byte, newlines and colons included; the length says where each ends.
+// The bytes of a card journal: the header line "kivrel card journal 2", then the card file's path
+// (UTF-8), the 81 cell texts and the 81 kept texts in entry order, each as a record
+// "<length>:<bytes>\n", then "end\n". Cells are code page 932 bytes and may hold any byte,
+// newlines and colons included; the length says where each ends.
 QByteArray encodeJournal(const QString &cardFilePath, const Card &card);
 
 // The card of a whole journal written for cardFilePath; nothing for a journal of another card
-// file, a truncated or damaged one, or any other bytes.
+// file, a truncated or damaged one, or any other bytes. A journal of the first version
+// ("kivrel card journal 1") has no kept texts: each cell's kept text is the cell.
 std::optional<Card> decodeJournal(QByteArrayView bytes, const QString &cardFilePath);
 
 // No journal is longer: 81 cells of a card file or a card text file take a few hundred bytes.

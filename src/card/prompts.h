@@ -19,12 +19,13 @@ public:
 
     virtual ~Prompts() = default;
 
-    // A box with the one button "OK"; returns once it was closed.
-    virtual void message(Box box, const QString &text) = 0;
+    // A box with the one button "OK"; returns once it was closed. A description is not shown: it
+    // is what a screen reader says after the text.
+    virtual void message(Box box, const QString &text, const QString &description = {}) = 0;
 
-    // "確認" with the question icon, "はい(&Y)" (default) and "いいえ(&N)" (Esc); the close box
-    // answers Closed.
-    virtual Answer question(const QString &text) = 0;
+    // "確認" with the question icon, "はい(&Y)" and "いいえ(&N)", the one given as the default
+    // (Yes or No); Esc chooses No. The close box answers Closed.
+    virtual Answer question(const QString &text, Answer defaultAnswer = Answer::Yes) = 0;
 
     // The file-open dialog; the chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> chooseCardTextFile() = 0;

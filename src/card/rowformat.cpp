@@ -11,17 +11,32 @@ std::string paddedField(std::string_view cellText)
     return field;
 }
 
-std::string rowText(const Card &card, int row)
+namespace
+{
+
+template <typename CellText> std::string rowTextOf(CellText cellText)
 {
     std::string text = "|";
     for (int column = 0; column < Card::Size; ++column) {
         // A line end inside a cell (a lone LF from a card text file) would end the row's line in
         // the card file and move the rest of the row out of its key; it is written as a blank.
-        for (const char c : paddedField(card.cell(column, row)))
+        for (const char c : paddedField(cellText(column)))
             text += (c == '\r' || c == '\n') ? ' ' : c;
         text += '|';
     }
     return text;
+}
+
+} // namespace
+
+std::string rowText(const Card &card, int row)
+{
+    return rowTextOf([&](int column) -> const std::string & { return card.cell(column, row); });
+}
+
+std::string keptRowText(const Card &card, int row)
+{
+    return rowTextOf([&](int column) -> const std::string & { return card.keptText(column, row); });
 }
 
 std::string_view cellField(std::string_view rowText, int column)

@@ -19,6 +19,8 @@ std::string paddedField(std::string_view cellText);
 // The row text of row r: each cell padded as above, and CR and LF bytes written as blanks so
 // that the row stays on its one line.
 std::string rowText(const Card &card, int row);
+// The same for the kept texts of row r.
+std::string keptRowText(const Card &card, int row);
 
 // The cell field of column c of a row text: at most FieldWidth bytes from offset 5 * c + 1,
 // empty when the text ends before it.

@@ -92,10 +92,12 @@ check() {
     [ -n "$(window Kivrel "$2")" ] || fail "no verdict after checking $1"
 }
 
-# wait_marks N: waits until the journal holds N marked cells (" ** ").
+# wait_marks N: waits until the journal holds N marked cells (" ** ") among its cell records, the
+# 81 lines after the header and the card file's path; the kept texts follow them.
 wait_marks() {
     i=0
-    while [ "$(cat "$journals"/*.journal 2>/dev/null | grep -c '^4: \*\* $')" != "$1" ]; do
+    while [ "$(awk 'FNR > 2 && FNR <= 83' "$journals"/*.journal 2>/dev/null |
+        grep -c '^4: \*\* $')" != "$1" ]; do
         i=$((i + 1))
         [ $i -lt 100 ] || fail "the journal never held $1 marks"
         sleep 0.1
@@ -133,8 +135,15 @@ kill_hard() {
     wait "$1" 2>/dev/null || true
 }
 
+# section DIR NAME: the keys 0 to 8 of the card file's section NAME.
+section() {
+    tr -d '\r' <"$1/QUORVEL.ini" | awk -v name="[$2]" '
+        /^\[/ { inside = (tolower($0) == tolower(name)) }
+        inside && /^[0-8]=/'
+}
+
 rows() {
-    grep -a '^[0-8]=' "$1/QUORVEL.ini" | tr -d '\r'
+    section "$1" RowData
 }
 
 no_journal() {
@@ -160,6 +169,8 @@ press Return 確認 "$pid" # Yes, the default
 close "$pid" Return      # save
 sed 's/^0=|   3|  15|/0=| ** | ** |/' "$d/before" >"$d/want"
 rows "$d" | cmp -s - "$d/want" || fail "resumed card: $(rows "$d")"
+# The numbers of the marks came through the kill with the journal.
+section "$d" Numbers | cmp -s - "$d/before" || fail "resumed numbers: $(section "$d" Numbers)"
 no_journal
 
 echo "killed after a check, not resumed: the card file's card"

@@ -199,18 +199,25 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form->entry());
     }
 
-    void enterInTheEntryStartsNoCheck()
+    void enterInTheEntryChecks_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter);
+    }
+
+    void enterInTheEntryChecks()
+    {
+        QFETCH(int, key);
         writeCardFile(cardFile());
         FakePrompts prompts;
         auto form = openForm(prompts);
         QVERIFY(form);
         QTest::keyClicks(form->entry(), QStringLiteral("12"));
-        QTest::keyClick(form->entry(), Qt::Key_Return);
-        QTest::keyClick(form->entry(), Qt::Key_Enter);
-        QVERIFY(prompts.shown.isEmpty());
-        QCOMPARE(m_card.cell(1, 1), std::string("  12"));
-        QVERIFY(form->statusPanel(MainWindow::Panel::Hits)->text().isEmpty());
+        QTest::keyClick(form->entry(), Qt::Key(key));
+        QCOMPARE(prompts.messages(), QStringList{"最低あと 7 必要です。"});
+        QCOMPARE(m_card.cell(1, 1), std::string(" ** "));
+        QCOMPARE(form->statusPanel(MainWindow::Panel::Hits)->text(), QStringLiteral("hit      12"));
         QCOMPARE(form->entry()->text(), QStringLiteral("12"));
     }
 

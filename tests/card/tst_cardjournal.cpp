@@ -33,6 +33,28 @@ Card markedCard()
     return card;
 }
 
+// The imported example card after 3 and 15 were drawn: markedCard() with the numbers kept.
+Card markedCardWithNumbers()
+{
+    Card card = importedExampleCard();
+    card.setCell(0, 0, std::string(HitMarker));
+    card.setCell(1, 0, std::string(HitMarker));
+    card.setCell(2, 0, std::string(HitMarker));
+    return card;
+}
+
+// A journal as runs wrote it before the kept texts were journaled: the cells only.
+QByteArray firstVersionJournal(const QString &cardFilePath, const Card &card)
+{
+    const auto record = [](const QByteArray &bytes) {
+        return QByteArray::number(bytes.size()) + ":" + bytes + "\n";
+    };
+    QByteArray out = "kivrel card journal 1\n" + record(cardFilePath.toUtf8());
+    for (int i = 0; i < Card::CellCount; ++i)
+        out += record(QByteArray::fromStdString(card.cell(i)));
+    return out + "end\n";
+}
+
 // What a run killed in dir leaves behind: the journal of card, and no running holder.
 QString leaveJournal(const QString &folder, const QString &dir, const Card &card)
 {
@@ -73,6 +95,8 @@ private slots:
 
     // The journal's bytes.
     void anyCellTextRoundTrips();
+    void keptTextsRoundTrip();
+    void firstVersionJournalReadsWithoutNumbers();
     void damagedJournalsAreRefused_data();
     void damagedJournalsAreRefused();
     void everyTruncatedJournalIsRefused();
@@ -84,6 +108,9 @@ private slots:
     void interruptedGameIsOffered_data();
     void interruptedGameIsOffered();
     void journalLikeTheCardFileAsksNothing();
+    void journalWithOtherNumbersAsksNothing_data();
+    void journalWithOtherNumbersAsksNothing();
+    void resumedGameKeepsItsNumbers();
     void damagedJournalIsIgnoredAndReplaced();
     void loadIsJournaled();
 
@@ -140,6 +167,40 @@ void TestCardJournal::anyCellTextRoundTrips()
     QCOMPARE(journalIn(m_folder, m_dir->path()), std::optional<Card>(card));
 }
 
+void TestCardJournal::keptTextsRoundTrip()
+{
+    Card card = markedCardWithNumbers();
+    // Kept texts hold any byte, as cells do, and may differ from the cell.
+    card.setKeptText(0, 1, "12:\n3");
+    card.setKeptText(1, 1, std::string("\0\xff\r\n", 4));
+    card.setKeptText(8, 8, std::string(5000, '7'));
+    const QString path = "/cards/QUORVEL.ini";
+    const auto decoded = decodeJournal(encodeJournal(path, card), path);
+    QCOMPARE(decoded, std::optional<Card>(card));
+    QVERIFY(decoded->sameKeptTexts(card));
+    QCOMPARE(decoded->knownNumber(2, 0), std::optional<std::string_view>("  25"));
+
+    leaveJournal(m_folder, m_dir->path(), card);
+    const auto read = journalIn(m_folder, m_dir->path());
+    QCOMPARE(read, std::optional<Card>(card));
+    QVERIFY(read->sameKeptTexts(card));
+}
+
+void TestCardJournal::firstVersionJournalReadsWithoutNumbers()
+{
+    const QString path = "/cards/QUORVEL.ini";
+    const auto decoded = decodeJournal(firstVersionJournal(path, markedCardWithNumbers()), path);
+    QCOMPARE(decoded, std::optional<Card>(markedCardWithNumbers()));
+    for (int i = 0; i < Card::CellCount; ++i)
+        QCOMPARE(decoded->keptText(i), decoded->cell(i));
+    QVERIFY(!decoded->hasKnownNumber());
+
+    // Cut short, it is refused as any journal is.
+    const QByteArray whole = firstVersionJournal(path, markedCard());
+    for (qsizetype size = 0; size < whole.size(); ++size)
+        QVERIFY2(!decodeJournal(whole.left(size), path), qPrintable(QString::number(size)));
+}
+
 void TestCardJournal::damagedJournalsAreRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -148,7 +209,7 @@ void TestCardJournal::damagedJournalsAreRefused_data()
     QVERIFY(good.contains("4:  47\n"));
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("another card file's") << encodeJournal("/elsewhere/QUORVEL.ini", markedCard());
-    QTest::newRow("another header") << QByteArray(good).replace("journal 1", "journal 2");
+    QTest::newRow("another header") << QByteArray(good).replace("journal 2", "journal 3");
     QTest::newRow("bytes after the end") << good + "x";
     QTest::newRow("end twice") << good + "end\n";
     QTest::newRow("a length too long") << QByteArray(good).replace("4:  47\n", "5:  15\n");
@@ -157,6 +218,11 @@ void TestCardJournal::damagedJournalsAreRefused_data()
     QTest::newRow("a length of eight digits")
         << QByteArray(good).replace("4:  47\n", "00000004:  15\n");
     QTest::newRow("a cell short") << QByteArray(good).replace("4:  47\n", "");
+    // Each version has its own number of records.
+    QTest::newRow("second version without kept texts")
+        << QByteArray(firstVersionJournal(path, markedCard())).replace("journal 1", "journal 2");
+    QTest::newRow("first version with kept texts")
+        << QByteArray(good).replace("journal 2", "journal 1");
     QTest::newRow("larger than any journal") << good + QByteArray(MaxJournalSize, ' ');
 }
 
@@ -272,6 +338,64 @@ void TestCardJournal::journalLikeTheCardFileAsksNothing()
     loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     QCOMPARE(card, exampleCard());
     QVERIFY(prompts.shown.isEmpty());
+}
+
+void TestCardJournal::journalWithOtherNumbersAsksNothing_data()
+{
+    QTest::addColumn<bool>("numbersInJournal");
+    QTest::addColumn<bool>("numbersInCardFile");
+
+    // A card file saved before numbers were kept, and the journal of the run that loaded it.
+    QTest::newRow("only the journal has them") << true << false;
+    // A journal of a run before numbers were journaled.
+    QTest::newRow("only the card file has them") << false << true;
+}
+
+void TestCardJournal::journalWithOtherNumbersAsksNothing()
+{
+    QFETCH(bool, numbersInJournal);
+    QFETCH(bool, numbersInCardFile);
+
+    // The same cells: nothing to resume, and the numbers that either side knows stay known.
+    Card marked = markedCardWithNumbers();
+    if (numbersInCardFile) {
+        FakePrompts closing;
+        closing.setAnswers({Answer::Yes});
+        closeCardFile(marked, closing, m_dir->path(), QLocale("ja_JP"));
+        QVERIFY(readAll(m_dir->filePath("QUORVEL.ini")).contains("[Numbers]"));
+    } else {
+        QByteArray file = exampleCardFileText();
+        file.replace("0=|   3|  15|", "0=| ** | ** |");
+        writeAll(m_dir->filePath("QUORVEL.ini"), file);
+    }
+    const QString path = leaveJournal(m_folder, m_dir->path(), marked);
+    if (!numbersInJournal)
+        writeAll(path, firstVersionJournal(journaledCardFile(m_dir->path()), marked));
+
+    CardJournal journal(m_folder);
+    FakePrompts prompts;
+    Card card;
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    QVERIFY(prompts.shown.isEmpty());
+    QCOMPARE(card, marked);
+    QVERIFY(card.sameKeptTexts(marked));
+    journal.flush();
+    QVERIFY(journal.read()->sameKeptTexts(marked));
+}
+
+void TestCardJournal::resumedGameKeepsItsNumbers()
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    leaveJournal(m_folder, m_dir->path(), markedCardWithNumbers());
+
+    CardJournal journal(m_folder);
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    Card card;
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(prompts.dialogTexts(), QStringList{Question});
+    QCOMPARE(card, markedCardWithNumbers());
+    QCOMPARE(card.knownNumber(0, 0), std::optional<std::string_view>("   3"));
 }
 
 void TestCardJournal::damagedJournalIsIgnoredAndReplaced()

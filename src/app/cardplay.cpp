@@ -1,0 +1,348 @@
+#include "app/cardplay.h"
+
+#include "app/errorboundary.h"
+#include "app/statusbar.h"
+#include "card/card.h"
+#include "card/cardimport.h"
+#include "card/cardjournal.h"
+#include "card/cp932.h"
+#include "card/prompts.h"
+#include "check/drawcheck.h"
+#include "render/cardgrid.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QUndoStack>
+
+namespace
+{
+
+// What a screen reader says after the verdict: the numbers that hit, or that none did.
+QString hitsDescription(const CheckOutcome &outcome)
+{
+    QStringList numbers;
+    for (const CheckHit &hit : outcome.hits)
+        if (!isMarked(hit.before))
+            numbers << fromCp932(trimmed(hit.before));
+    if (numbers.isEmpty())
+        return QStringLiteral("当たった番号はありません");
+    return QStringLiteral("当たった番号: ") + numbers.join(u' ');
+}
+
+// Whether the card has a mark that a new card would lose: one whose number is known, or more
+// than one whose number is not (a card keeps one free square).
+bool hasMarksBeyondTheFreeSquare(const Card &card)
+{
+    int unknown = 0;
+    for (int i = 0; i < Card::CellCount; ++i) {
+        if (!isMarked(card.cell(i)))
+            continue;
+        if (card.knownNumber(i))
+            return true;
+        ++unknown;
+    }
+    return unknown > 1;
+}
+
+// entry without the fields that trim to number, so that the next check does not mark it again.
+QString entryWithout(const QString &entry, std::string_view number)
+{
+    QStringList fields = entry.split(u',');
+    const auto removed = fields.removeIf(
+        [&](const QString &field) { return trimmed(toCp932(field)) == trimmed(number); });
+    return removed == 0 ? entry : fields.join(u',');
+}
+
+QAction *makeAction(const QString &text, QWidget *owner, const QList<QKeySequence> &keys,
+                    Qt::ShortcutContext context)
+{
+    auto *action = new QAction(text, owner);
+    action->setShortcuts(keys);
+    action->setShortcutContext(context);
+    if (!keys.isEmpty())
+        owner->addAction(action);
+    return action;
+}
+
+} // namespace
+
+CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *journal,
+                   Celebrate celebrate)
+    : QObject(widgets.window), m_card(card), m_widgets(widgets), m_prompts(prompts),
+      m_journal(journal), m_celebrate(std::move(celebrate)),
+      m_undoStack(std::make_unique<QUndoStack>())
+{
+    QWidget *window = m_widgets.window;
+    CardGrid *grid = m_widgets.grid;
+    m_mark = makeAction(QStringLiteral("マークする"), window, {}, Qt::WidgetShortcut);
+    m_unmark = makeAction(QStringLiteral("マークを外す"), window, {}, Qt::WidgetShortcut);
+    // Ctrl+Z and Ctrl+Shift+Z stay the entry field's own while it has the focus; Alt+Backspace
+    // undoes a step of the card from anywhere.
+    m_undo =
+        makeAction(QStringLiteral("元に戻す"), window,
+                   {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)},
+                   Qt::WindowShortcut);
+    m_redo = makeAction(QStringLiteral("やり直す"), window,
+                        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                         QKeySequence(Qt::CTRL | Qt::Key_Y),
+                         QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Backspace)},
+                        Qt::WindowShortcut);
+    m_open = makeAction(QStringLiteral("カードを読み込む…"), window,
+                        {QKeySequence(Qt::CTRL | Qt::Key_O)}, Qt::WindowShortcut);
+    // In the entry field Ctrl+V pastes text, as in every text field.
+    m_paste = makeAction(QStringLiteral("カードを貼り付け"), grid,
+                         {QKeySequence(Qt::CTRL | Qt::Key_V)}, Qt::WidgetWithChildrenShortcut);
+
+    m_undo->setEnabled(false);
+    m_redo->setEnabled(false);
+    connect(m_undoStack.get(), &QUndoStack::canUndoChanged, m_undo, &QAction::setEnabled);
+    connect(m_undoStack.get(), &QUndoStack::canRedoChanged, m_redo, &QAction::setEnabled);
+    const auto unlessCelebrating = [this](void (CardPlay::*handler)()) {
+        return [this, handler] {
+            if (!m_celebrating)
+                guarded([this, handler] { (this->*handler)(); });
+        };
+    };
+    connect(m_mark, &QAction::triggered, this, unlessCelebrating(&CardPlay::markCurrentCell));
+    connect(m_unmark, &QAction::triggered, this, unlessCelebrating(&CardPlay::unmarkCurrentCell));
+    connect(m_open, &QAction::triggered, this, unlessCelebrating(&CardPlay::chooseCardTextFile));
+    connect(m_paste, &QAction::triggered, this, unlessCelebrating(&CardPlay::pasteCard));
+    connect(m_undo, &QAction::triggered, this, [this] {
+        if (!m_celebrating)
+            guarded([this] { m_undoStack->undo(); });
+    });
+    connect(m_redo, &QAction::triggered, this, [this] {
+        if (!m_celebrating)
+            guarded([this] { m_undoStack->redo(); });
+    });
+
+    grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
+    m_widgets.entry->installEventFilter(this);
+}
+
+CardPlay::~CardPlay() = default;
+
+bool CardPlay::guarded(const std::function<void()> &body)
+{
+    return runHandler(m_prompts, body);
+}
+
+TableState CardPlay::currentState() const
+{
+    return {m_card, m_widgets.statusBar->panel(StatusBar::Panel::Checked)->text(),
+            m_widgets.statusBar->panel(StatusBar::Panel::Hits)->text(), m_widgets.entry->text(),
+            m_lastCheckedEntry};
+}
+
+void CardPlay::apply(const TableState &state)
+{
+    m_card = state.card;
+    m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, state.checkedPanel);
+    m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, state.hitsPanel);
+    if (m_widgets.entry->text() != state.entry)
+        m_widgets.entry->setText(state.entry);
+    m_lastCheckedEntry = state.lastCheckedEntry;
+    m_widgets.grid->viewport()->update();
+    if (m_journal)
+        m_journal->write(m_card);
+}
+
+void CardPlay::push(const QString &text, const TableState &before, CardStep::Shown shown)
+{
+    TableState after = currentState();
+    m_undoStack->push(new CardStep(
+        text, before, std::move(after), [this](const TableState &state) { apply(state); }, shown));
+}
+
+void CardPlay::check()
+{
+    guarded([this] {
+        const QString entry = m_widgets.entry->text();
+        TableState before = currentState();
+        before.entry = m_lastCheckedEntry;
+        const CheckOutcome outcome = runCheck(m_card, toCp932(entry));
+
+        // Each hit reaches the screen before the next is painted, and no event runs until the
+        // verdict: nothing repaints the grid in between, so the blue discs stay.
+        for (const CheckHit &hit : outcome.hits)
+            m_widgets.grid->paintFreshHit(hit.column, hit.row);
+        m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked,
+                                          fromCp932(outcome.checkedText));
+        m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(outcome.hitsText));
+        m_lastCheckedEntry = entry;
+        if (outcome.cardChanged) {
+            // Before the verdict, so that the marks outlive a kill while its box is open.
+            if (m_journal)
+                m_journal->write(m_card);
+            push(QStringLiteral("調査"), before, CardStep::Shown::Already);
+        }
+        showVerdict(outcome.lines, hitsDescription(outcome));
+    });
+}
+
+void CardPlay::showVerdict(const LineEvaluation &lines, const QString &description)
+{
+    if (!lines.isComplete()) {
+        m_prompts.message(Prompts::Box::Plain, missingHitsMessage(lines.bestCount), description);
+        return;
+    }
+    // A check inside the celebration's wait may celebrate again, nested in this one.
+    const bool outer = !m_celebrating;
+    m_celebrating = true;
+    const auto done = qScopeGuard([this, outer] {
+        if (outer)
+            m_celebrating = false;
+    });
+    m_celebrate(description);
+}
+
+void CardPlay::markCurrentCell()
+{
+    const QModelIndex current = m_widgets.grid->currentIndex();
+    const int column = current.column();
+    const int row = current.row();
+    if (!current.isValid() || isMarked(m_card.cell(column, row)))
+        return;
+    const TableState before = currentState();
+    m_card.setCell(column, row, std::string(HitMarker));
+    m_widgets.grid->paintFreshHit(column, row);
+    if (m_journal)
+        m_journal->write(m_card);
+    push(QStringLiteral("マーク"), before, CardStep::Shown::Already);
+    showVerdict(evaluateLines(m_card), {});
+}
+
+void CardPlay::unmarkCurrentCell()
+{
+    const QModelIndex current = m_widgets.grid->currentIndex();
+    if (!current.isValid())
+        return;
+    const int column = current.column();
+    const int row = current.row();
+    const auto number = m_card.knownNumber(column, row);
+    if (!number)
+        return;
+    const TableState before = currentState();
+    const std::string text(*number);
+    m_card.setCell(column, row, text);
+    m_widgets.entry->setText(entryWithout(m_widgets.entry->text(), text));
+    m_widgets.grid->viewport()->update(m_widgets.grid->cellRect(column, row));
+    if (m_journal)
+        m_journal->write(m_card);
+    push(QStringLiteral("マークを外す"), before, CardStep::Shown::Already);
+}
+
+void CardPlay::chooseCardTextFile()
+{
+    const auto path = m_prompts.chooseCardTextFile();
+    if (path)
+        openDroppedFile(*path);
+}
+
+void CardPlay::openDroppedFile(const QString &path)
+{
+    if (m_celebrating)
+        return;
+    guarded([&] {
+        const auto text = [&] {
+            const auto progress =
+                m_prompts.startProgress(QStringLiteral("%1 を読み込んでいます…").arg(path));
+            return readCardTextFile(path, progress.get());
+        }();
+        if (text)
+            replaceCard(*text);
+    });
+}
+
+void CardPlay::pasteCard()
+{
+    replaceCard(readCardText(QGuiApplication::clipboard()->text().toUtf8()));
+}
+
+void CardPlay::replaceCard(const CardText &text)
+{
+    if (text.cardLines == 0) {
+        m_prompts.message(Prompts::Box::Information, QStringLiteral("カードが見つかりません。"));
+        return;
+    }
+    if (hasMarksBeyondTheFreeSquare(m_card) &&
+        m_prompts.question(QStringLiteral("現在のカードを新しいカードに置き換えますか？"),
+                           Prompts::Answer::No) != Prompts::Answer::Yes)
+        return;
+    const TableState before = currentState();
+    TableState after = before;
+    after.card = text.card;
+    after.checkedPanel.clear();
+    after.hitsPanel.clear();
+    m_undoStack->push(new CardStep(
+        QStringLiteral("新しいカード"), before, std::move(after),
+        [this](const TableState &state) { apply(state); }, CardStep::Shown::NotYet));
+}
+
+QMenu *CardPlay::menuFor(int column, int row)
+{
+    if (!m_menu) {
+        m_menu = new QMenu(m_widgets.window);
+        m_menu->setToolTipsVisible(true);
+        m_menu->addActions({m_mark, m_unmark});
+        m_menu->addSeparator();
+        m_menu->addActions({m_undo, m_redo});
+        m_menu->addSeparator();
+        m_menu->addActions({m_open, m_paste});
+    }
+    m_widgets.grid->setCurrentIndex(m_widgets.grid->model()->index(row, column));
+    const bool marked = isMarked(m_card.cell(column, row));
+    const bool numberKnown = m_card.knownNumber(column, row).has_value();
+    m_mark->setVisible(!marked);
+    m_unmark->setVisible(marked);
+    m_unmark->setEnabled(numberKnown);
+    m_unmark->setToolTip(
+        marked && !numberKnown
+            ? QStringLiteral("このマスの番号はわからないため、印を外せません"
+                             "（フリーのマスか、番号が記録される前に付いた印です）。")
+            : QString());
+    return m_menu;
+}
+
+void CardPlay::showMenuAtCell(int column, int row)
+{
+    QMenu *menu = menuFor(column, row);
+    CardGrid *grid = m_widgets.grid;
+    menu->popup(grid->viewport()->mapToGlobal(grid->cellRect(column, row).center()));
+}
+
+bool CardPlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_widgets.entry) {
+        // Where the desktop's keys make Alt+Backspace the entry field's own undo (the Windows
+        // scheme), the card's undo keeps it all the same.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        return event->type() == QEvent::ShortcutOverride &&
+               (key->keyCombination() == (Qt::ALT | Qt::Key_Backspace) ||
+                key->keyCombination() == (Qt::ALT | Qt::SHIFT | Qt::Key_Backspace));
+    }
+    if (event->type() != QEvent::ContextMenu)
+        return QObject::eventFilter(watched, event);
+    if (m_celebrating)
+        return true;
+    CardGrid *grid = m_widgets.grid;
+    const auto *request = static_cast<QContextMenuEvent *>(event);
+    QModelIndex cell = grid->currentIndex();
+    if (request->reason() == QContextMenuEvent::Mouse) {
+        const QPoint at = watched == grid->viewport()
+                              ? request->pos()
+                              : grid->viewport()->mapFrom(grid, request->pos());
+        cell = grid->indexAt(at);
+    }
+    if (cell.isValid())
+        guarded([&] { showMenuAtCell(cell.column(), cell.row()); });
+    return true;
+}

@@ -1,0 +1,441 @@
+#include "app/cardplay.h"
+#include "app/mainwindow.h"
+#include "app/statusbar.h"
+#include "card/card.h"
+#include "card/cardjournal.h"
+#include "fakeprompts.h"
+#include "render/cardgrid.h"
+#include "testfiles.h"
+
+#include <memory>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <QUndoStack>
+
+namespace
+{
+
+// The test card in card-file form: cell (c, r) holds 10 c + r + 1; the centre is the free square.
+// Cells listed in marked hold the hit marker. With numbers, a [Numbers] section keeps what the
+// marked cells held.
+QByteArray cardFile(const QList<QPoint> &marked = {}, bool numbers = false)
+{
+    QByteArray rows, kept;
+    for (int r = 0; r < 9; ++r) {
+        QByteArray row = "|", keptRow = "|";
+        for (int c = 0; c < 9; ++c) {
+            const bool centre = c == 4 && r == 4;
+            const QByteArray number = QByteArray::number(10 * c + r + 1).rightJustified(4);
+            row += (centre || marked.contains(QPoint(c, r))) ? QByteArray(" ** ") : number;
+            keptRow += centre ? QByteArray(" ** ") : number;
+            row += '|';
+            keptRow += '|';
+        }
+        rows += QByteArray::number(r) + '=' + row + "\r\n";
+        kept += QByteArray::number(r) + '=' + keptRow + "\r\n";
+    }
+    QByteArray text = "[RowData]\r\n" + rows + "[RegStatus]\r\nregistered=1\r\n";
+    if (numbers)
+        text += "[Numbers]\r\n" + kept;
+    return text;
+}
+
+// A card text whose cell (c, r) holds 100 + 10 c + r, with a free square in the centre.
+QByteArray otherCardText(const QByteArray &lineEnd = "\r\n")
+{
+    QByteArray text = "Another card" + lineEnd + lineEnd;
+    for (int r = 0; r < 9; ++r) {
+        QByteArray row = "|";
+        for (int c = 0; c < 9; ++c)
+            row += (c == 4 && r == 4 ? QByteArray("FREE")
+                                     : QByteArray::number(100 + 10 * c + r).rightJustified(4)) +
+                   '|';
+        text += row + lineEnd;
+    }
+    return text;
+}
+
+} // namespace
+
+// The game beyond the check: undo and redo, marks by hand, a new card, the menu and the keys.
+class TestCardPlay : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void undoGivesBackCellsPanelsAndEntry();
+    void redoMakesTheStepAgain();
+    void checkThatChangesNothingIsNoStep();
+    void stepsAreJournaled();
+    void handMarkGivesTheVerdict();
+    void unmarkBringsTheNumberBackAndTakesItOutOfTheEntry();
+    void menuItemsFollowTheCell_data();
+    void menuItemsFollowTheCell();
+    void droppedFileBecomesTheCardAfterTheQuestion();
+    void dropWithoutCardLineChangesNothing();
+    void pastedCardWithLfLines();
+    void openAsksForAFileAndIsOneStep();
+    void newCardWithoutMarksAsksNothing();
+    void celebrationBlocksUndoAndNewCards();
+    void undoKeysFromTheEntryAndTheGrid();
+    void f6SwitchesBetweenEntryAndGrid();
+
+private:
+    void openWindow(const QByteArray &cardFileText, bool withJournal = false);
+    void check(const QString &entry);
+    QString panel(StatusBar::Panel which) const { return m_window->statusPanel(which)->text(); }
+    CardPlay &play() const { return *m_window->play(); }
+    // The grid's menu for cell (column, row), as the right button opens it.
+    QMenu *menuAt(int column, int row) const { return play().menuFor(column, row); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_state;
+    QString m_previousDir;
+    Card m_card;
+    std::unique_ptr<FakePrompts> m_prompts;
+    std::unique_ptr<CardJournal> m_journal;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestCardPlay::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_state = std::make_unique<QTemporaryDir>();
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_card = Card();
+    m_prompts = std::make_unique<FakePrompts>();
+}
+
+void TestCardPlay::cleanup()
+{
+    m_window.reset();
+    m_journal.reset();
+    QDir::setCurrent(m_previousDir);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestCardPlay::openWindow(const QByteArray &cardFileText, bool withJournal)
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), cardFileText);
+    if (withJournal)
+        m_journal = std::make_unique<CardJournal>(m_state->filePath("kivrel"));
+    m_window = std::make_unique<MainWindow>(m_card, *m_prompts, m_journal.get(), [](auto, auto) {});
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestCardPlay::check(const QString &entry)
+{
+    m_window->entry()->setText(entry);
+    QTest::keyClick(m_window->entry(), Qt::Key_Return);
+}
+
+void TestCardPlay::undoGivesBackCellsPanelsAndEntry()
+{
+    openWindow(cardFile());
+    check("12");
+    check("12,99,13"); // 99 is not on the card: a wrong number, as a player would type it
+    QCOMPARE(m_card.cell(1, 2), std::string(" ** "));
+    QCOMPARE(panel(StatusBar::Panel::Hits), QStringLiteral("hit      13"));
+
+    play().undoAction()->trigger();
+    QCOMPARE(m_card.cell(1, 2), std::string("  13"));
+    QCOMPARE(m_card.cell(1, 1), std::string(" ** "));
+    QCOMPARE(panel(StatusBar::Panel::Checked), QStringLiteral("checked  12"));
+    QCOMPARE(panel(StatusBar::Panel::Hits), QStringLiteral("hit      12"));
+    // The entry of the check before: the list without the wrong number.
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("12"));
+
+    play().undoAction()->trigger();
+    QCOMPARE(m_card.cell(1, 1), std::string("  12"));
+    QVERIFY(panel(StatusBar::Panel::Hits).isEmpty());
+    QCOMPARE(m_window->entry()->text(), QString());
+    QVERIFY(!play().undoAction()->isEnabled());
+}
+
+void TestCardPlay::redoMakesTheStepAgain()
+{
+    openWindow(cardFile());
+    check("12,13");
+    play().undoAction()->trigger();
+    QVERIFY(play().redoAction()->isEnabled());
+    play().redoAction()->trigger();
+    QCOMPARE(m_card.cell(1, 1), std::string(" ** "));
+    QCOMPARE(m_card.cell(1, 2), std::string(" ** "));
+    QCOMPARE(panel(StatusBar::Panel::Hits), QStringLiteral("hit      12 13"));
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("12,13"));
+    QVERIFY(!play().redoAction()->isEnabled());
+}
+
+void TestCardPlay::checkThatChangesNothingIsNoStep()
+{
+    openWindow(cardFile());
+    check("99");
+    QVERIFY(!play().undoAction()->isEnabled());
+    check("12");
+    check("12");
+    play().undoAction()->trigger();
+    // Back before the one check that changed the card; the check of nothing after it is no step.
+    QCOMPARE(m_card.cell(1, 1), std::string("  12"));
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("99"));
+}
+
+void TestCardPlay::stepsAreJournaled()
+{
+    openWindow(cardFile(), true);
+    check("12");
+    play().undoAction()->trigger();
+    m_journal->flush();
+    QCOMPARE(m_journal->read()->cell(1, 1), std::string("  12"));
+    play().redoAction()->trigger();
+    m_journal->flush();
+    QCOMPARE(m_journal->read()->cell(1, 1), std::string(" ** "));
+}
+
+void TestCardPlay::handMarkGivesTheVerdict()
+{
+    // Column 0 but for its last cell: a mark by hand there completes the line.
+    QList<QPoint> marked;
+    for (int r = 0; r < 8; ++r)
+        marked << QPoint(0, r);
+    openWindow(cardFile(marked));
+    m_window->entry()->setText("33");
+    menuAt(2, 2);
+    play().markAction()->trigger();
+    QCOMPARE(m_card.cell(2, 2), std::string(" ** "));
+    QCOMPARE(m_prompts->messages(), QStringList{"最低あと 1 必要です。"});
+    QVERIFY(panel(StatusBar::Panel::Hits).isEmpty()); // the panels stay as they are
+
+    menuAt(0, 8);
+    play().markAction()->trigger();
+    QCOMPARE(m_prompts->messages().last(), QStringLiteral("おめでとうございます。"));
+
+    play().undoAction()->trigger();
+    QCOMPARE(m_card.cell(0, 8), std::string("   9"));
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("33")); // a hand mark keeps the entry
+}
+
+void TestCardPlay::unmarkBringsTheNumberBackAndTakesItOutOfTheEntry()
+{
+    openWindow(cardFile());
+    check("12, 13 ,14");
+    menuAt(1, 2);
+    QVERIFY(play().unmarkAction()->isEnabled());
+    play().unmarkAction()->trigger();
+    QCOMPARE(m_card.cell(1, 2), std::string("  13"));
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("12,14"));
+    QCOMPARE(m_prompts->messages().size(), 1); // the check's verdict only
+
+    // The next check leaves it unmarked.
+    QTest::keyClick(m_window->entry(), Qt::Key_Return);
+    QCOMPARE(m_card.cell(1, 2), std::string("  13"));
+
+    // That check changed nothing; the step before it is the unmark.
+    play().undoAction()->trigger();
+    QCOMPARE(m_card.cell(1, 2), std::string(" ** "));
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("12, 13 ,14"));
+}
+
+void TestCardPlay::menuItemsFollowTheCell_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<bool>("markShown");
+    QTest::addColumn<bool>("unmarkShown");
+    QTest::addColumn<bool>("unmarkEnabled");
+
+    const QList<QPoint> corner{{0, 0}};
+    QTest::newRow("unmarked") << cardFile() << QPoint(1, 1) << true << false << false;
+    QTest::newRow("marked, number kept")
+        << cardFile(corner, true) << QPoint(0, 0) << false << true << true;
+    QTest::newRow("free square") << cardFile(corner, true) << QPoint(4, 4) << false << true
+                                 << false;
+    QTest::newRow("card file without numbers")
+        << cardFile(corner) << QPoint(0, 0) << false << true << false;
+}
+
+void TestCardPlay::menuItemsFollowTheCell()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QPoint, cell);
+    QFETCH(bool, markShown);
+    QFETCH(bool, unmarkShown);
+    QFETCH(bool, unmarkEnabled);
+    openWindow(file);
+    QMenu *menu = menuAt(cell.x(), cell.y());
+    QVERIFY(menu->actions().contains(play().markAction()));
+    QCOMPARE(play().markAction()->isVisible(), markShown);
+    QCOMPARE(play().unmarkAction()->isVisible(), unmarkShown);
+    QCOMPARE(play().unmarkAction()->isEnabled(), unmarkEnabled);
+    // A disabled unmark says why.
+    QCOMPARE(play().unmarkAction()->toolTip().contains("番号はわからない"),
+             unmarkShown && !unmarkEnabled);
+    QVERIFY(play().openAction()->isEnabled());
+    QVERIFY(play().pasteAction()->isEnabled());
+    QCOMPARE(m_window->grid()->currentIndex(),
+             m_window->grid()->model()->index(cell.y(), cell.x()));
+}
+
+void TestCardPlay::droppedFileBecomesTheCardAfterTheQuestion()
+{
+    openWindow(cardFile());
+    check("12");
+    writeAll(m_dir->filePath("other.txt"), otherCardText());
+    auto drop = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(m_dir->filePath("other.txt"))});
+        QDragEnterEvent enter(QPoint(150, 150), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(QPointF(150, 150), Qt::CopyAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &dropped);
+    };
+
+    m_prompts->setAnswers({Prompts::Answer::No});
+    drop();
+    QCOMPARE(m_card.cell(1, 1), std::string(" ** "));
+    QCOMPARE(m_prompts->dialogTexts().last(), "現在のカードを新しいカードに置き換えますか？");
+    QCOMPARE(m_prompts->questionDefaults, QList<Prompts::Answer>{Prompts::Answer::No});
+
+    m_prompts->setAnswers({Prompts::Answer::Yes});
+    drop();
+    QCOMPARE(m_card.cell(1, 1), std::string(" 111"));
+    QCOMPARE(m_card.cell(4, 4), std::string(" ** "));
+    QVERIFY(panel(StatusBar::Panel::Checked).isEmpty());
+    QVERIFY(panel(StatusBar::Panel::Hits).isEmpty());
+    QCOMPARE(QFile(m_dir->filePath("QUORVEL.ini")).size(), qint64(cardFile().size()));
+
+    play().undoAction()->trigger();
+    QCOMPARE(m_card.cell(1, 1), std::string(" ** "));
+    QCOMPARE(panel(StatusBar::Panel::Hits), QStringLiteral("hit      12"));
+}
+
+void TestCardPlay::dropWithoutCardLineChangesNothing()
+{
+    openWindow(cardFile());
+    writeAll(m_dir->filePath("notes.txt"), "no bars here\r\n");
+    m_window->play()->openDroppedFile(m_dir->filePath("notes.txt"));
+    QCOMPARE(m_prompts->shown, QStringList{"information: カードが見つかりません。"});
+    QCOMPARE(m_card.cell(1, 1), std::string("  12"));
+    QVERIFY(!play().undoAction()->isEnabled());
+}
+
+void TestCardPlay::pastedCardWithLfLines()
+{
+    openWindow(cardFile());
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(otherCardText("\n")));
+    m_window->grid()->setFocus();
+    QTest::keyClick(m_window->grid(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_card.cell(8, 8), std::string(" 188"));
+    QVERIFY(m_prompts->shown.isEmpty()); // only the free square was marked: nothing is lost
+
+    QGuiApplication::clipboard()->setText("just words");
+    play().pasteAction()->trigger();
+    QCOMPARE(m_prompts->shown, QStringList{"information: カードが見つかりません。"});
+    QCOMPARE(m_card.cell(8, 8), std::string(" 188"));
+}
+
+void TestCardPlay::openAsksForAFileAndIsOneStep()
+{
+    openWindow(cardFile());
+    writeAll(m_dir->filePath("other.txt"), otherCardText());
+    m_prompts->chosenFile = m_dir->filePath("other.txt");
+    QTest::keyClick(m_window->entry(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_prompts->fileDialogs(), 1);
+    QCOMPARE(m_card.cell(0, 0), std::string(" 100"));
+    play().undoAction()->trigger();
+    QCOMPARE(m_card.cell(0, 0), std::string("   1"));
+
+    // A cancelled dialog changes nothing.
+    m_prompts->chosenFile.reset();
+    play().openAction()->trigger();
+    QCOMPARE(m_card.cell(0, 0), std::string("   1"));
+}
+
+void TestCardPlay::newCardWithoutMarksAsksNothing()
+{
+    openWindow(cardFile());
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(otherCardText()));
+    play().pasteAction()->trigger();
+    QVERIFY(m_prompts->shown.isEmpty());
+    QCOMPARE(m_card.cell(0, 0), std::string(" 100"));
+}
+
+void TestCardPlay::celebrationBlocksUndoAndNewCards()
+{
+    QList<QPoint> column0;
+    for (int r = 0; r < 8; ++r)
+        column0 << QPoint(0, r);
+    openWindow(cardFile(column0));
+    check("5");
+    // Inside the congratulation, as if the user pressed the keys while the celebration plays.
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(otherCardText()));
+    bool tried = false;
+    m_prompts->onMessage = [&](const QString &) {
+        if (tried)
+            return;
+        tried = true;
+        QVERIFY(play().isCelebrating());
+        play().undoAction()->trigger();
+        play().pasteAction()->trigger();
+        play().openAction()->trigger();
+    };
+    check("9");
+    QVERIFY(tried);
+    QCOMPARE(m_prompts->fileDialogs(), 0);
+    QCOMPARE(m_card.cell(0, 8), std::string(" ** "));
+    QCOMPARE(m_card.cell(1, 0), std::string("  11"));
+    QVERIFY(!play().isCelebrating());
+}
+
+void TestCardPlay::undoKeysFromTheEntryAndTheGrid()
+{
+    openWindow(cardFile());
+    check("12");
+    // In the entry field Ctrl+Z undoes its typing.
+    QTest::keyClicks(m_window->entry(), ",13");
+    QTest::keyClick(m_window->entry(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_card.cell(1, 1), std::string(" ** "));
+    QVERIFY(m_window->entry()->text() != QStringLiteral("12,13"));
+    // Alt+Backspace undoes the card's step from there.
+    QTest::keyClick(m_window->entry(), Qt::Key_Backspace, Qt::AltModifier);
+    QCOMPARE(m_card.cell(1, 1), std::string("  12"));
+    // In the grid Ctrl+Shift+Z redoes it, and Ctrl+Z undoes it again.
+    m_window->grid()->setFocus();
+    QTest::keyClick(m_window->grid(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_card.cell(1, 1), std::string(" ** "));
+    QTest::keyClick(m_window->grid(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_card.cell(1, 1), std::string("  12"));
+    QTest::keyClick(m_window->grid(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(m_card.cell(1, 1), std::string(" ** "));
+}
+
+void TestCardPlay::f6SwitchesBetweenEntryAndGrid()
+{
+    openWindow(cardFile());
+    m_window->entry()->setFocus();
+    QTest::keyClick(m_window->entry(), Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), m_window->grid());
+    QTest::keyClick(m_window->grid(), Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), m_window->entry());
+    // Tab still goes to the entry field.
+    m_window->grid()->setFocus();
+    QTest::keyClick(m_window->grid(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_window->entry());
+}
+
+QTEST_MAIN(TestCardPlay)
+#include "tst_cardplay.moc"
