@@ -324,10 +324,11 @@ bool CardPlay::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_widgets.entry) {
         // Where the desktop's keys make Alt+Backspace the entry field's own undo (the Windows
         // scheme), the card's undo keeps it all the same.
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        return event->type() == QEvent::ShortcutOverride &&
-               (key->keyCombination() == (Qt::ALT | Qt::Key_Backspace) ||
-                key->keyCombination() == (Qt::ALT | Qt::SHIFT | Qt::Key_Backspace));
+        return key->keyCombination() == (Qt::ALT | Qt::Key_Backspace) ||
+               key->keyCombination() == (Qt::ALT | Qt::SHIFT | Qt::Key_Backspace);
     }
     if (event->type() != QEvent::ContextMenu)
         return QObject::eventFilter(watched, event);
