@@ -1,6 +1,7 @@
 #include "app/cardplay.h"
 
 #include "app/errorboundary.h"
+#include "app/game.h"
 #include "app/statusbar.h"
 #include "card/card.h"
 #include "card/cardimport.h"
@@ -18,23 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QUndoStack>
 
 namespace
 {
-
-// What a screen reader says after the verdict: the numbers that hit, or that none did.
-QString hitsDescription(const CheckOutcome &outcome)
-{
-    QStringList numbers;
-    for (const CheckHit &hit : outcome.hits)
-        if (!isMarked(hit.before))
-            numbers << fromCp932(trimmed(hit.before));
-    if (numbers.isEmpty())
-        return QStringLiteral("当たった番号はありません");
-    return QStringLiteral("当たった番号: ") + numbers.join(u' ');
-}
 
 // Whether the card has a mark that a new card would lose: one whose number is known, or more
 // than one whose number is not (a card keeps one free square).
@@ -73,11 +61,10 @@ QAction *makeAction(const QString &text, QWidget *owner, const QList<QKeySequenc
 
 } // namespace
 
-CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *journal,
+CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *journal, Game &game,
                    Celebrate celebrate)
     : QObject(widgets.window), m_card(card), m_widgets(widgets), m_prompts(prompts),
-      m_journal(journal), m_celebrate(std::move(celebrate)),
-      m_undoStack(std::make_unique<QUndoStack>())
+      m_journal(journal), m_game(game), m_celebrate(std::move(celebrate))
 {
     QWidget *window = m_widgets.window;
     CardGrid *grid = m_widgets.grid;
@@ -96,96 +83,96 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
                         Qt::WindowShortcut);
     m_open = makeAction(QStringLiteral("カードを読み込む…"), window,
                         {QKeySequence(Qt::CTRL | Qt::Key_O)}, Qt::WindowShortcut);
+    m_openAnother = makeAction(QStringLiteral("別のカードを開く…"), window,
+                               {QKeySequence(Qt::CTRL | Qt::Key_N)}, Qt::WindowShortcut);
     // In the entry field Ctrl+V pastes text, as in every text field.
     m_paste = makeAction(QStringLiteral("カードを貼り付け"), grid,
                          {QKeySequence(Qt::CTRL | Qt::Key_V)}, Qt::WidgetWithChildrenShortcut);
 
-    m_undo->setEnabled(false);
-    m_redo->setEnabled(false);
-    connect(m_undoStack.get(), &QUndoStack::canUndoChanged, m_undo, &QAction::setEnabled);
-    connect(m_undoStack.get(), &QUndoStack::canRedoChanged, m_redo, &QAction::setEnabled);
-    const auto unlessCelebrating = [this](void (CardPlay::*handler)()) {
-        return [this, handler] {
-            if (!m_celebrating)
-                guarded([this, handler] { (this->*handler)(); });
+    QUndoStack &steps = m_game.undoStack();
+    m_undo->setEnabled(steps.canUndo());
+    m_redo->setEnabled(steps.canRedo());
+    connect(&steps, &QUndoStack::canUndoChanged, m_undo, &QAction::setEnabled);
+    connect(&steps, &QUndoStack::canRedoChanged, m_redo, &QAction::setEnabled);
+    const auto unlessCelebrating = [this](std::function<void()> handler) {
+        return [this, handler = std::move(handler)] {
+            if (!isCelebrating())
+                guarded(handler);
         };
     };
-    connect(m_mark, &QAction::triggered, this, unlessCelebrating(&CardPlay::markCurrentCell));
-    connect(m_unmark, &QAction::triggered, this, unlessCelebrating(&CardPlay::unmarkCurrentCell));
-    connect(m_open, &QAction::triggered, this, unlessCelebrating(&CardPlay::chooseCardTextFile));
-    connect(m_paste, &QAction::triggered, this, unlessCelebrating(&CardPlay::pasteCard));
-    connect(m_undo, &QAction::triggered, this, [this] {
-        if (!m_celebrating)
-            guarded([this] { m_undoStack->undo(); });
+    connect(m_mark, &QAction::triggered, this, unlessCelebrating([this] { markCurrentCell(); }));
+    connect(m_unmark, &QAction::triggered, this,
+            unlessCelebrating([this] { unmarkCurrentCell(); }));
+    connect(m_open, &QAction::triggered, this, unlessCelebrating([this] { chooseCardTextFile(); }));
+    connect(m_paste, &QAction::triggered, this, unlessCelebrating([this] { pasteCard(); }));
+    connect(m_undo, &QAction::triggered, this, unlessCelebrating([this] { m_game.undo(); }));
+    connect(m_redo, &QAction::triggered, this, unlessCelebrating([this] { m_game.redo(); }));
+    connect(m_openAnother, &QAction::triggered, this,
+            unlessCelebrating([this] { emit anotherCardWanted(); }));
+
+    // One entry for every card: typing in one window types in all.
+    QLineEdit *entry = m_widgets.entry;
+    connect(entry, &QLineEdit::textChanged, &m_game, &Game::setEntryText);
+    connect(&m_game, &Game::entryTextChanged, entry, [entry](const QString &text) {
+        if (entry->text() != text)
+            entry->setText(text);
     });
-    connect(m_redo, &QAction::triggered, this, [this] {
-        if (!m_celebrating)
-            guarded([this] { m_undoStack->redo(); });
-    });
+    if (entry->text() != m_game.entryText())
+        entry->setText(m_game.entryText());
 
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
-    m_widgets.entry->installEventFilter(this);
+    entry->installEventFilter(this);
+    m_game.addCard(this);
 }
 
-CardPlay::~CardPlay() = default;
+CardPlay::~CardPlay()
+{
+    m_game.removeCard(this);
+}
+
+bool CardPlay::isCelebrating() const
+{
+    return m_game.isCelebrating();
+}
 
 bool CardPlay::guarded(const std::function<void()> &body)
 {
     return runHandler(m_prompts, body);
 }
 
-TableState CardPlay::currentState() const
+CardState CardPlay::state() const
 {
     return {m_card, m_widgets.statusBar->panel(StatusBar::Panel::Checked)->text(),
-            m_widgets.statusBar->panel(StatusBar::Panel::Hits)->text(), m_widgets.entry->text(),
-            m_lastCheckedEntry};
+            m_widgets.statusBar->panel(StatusBar::Panel::Hits)->text()};
 }
 
-void CardPlay::apply(const TableState &state)
+void CardPlay::apply(const CardState &state)
 {
     m_card = state.card;
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, state.checkedPanel);
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, state.hitsPanel);
-    if (m_widgets.entry->text() != state.entry)
-        m_widgets.entry->setText(state.entry);
-    m_lastCheckedEntry = state.lastCheckedEntry;
     m_widgets.grid->viewport()->update();
     if (m_journal)
         m_journal->write(m_card);
 }
 
-void CardPlay::push(const QString &text, const TableState &before, CardStep::Shown shown)
+void CardPlay::showCheck(const CheckOutcome &outcome)
 {
-    TableState after = currentState();
-    m_undoStack->push(new CardStep(
-        text, before, std::move(after), [this](const TableState &state) { apply(state); }, shown));
+    // Each hit reaches the screen before the next is painted, and no event runs until the
+    // verdict: nothing repaints the grid in between, so the blue discs stay.
+    for (const CheckHit &hit : outcome.hits)
+        m_widgets.grid->paintFreshHit(hit.column, hit.row);
+    m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, fromCp932(outcome.checkedText));
+    m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(outcome.hitsText));
+    // Before the verdict, so that the marks outlive a kill while its box is open.
+    if (outcome.cardChanged && m_journal)
+        m_journal->write(m_card);
 }
 
-void CardPlay::check()
+void CardPlay::celebrate(const std::function<void()> &congratulate)
 {
-    guarded([this] {
-        const QString entry = m_widgets.entry->text();
-        TableState before = currentState();
-        before.entry = m_lastCheckedEntry;
-        const CheckOutcome outcome = runCheck(m_card, toCp932(entry));
-
-        // Each hit reaches the screen before the next is painted, and no event runs until the
-        // verdict: nothing repaints the grid in between, so the blue discs stay.
-        for (const CheckHit &hit : outcome.hits)
-            m_widgets.grid->paintFreshHit(hit.column, hit.row);
-        m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked,
-                                          fromCp932(outcome.checkedText));
-        m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(outcome.hitsText));
-        m_lastCheckedEntry = entry;
-        if (outcome.cardChanged) {
-            // Before the verdict, so that the marks outlive a kill while its box is open.
-            if (m_journal)
-                m_journal->write(m_card);
-            push(QStringLiteral("調査"), before, CardStep::Shown::Already);
-        }
-        showVerdict(outcome.lines, hitsDescription(outcome));
-    });
+    m_celebrate(congratulate);
 }
 
 void CardPlay::showVerdict(const LineEvaluation &lines, const QString &description)
@@ -194,14 +181,21 @@ void CardPlay::showVerdict(const LineEvaluation &lines, const QString &descripti
         m_prompts.message(Prompts::Box::Plain, missingHitsMessage(lines.bestCount), description);
         return;
     }
-    // A check inside the celebration's wait may celebrate again, nested in this one.
-    const bool outer = !m_celebrating;
-    m_celebrating = true;
-    const auto done = qScopeGuard([this, outer] {
-        if (outer)
-            m_celebrating = false;
+    celebrate([&] {
+        m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
+                          description);
     });
-    m_celebrate(description);
+}
+
+void CardPlay::check()
+{
+    guarded([this] { m_game.check(*this); });
+}
+
+void CardPlay::pushStep(const QString &text, const CardState &before, const EntryState &entryBefore,
+                        CardStep::Shown shown, const CardState &after)
+{
+    m_game.pushCardStep(text, {this, before, after}, entryBefore, shown);
 }
 
 void CardPlay::markCurrentCell()
@@ -211,12 +205,13 @@ void CardPlay::markCurrentCell()
     const int row = current.row();
     if (!current.isValid() || isMarked(m_card.cell(column, row)))
         return;
-    const TableState before = currentState();
+    const CardState before = state();
+    const EntryState entryBefore = m_game.entryState();
     m_card.setCell(column, row, std::string(HitMarker));
     m_widgets.grid->paintFreshHit(column, row);
     if (m_journal)
         m_journal->write(m_card);
-    push(QStringLiteral("マーク"), before, CardStep::Shown::Already);
+    pushStep(QStringLiteral("マーク"), before, entryBefore, CardStep::Shown::Already, state());
     showVerdict(evaluateLines(m_card), {});
 }
 
@@ -230,26 +225,27 @@ void CardPlay::unmarkCurrentCell()
     const auto number = m_card.knownNumber(column, row);
     if (!number)
         return;
-    const TableState before = currentState();
+    const CardState before = state();
+    const EntryState entryBefore = m_game.entryState();
     const std::string text(*number);
     m_card.setCell(column, row, text);
-    m_widgets.entry->setText(entryWithout(m_widgets.entry->text(), text));
+    m_game.setEntryText(entryWithout(m_game.entryText(), text));
     m_widgets.grid->viewport()->update(m_widgets.grid->cellRect(column, row));
     if (m_journal)
         m_journal->write(m_card);
-    push(QStringLiteral("マークを外す"), before, CardStep::Shown::Already);
+    pushStep(QStringLiteral("マークを外す"), before, entryBefore, CardStep::Shown::Already,
+             state());
 }
 
 void CardPlay::chooseCardTextFile()
 {
-    const auto path = m_prompts.chooseCardTextFile();
-    if (path)
+    if (const auto path = m_prompts.chooseCardTextFile())
         openDroppedFile(*path);
 }
 
 void CardPlay::openDroppedFile(const QString &path)
 {
-    if (m_celebrating)
+    if (isCelebrating())
         return;
     guarded([&] {
         const auto text = [&] {
@@ -277,14 +273,9 @@ void CardPlay::replaceCard(const CardText &text)
         m_prompts.question(QStringLiteral("現在のカードを新しいカードに置き換えますか？"),
                            Prompts::Answer::No) != Prompts::Answer::Yes)
         return;
-    const TableState before = currentState();
-    TableState after = before;
-    after.card = text.card;
-    after.checkedPanel.clear();
-    after.hitsPanel.clear();
-    m_undoStack->push(new CardStep(
-        QStringLiteral("新しいカード"), before, std::move(after),
-        [this](const TableState &state) { apply(state); }, CardStep::Shown::NotYet));
+    // As after the start-up import: the new card with both panels empty.
+    pushStep(QStringLiteral("新しいカード"), state(), m_game.entryState(), CardStep::Shown::NotYet,
+             {text.card, {}, {}});
 }
 
 QMenu *CardPlay::menuFor(int column, int row)
@@ -296,7 +287,7 @@ QMenu *CardPlay::menuFor(int column, int row)
         m_menu->addSeparator();
         m_menu->addActions({m_undo, m_redo});
         m_menu->addSeparator();
-        m_menu->addActions({m_open, m_paste});
+        m_menu->addActions({m_open, m_paste, m_openAnother});
     }
     m_widgets.grid->setCurrentIndex(m_widgets.grid->model()->index(row, column));
     const bool marked = isMarked(m_card.cell(column, row));
@@ -326,13 +317,13 @@ bool CardPlay::eventFilter(QObject *watched, QEvent *event)
         // scheme), the card's undo keeps it all the same.
         if (event->type() != QEvent::ShortcutOverride)
             return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        return key->keyCombination() == (Qt::ALT | Qt::Key_Backspace) ||
-               key->keyCombination() == (Qt::ALT | Qt::SHIFT | Qt::Key_Backspace);
+        const QKeyCombination key = static_cast<QKeyEvent *>(event)->keyCombination();
+        return key == (Qt::ALT | Qt::Key_Backspace) ||
+               key == (Qt::ALT | Qt::SHIFT | Qt::Key_Backspace);
     }
     if (event->type() != QEvent::ContextMenu)
         return QObject::eventFilter(watched, event);
-    if (m_celebrating)
+    if (isCelebrating())
         return true;
     CardGrid *grid = m_widgets.grid;
     const auto *request = static_cast<QContextMenuEvent *>(event);

@@ -3,26 +3,27 @@
 #include "app/cardstep.h"
 
 #include <functional>
-#include <memory>
 #include <QObject>
 #include <QString>
 
 class Card;
 class CardGrid;
 class CardJournal;
+class Game;
 class Prompts;
 class QAction;
 class QLineEdit;
 class QMenu;
-class QUndoStack;
 class QWidget;
 class StatusBar;
 struct CardText;
+struct CheckOutcome;
 struct LineEvaluation;
 
-// The game on the card of one window: the check, marks by hand, a new card, undo and redo, and the
-// grid's context menu. Every change to the card is one step on the undo stack, journaled after it
-// is made, undone or redone. Every handler runs inside the error boundary.
+// The game on the card of one window, as a part of the game: its hits and panels after a check,
+// marks by hand, a new card, and the grid's context menu with its keys. Every change to the card
+// is a step on the game's undo stack and is journaled after it is made, undone or redone. Every
+// handler runs inside the error boundary.
 class CardPlay : public QObject
 {
     Q_OBJECT
@@ -34,13 +35,18 @@ public:
         StatusBar *statusBar;
         QLineEdit *entry;
     };
-    // Plays the win celebration; description is what a screen reader says after the
-    // congratulation.
-    using Celebrate = std::function<void(const QString &description)>;
+    // Plays the win celebration in the card's window and calls congratulate while its last frame
+    // shows.
+    using Celebrate = std::function<void(const std::function<void()> &congratulate)>;
 
-    CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *journal,
+    CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *journal, Game &game,
              Celebrate celebrate);
     ~CardPlay() override;
+
+    Card &card() { return m_card; }
+    const Card &card() const { return m_card; }
+    Prompts &prompts() { return m_prompts; }
+    Game &game() { return m_game; }
 
     // The menu's actions; their keys work whether the menu is open or not.
     QAction *markAction() const { return m_mark; }
@@ -49,11 +55,23 @@ public:
     QAction *pasteAction() const { return m_paste; }
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
+    QAction *openAnotherAction() const { return m_openAnother; }
 
     // The context menu for cell (column, row), its items set for that cell; made when first asked.
     QMenu *menuFor(int column, int row);
 
-    bool isCelebrating() const { return m_celebrating; }
+    bool isCelebrating() const;
+
+    // For the game and its steps.
+    CardState state() const;
+    // Shows state: the card repainted from it, both panels, and the card journaled.
+    void apply(const CardState &state);
+    // Shows what a check did to this card: every hit painted at once, both panels; journals the
+    // card when the check changed it.
+    void showCheck(const CheckOutcome &outcome);
+    void celebrate(const std::function<void()> &congratulate);
+    // The count box, or the celebration with the congratulation for a complete line.
+    void showVerdict(const LineEvaluation &lines, const QString &description);
 
 public slots:
     // The check button and Enter in the entry field.
@@ -61,17 +79,19 @@ public slots:
     // A card text file dropped on the window.
     void openDroppedFile(const QString &path);
 
+signals:
+    // "別のカードを開く…": the user wants another card folder opened beside this one.
+    void anotherCardWanted();
+
 protected:
-    // The grid's context menu, from the mouse or the keyboard.
+    // The grid's context menu, from the mouse or the keyboard; the card's undo keys in the entry.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool guarded(const std::function<void()> &body);
-    TableState currentState() const;
-    void apply(const TableState &state);
-    void push(const QString &text, const TableState &before, CardStep::Shown shown);
-    // The count box, or the celebration for a complete line.
-    void showVerdict(const LineEvaluation &lines, const QString &description);
+    // Pushes the step of this card just made (shown) or about to be made, from before.
+    void pushStep(const QString &text, const CardState &before, const EntryState &entryBefore,
+                  CardStep::Shown shown, const CardState &after);
 
     void markCurrentCell();
     void unmarkCurrentCell();
@@ -85,15 +105,14 @@ private:
     Widgets m_widgets;
     Prompts &m_prompts;
     CardJournal *m_journal;
+    Game &m_game;
     Celebrate m_celebrate;
-    bool m_celebrating = false;
-    QString m_lastCheckedEntry;
-    std::unique_ptr<QUndoStack> m_undoStack;
     QAction *m_mark;
     QAction *m_unmark;
-    QAction *m_open;
-    QAction *m_paste;
     QAction *m_undo;
     QAction *m_redo;
+    QAction *m_open;
+    QAction *m_openAnother;
+    QAction *m_paste;
     QMenu *m_menu = nullptr; // made on first use
 };

@@ -1,15 +1,32 @@
 #include "app/cardstep.h"
 
-CardStep::CardStep(const QString &text, TableState before, TableState after, Apply apply,
-                   Shown shown)
-    : QUndoCommand(text), m_before(std::move(before)), m_after(std::move(after)),
-      m_apply(std::move(apply)), m_skipRedo(shown == Shown::Already)
+#include "app/cardplay.h"
+
+#include <algorithm>
+
+CardStep::CardStep(const QString &text, std::vector<Part> parts, EntryState before,
+                   EntryState after, ApplyEntry applyEntry, Shown shown)
+    : QUndoCommand(text), m_parts(std::move(parts)), m_before(std::move(before)),
+      m_after(std::move(after)), m_applyEntry(std::move(applyEntry)),
+      m_skipRedo(shown == Shown::Already)
 {
+}
+
+void CardStep::dropPartOf(const CardPlay *card)
+{
+    std::erase_if(m_parts, [card](const Part &part) { return part.card == card; });
 }
 
 void CardStep::undo()
 {
-    m_apply(m_before);
+    if (isEmpty()) {
+        // Its cards are gone: the stack drops the step.
+        setObsolete(true);
+        return;
+    }
+    for (const Part &part : m_parts)
+        part.card->apply(part.before);
+    m_applyEntry(m_before);
 }
 
 void CardStep::redo()
@@ -18,5 +35,11 @@ void CardStep::redo()
         m_skipRedo = false;
         return;
     }
-    m_apply(m_after);
+    if (isEmpty()) {
+        setObsolete(true);
+        return;
+    }
+    for (const Part &part : m_parts)
+        part.card->apply(part.after);
+    m_applyEntry(m_after);
 }

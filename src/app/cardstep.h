@@ -5,36 +5,55 @@
 #include <functional>
 #include <QString>
 #include <QUndoCommand>
+#include <vector>
 
-// What a step changes of the card in play and what undoing it gives back: the card (each cell's
-// bytes and the numbers kept for them), both status panels, the entry field's text, and the entry
-// text of the last check.
-struct TableState {
+class CardPlay;
+
+// What a step changes of one card and what undoing it gives back: the card (each cell's bytes and
+// the numbers kept for them) and its window's two status panels.
+struct CardState {
     Card card;
     QString checkedPanel;
     QString hitsPanel;
+};
+
+// What a step changes of the entry that every window shares: its text, and the text the last
+// check ran on.
+struct EntryState {
     QString entry;
     QString lastCheckedEntry;
 };
 
-// One step on the undo stack: a check that changed a cell, a mark or unmark by hand, or a new card.
-// It keeps the state before and after it; undo and redo hand one of them to apply, which shows it
-// and journals the card. A step pushed once it was already made and shown does nothing at its
-// first redo, so the blue discs of its hits stay on the screen.
+// One step on the undo stack: a check that changed cards, a mark or unmark by hand, or a new card.
+// It keeps, for each card it changed, the card's state before and after it, and the entry's.
+// Undo and redo hand them to apply, which shows them and journals the cards. A step pushed once
+// it was already made and shown does nothing at its first redo, so the blue discs of its hits stay
+// on the screen.
 class CardStep : public QUndoCommand
 {
 public:
-    using Apply = std::function<void(const TableState &)>;
+    struct Part {
+        CardPlay *card;
+        CardState before;
+        CardState after;
+    };
+    using ApplyEntry = std::function<void(const EntryState &)>;
     enum class Shown { Already, NotYet };
 
-    CardStep(const QString &text, TableState before, TableState after, Apply apply, Shown shown);
+    CardStep(const QString &text, std::vector<Part> parts, EntryState before, EntryState after,
+             ApplyEntry applyEntry, Shown shown);
+
+    // Forgets card's part, once its window has closed. A step left with no part changes nothing.
+    void dropPartOf(const CardPlay *card);
+    bool isEmpty() const { return m_parts.empty(); }
 
     void undo() override;
     void redo() override;
 
 private:
-    TableState m_before;
-    TableState m_after;
-    Apply m_apply;
+    std::vector<Part> m_parts;
+    EntryState m_before;
+    EntryState m_after;
+    ApplyEntry m_applyEntry;
     bool m_skipRedo;
 };

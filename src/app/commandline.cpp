@@ -1,8 +1,11 @@
 #include "app/commandline.h"
 
+#include "card/cardfile.h"
+
 #include <cstdio>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace
@@ -14,13 +17,17 @@ const QString ProgramName = QStringLiteral("kivrel");
 QString usage(const QList<QCommandLineOption> &options)
 {
     QString text = QStringLiteral(
-        "Usage: kivrel [options]\n"
-        "Follows one 9 x 9 bingo card during a game: type the numbers drawn so far, separated\n"
+        "Usage: kivrel [options] [FOLDER...]\n"
+        "Follows 9 x 9 bingo cards during a game: type the numbers drawn so far, separated\n"
         "by commas, and check them; Kivrel marks the matching cells and judges the card's lines.\n"
         "\n"
         "The card file, QUORVEL.ini, is read at start and saved at close in the current folder;\n"
         "with --data-folder, as the desktop menu starts Kivrel, in $XDG_DATA_HOME/kivrel\n"
         "(by default ~/.local/share/kivrel).\n"
+        "\n"
+        "With FOLDERs, each folder's card opens in a window of its own (a card file given\n"
+        "stands for its folder); one entry checks every card, and each title says how many\n"
+        "hits its card still needs.\n"
         "\n"
         "Keys:\n"
         "  Enter               check the numbers in the entry field\n"
@@ -30,6 +37,7 @@ QString usage(const QList<QCommandLineOption> &options)
         "  Alt+Shift+Backspace redo it (also Ctrl+Shift+Z or Ctrl+Y on the card)\n"
         "  Ctrl+O              read a new card from a card text file\n"
         "  Ctrl+V              on the card: read a new card from the clipboard's text\n"
+        "  Ctrl+N              open another card folder beside this one\n"
         "\n"
         "Options:\n");
     for (const QCommandLineOption &option : options) {
@@ -77,10 +85,6 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QString text = usage(options);
     if (!parser.parse(arguments))
         return exitWith(2, QStringLiteral("%1: %2\n%3").arg(ProgramName, parser.errorText(), text));
-    // The program opens no files given on the command line.
-    if (!parser.positionalArguments().isEmpty())
-        return exitWith(2, QStringLiteral("%1: unexpected argument '%2'\n%3")
-                               .arg(ProgramName, parser.positionalArguments().constFirst(), text));
     if (parser.isSet(help))
         return exitWith(0, text);
     if (parser.isSet(version))
@@ -89,6 +93,31 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
     CommandLine commandLine;
     commandLine.useDataFolder = parser.isSet(dataFolderOption);
+    const QStringList given = parser.positionalArguments();
+    if (commandLine.useDataFolder && !given.isEmpty())
+        return exitWith(
+            2, QStringLiteral("%1: --data-folder takes no folder\n%2").arg(ProgramName, text));
+    for (const QString &argument : given) {
+        const QFileInfo info(argument);
+        QString folder;
+        if (info.isDir())
+            folder = info.canonicalFilePath();
+        else if (info.isFile() &&
+                 info.fileName().compare(QLatin1String(CardFileReadName), Qt::CaseInsensitive) == 0)
+            folder = info.canonicalPath();
+        if (folder.isEmpty()) {
+            commandLine.refused +=
+                QStringLiteral("%1: %2: %3\n")
+                    .arg(ProgramName, argument,
+                         info.exists() ? QStringLiteral("not a card folder or card file")
+                                       : QStringLiteral("no such folder"));
+            continue;
+        }
+        if (!commandLine.folders.contains(folder))
+            commandLine.folders << folder;
+    }
+    if (!given.isEmpty() && commandLine.folders.isEmpty())
+        return exitWith(2, commandLine.refused + text);
     return commandLine;
 }
 
@@ -104,7 +133,7 @@ bool enterDataFolder()
     return QDir().mkpath(folder) && QDir::setCurrent(folder);
 }
 
-std::optional<int> applyCommandLine(int argc, char *argv[])
+std::optional<int> applyCommandLine(int argc, char *argv[], QStringList &folders)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -116,6 +145,8 @@ std::optional<int> applyCommandLine(int argc, char *argv[])
         std::fputs(commandLine.output.toLocal8Bit().constData(), stream);
         return commandLine.exitStatus;
     }
+    std::fputs(commandLine.refused.toLocal8Bit().constData(), stderr);
+    folders = commandLine.folders;
     if (commandLine.useDataFolder && !enterDataFolder()) {
         std::fprintf(stderr, "kivrel: cannot create or enter the folder %s\n",
                      qPrintable(QDir::toNativeSeparators(dataFolder())));

@@ -53,10 +53,11 @@ private:
 
 // A box with the one button "OK", which Enter and Esc press too.
 void runOkBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
-              const QString &description)
+              const QString &description, const QString &informativeText = {})
 {
     MessageBox box(icon, caption, text);
     box.setAccessibleDescription(description);
+    box.setInformativeText(informativeText);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -80,6 +81,21 @@ protected:
 private:
     bool m_quitSeen = false;
 };
+
+// The file dialog, modal for the whole application, for one file or one folder; what was chosen,
+// or nothing when the user cancelled.
+std::optional<QString> runFileDialog(QFileDialog::FileMode mode)
+{
+    QFileDialog fileDialog;
+    fileDialog.setWindowModality(Qt::ApplicationModal);
+    fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
+    fileDialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory)
+        fileDialog.setOption(QFileDialog::ShowDirsOnly);
+    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return fileDialog.selectedFiles().constFirst();
+}
 
 } // namespace
 
@@ -107,13 +123,13 @@ void Dialogs::message(Box box, const QString &text, const QString &description)
         runOkBox(QMessageBox::NoIcon, ApplicationTitle, text, description);
         return;
     case Box::Confirmation:
-        runOkBox(QMessageBox::Question, QStringLiteral("確認"), text, description);
+        runOkBox(QMessageBox::Question, QStringLiteral("確認"), text, description, m_cardName);
         return;
     case Box::Information:
-        runOkBox(QMessageBox::Information, QStringLiteral("情報"), text, description);
+        runOkBox(QMessageBox::Information, QStringLiteral("情報"), text, description, m_cardName);
         return;
     case Box::Error:
-        runOkBox(QMessageBox::Critical, ApplicationTitle, text, description);
+        runOkBox(QMessageBox::Critical, ApplicationTitle, text, description, m_cardName);
         return;
     }
 }
@@ -123,6 +139,7 @@ Prompts::Answer Dialogs::question(const QString &text, Answer defaultAnswer)
     if (areBoxesShut())
         return Answer::Closed;
     MessageBox box(QMessageBox::Question, QStringLiteral("確認"), text);
+    box.setInformativeText(m_cardName);
     QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(defaultAnswer == Answer::No ? no : yes);
@@ -137,14 +154,15 @@ std::optional<QString> Dialogs::chooseCardTextFile()
 {
     if (areBoxesShut())
         return std::nullopt;
-    QFileDialog fileDialog;
-    fileDialog.setWindowModality(Qt::ApplicationModal);
-    fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
     // AnyFile takes a typed name that does not exist; opening it then fails with the reason.
-    fileDialog.setFileMode(QFileDialog::AnyFile);
-    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+    return runFileDialog(QFileDialog::AnyFile);
+}
+
+std::optional<QString> Dialogs::chooseCardFolder()
+{
+    if (areBoxesShut())
         return std::nullopt;
-    return fileDialog.selectedFiles().constFirst();
+    return runFileDialog(QFileDialog::Directory);
 }
 
 std::unique_ptr<ProgressReport> Dialogs::startProgress(const QString &text)

@@ -25,6 +25,9 @@ public:
 
     // From now on every box shuts at once.
     void shutBoxesFromNowOn() { m_boxesShut = true; }
+    // The card's folder, named under the text of every box but the plain one while several cards
+    // are open; empty names none.
+    void setCardName(const QString &name) { m_cardName = name; }
     // Whether boxes shut at once: after shutBoxesFromNowOn() or once the application got a quit.
     bool areBoxesShut() const;
 
@@ -36,8 +39,12 @@ public:
     // A modal dialog with the text, a bar and Cancel.
     std::unique_ptr<ProgressReport> startProgress(const QString &text) override;
 
+    // The folder dialog for another card's folder; the chosen folder, or nothing.
+    virtual std::optional<QString> chooseCardFolder();
+
 private:
     bool m_boxesShut = false;
+    QString m_cardName;
     std::unique_ptr<QObject> m_quitWatch; // sees the application's quit event
 };
 

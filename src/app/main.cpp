@@ -1,10 +1,9 @@
+#include "app/cardwindows.h"
 #include "app/commandline.h"
 #include "app/deferredwindowicon.h"
 #include "app/dialogs.h"
 #include "app/displaycheck.h"
-#include "app/mainwindow.h"
 #include "app/qttranslation.h"
-#include "card/card.h"
 #include "card/cardjournal.h"
 #include "desktop/applicationicon.h"
 
@@ -17,7 +16,8 @@ int main(int argc, char *argv[])
 {
     // --help and --version end here, before a display is needed; the launcher's start moves into
     // the user's data folder, where the card file then lives.
-    if (const auto status = applyCommandLine(argc, argv))
+    QStringList folders;
+    if (const auto status = applyCommandLine(argc, argv, folders))
         return *status;
 
     // Without a display that answers, Qt would abort with a long explanation; one line says it
@@ -41,15 +41,16 @@ int main(int argc, char *argv[])
     // Qt's own dialogs (the file dialog) in the user's language; the program's texts are its own.
     installQtTranslation(application, QLocale::system());
 
-    // Every cell is empty until the window's start-up load fills the card. The journal outlives
-    // the window, so that its last write is on disk before the program ends.
-    Card card;
-    CardJournal journal(
+    // A window for each card folder given, else for the current folder's card. Each card is
+    // empty until its window's start-up load fills it; the journals outlive the windows, so that
+    // their last writes are on disk before the program ends.
+    CardWindows cards(
         journalFolder(qEnvironmentVariable("XDG_STATE_HOME"), qEnvironmentVariable("HOME")));
-    Dialogs dialogs;
-    MainWindow window(card, dialogs, &journal);
-    QObject::connect(&window, &MainWindow::closing, [&dialogs] { dialogs.shutBoxesFromNowOn(); });
-    window.show();
+    cards.setFolderNamesShown(folders.size() > 1);
+    if (folders.isEmpty())
+        cards.open({});
+    for (const QString &folder : folders)
+        cards.open(folder);
     application.exec();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/accessibletexts.h"
 #include "app/cardplay.h"
 #include "app/errorboundary.h"
+#include "app/game.h"
 #include "app/toolbar.h"
 #include "app/windowfont.h"
 #include "card/card.h"
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -32,11 +32,12 @@ constexpr int ClientHeight = 349;
 } // namespace
 
 MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitFunction wait,
-                       QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+                       Game *game, const QString &folder)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_card(card), m_prompts(prompts), m_journal(journal),
-      m_celebration(*this, wait ? std::move(wait) : WaitFunction(waitSeconds))
+      m_celebration(*this, wait ? std::move(wait) : WaitFunction(waitSeconds)),
+      m_folder(folder.isEmpty() ? CardFolder() : CardFolder(folder))
 {
     setWindowTitle(QStringLiteral("Tallyfen for Zennaby"));
     setFixedSize(ClientWidth, ClientHeight);
@@ -58,11 +59,7 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitF
     m_grid->setGeometry(0, ToolBar::Height, CardGrid::Side, CardGrid::Side);
     setAccessibleTexts(*m_toolBar, *m_grid, *m_statusBar);
 
-    m_play = new CardPlay(m_card, {this, m_grid, m_statusBar, entry()}, m_prompts, m_journal,
-                          [this](const QString &description) { playCelebration(description); });
     entry()->installEventFilter(this);
-    connect(checkButton(), &QPushButton::clicked, m_play, &CardPlay::check);
-    connect(entry(), &QLineEdit::returnPressed, m_play, &CardPlay::check);
     auto *switchFocus = new QAction(this);
     switchFocus->setShortcut(Qt::Key_F6);
     addAction(switchFocus);
@@ -70,6 +67,22 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitF
     setAcceptDrops(true);
 
     guarded([this] { loadCard(); });
+
+    if (!game) {
+        m_ownGame = std::make_unique<Game>();
+        game = m_ownGame.get();
+    }
+    // Made once the card is loaded: the load empties this window's entry, not the game's.
+    m_play = new CardPlay(m_card, {this, m_grid, m_statusBar, entry()}, m_prompts, m_journal, *game,
+                          [this](const auto &congratulate) { playCelebration(congratulate); });
+    connect(checkButton(), &QPushButton::clicked, m_play, &CardPlay::check);
+    connect(entry(), &QLineEdit::returnPressed, m_play, &CardPlay::check);
+}
+
+MainWindow::~MainWindow()
+{
+    // The card leaves the game before the game, when it is this window's own.
+    delete m_play;
 }
 
 QLineEdit *MainWindow::entry() const
@@ -124,14 +137,11 @@ void MainWindow::onBareAreaDoubleClicked()
     m_grid->setCardShown(true);
 }
 
-void MainWindow::playCelebration(const QString &description)
+void MainWindow::playCelebration(const std::function<void()> &congratulate)
 {
     m_grid->setCardShown(false);
     m_grid->hide();
-    m_celebration.play([this, &description] {
-        m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                          description);
-    });
+    m_celebration.play(congratulate);
     m_grid->show();
     m_grid->setCardShown(true);
 }
@@ -154,12 +164,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->setAccepted(choiceDone);
     if (!choiceDone)
         return;
-    // The program is ending: no box may stand alone now. Qt's quit after the last window's close
-    // is a posted event that the next event loop to start drops (a celebration's next wait), so
-    // the quit goes as a queued call, which no loop drops.
+    // The card is done with: its part of the game ends, and no box of this window may stand alone
+    // now.
+    m_play->game().removeCard(m_play);
     emit closing();
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
 }
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "app/statusbar.h"
-#include "card/currentfolder.h"
+#include "card/cardfolder.h"
 #include "render/celebration.h"
 
 #include <functional>
+#include <memory>
 #include <QWidget>
 
 class Card;
 class CardGrid;
 class CardPlay;
+class Game;
 class CardJournal;
 class Prompts;
 class QLabel;
@@ -28,11 +30,13 @@ public:
     using WaitFunction = Celebration::WaitFunction;
     using Panel = StatusBar::Panel;
 
-    // Builds the window and loads the card from the card file in the current directory, or
-    // imports one; the window is left hidden. With a journal, the card in play is journaled and
-    // an interrupted game is offered back. wait defaults to waitSeconds.
+    // Builds the window and loads the card from the card file in folder (by default the current
+    // folder), or imports one; the window is left hidden. With a journal, the card in play is
+    // journaled and an interrupted game is offered back. wait defaults to waitSeconds. The card
+    // joins game, played with the other cards in it; without one it is played alone.
     MainWindow(Card &card, Prompts &prompts, CardJournal *journal = nullptr, WaitFunction wait = {},
-               QWidget *parent = nullptr);
+               Game *game = nullptr, const QString &folder = {});
+    ~MainWindow() override;
 
     QLineEdit *entry() const;
     QPushButton *checkButton() const;
@@ -43,12 +47,15 @@ public:
     // The game on the card: its actions, undo stack and menu.
     CardPlay *play() const { return m_play; }
 
-    // The win celebration; returns once its congratulation was closed. description is what a
-    // screen reader says after the congratulation.
-    void playCelebration(const QString &description = {});
+    // The win celebration; calls congratulate while its last frame shows, and returns once that
+    // returned.
+    void playCelebration(const std::function<void()> &congratulate);
+    // The folder of the card file.
+    QString folder() { return m_folder.path(); }
 
 signals:
-    // The user's choice at close is done and the window is going: no box may show from now on.
+    // The user's choice at close is done and the window is going: no box of this window may show
+    // from now on.
     void closing();
 
 protected:
@@ -76,8 +83,9 @@ private:
     StatusBar *m_statusBar = nullptr;
     ToolBar *m_toolBar = nullptr;
     CardGrid *m_grid = nullptr;
+    std::unique_ptr<Game> m_ownGame; // the game of a card played alone
     CardPlay *m_play = nullptr;
     Celebration m_celebration;
     // Where the card file is read and written; it names the folder it had after a deletion.
-    CurrentFolder m_folder;
+    CardFolder m_folder;
 };

@@ -21,8 +21,9 @@ run() {
 run --help
 [ "$status" -eq 0 ] || fail "--help ended with $status: $err"
 [ -z "$err" ] || fail "--help wrote to standard error: $err"
-[ "$(printf '%s\n' "$out" | head -n 1)" = "Usage: kivrel [options]" ] || fail "--help printed: $out"
-for word in QUORVEL.ini --data-folder --version; do
+[ "$(printf '%s\n' "$out" | head -n 1)" = "Usage: kivrel [options] [FOLDER...]" ] ||
+    fail "--help printed: $out"
+for word in QUORVEL.ini --data-folder --version FOLDER Enter F6 Alt+Backspace Ctrl+O Ctrl+V Ctrl+N; do
     printf '%s\n' "$out" | grep -q -e "$word" || fail "--help does not mention $word"
 done
 
@@ -50,6 +51,11 @@ for option in --help --version; do
     [ -s "$scratch/out" ] || fail "$option with a dead display printed nothing"
     rm -f "$scratch/out" "$scratch/err"
 done
+
+# A missing folder is refused, naming it; with nothing left to open the status is 2.
+run no-such-folder
+[ "$status" -eq 2 ] || fail "a missing folder ended with $status"
+printf '%s\n' "$err" | grep -q "^kivrel: no-such-folder: " || fail "the error does not name it: $err"
 
 # None of them made a card file.
 [ -z "$(ls -A "$scratch")" ] || fail "files were left behind: $(ls -A "$scratch")"

@@ -4,6 +4,7 @@
 #include "card/card.h"
 #include "card/cardjournal.h"
 #include "fakeprompts.h"
+#include "numberedcardfile.h"
 #include "render/cardgrid.h"
 #include "testfiles.h"
 
@@ -22,29 +23,11 @@
 namespace
 {
 
-// The test card in card-file form: cell (c, r) holds 10 c + r + 1; the centre is the free square.
-// Cells listed in marked hold the hit marker. With numbers, a [Numbers] section keeps what the
-// marked cells held.
+// The test card: cell (c, r) holds 10 c + r + 1; the centre is the free square, and the cells
+// listed in marked hold the hit marker. With numbers, the card file keeps what they held.
 QByteArray cardFile(const QList<QPoint> &marked = {}, bool numbers = false)
 {
-    QByteArray rows, kept;
-    for (int r = 0; r < 9; ++r) {
-        QByteArray row = "|", keptRow = "|";
-        for (int c = 0; c < 9; ++c) {
-            const bool centre = c == 4 && r == 4;
-            const QByteArray number = QByteArray::number(10 * c + r + 1).rightJustified(4);
-            row += (centre || marked.contains(QPoint(c, r))) ? QByteArray(" ** ") : number;
-            keptRow += centre ? QByteArray(" ** ") : number;
-            row += '|';
-            keptRow += '|';
-        }
-        rows += QByteArray::number(r) + '=' + row + "\r\n";
-        kept += QByteArray::number(r) + '=' + keptRow + "\r\n";
-    }
-    QByteArray text = "[RowData]\r\n" + rows + "[RegStatus]\r\nregistered=1\r\n";
-    if (numbers)
-        text += "[Numbers]\r\n" + kept;
-    return text;
+    return numberedCardFile(1, marked, numbers);
 }
 
 // A card text whose cell (c, r) holds 100 + 10 c + r, with a free square in the centre.
@@ -76,6 +59,8 @@ private slots:
     void undoGivesBackCellsPanelsAndEntry();
     void redoMakesTheStepAgain();
     void checkThatChangesNothingIsNoStep();
+    void markingCheckIsJournaledBeforeTheVerdict();
+    void checkWithoutChangeWritesNothing();
     void stepsAreJournaled();
     void handMarkGivesTheVerdict();
     void unmarkBringsTheNumberBackAndTakesItOutOfTheEntry();
@@ -189,6 +174,38 @@ void TestCardPlay::checkThatChangesNothingIsNoStep()
     // Back before the one check that changed the card; the check of nothing after it is no step.
     QCOMPARE(m_card.cell(1, 1), std::string("  12"));
     QCOMPARE(m_window->entry()->text(), QStringLiteral("99"));
+}
+
+void TestCardPlay::markingCheckIsJournaledBeforeTheVerdict()
+{
+    openWindow(cardFile(), true);
+    std::optional<Card> atVerdict;
+    m_prompts->onMessage = [&](const QString &) {
+        m_journal->flush();
+        atVerdict = m_journal->read();
+    };
+    check("12,13");
+    QCOMPARE(m_prompts->messages().size(), 1);
+    QVERIFY(atVerdict);
+    QCOMPARE(atVerdict->cell(1, 1), std::string(" ** "));
+    QCOMPARE(atVerdict->cell(1, 2), std::string(" ** "));
+    QCOMPARE(atVerdict, std::optional<Card>(m_card));
+}
+
+void TestCardPlay::checkWithoutChangeWritesNothing()
+{
+    openWindow(cardFile(), true);
+    m_journal->remove();
+    check("99,100");
+    m_journal->flush();
+    QVERIFY(!QFile::exists(m_journal->path()));
+    // A field that trims to the marker hits the marked cells again without changing a byte.
+    check("**");
+    m_journal->flush();
+    QVERIFY(!QFile::exists(m_journal->path()));
+    check("99,12");
+    m_journal->flush();
+    QVERIFY(QFile::exists(m_journal->path()));
 }
 
 void TestCardPlay::stepsAreJournaled()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +13,8 @@ class TestCommandLine : public QObject
 private slots:
     void parsesArguments_data();
     void parsesArguments();
+    void cardFoldersAreOpenedOnce_data();
+    void cardFoldersAreOpenedOnce();
     void usageSaysWhereTheCardFileIs();
     void dataFolderFollowsXdgDataHome();
     void enterDataFolderCreatesMissingFolders();
@@ -32,7 +35,7 @@ void TestCommandLine::parsesArguments_data()
     QTest::addColumn<int>("exitStatus");
     QTest::addColumn<QString>("outputStart"); // the first line of what is printed
 
-    const QString usage = QStringLiteral("Usage: kivrel [options]");
+    const QString usage = QStringLiteral("Usage: kivrel [options] [FOLDER...]");
     const QString version = QStringLiteral("kivrel " KIVREL_VERSION);
     // No arguments: the window, as always, in the current folder.
     QTest::newRow("none") << QStringList{} << Action::OpenWindow << false << 0 << QString();
@@ -54,9 +57,13 @@ void TestCommandLine::parsesArguments_data()
     QTest::newRow("value for a flag")
         << QStringList{"--data-folder=/tmp"} << Action::Exit << false << 2
         << QStringLiteral("kivrel: Unexpected value after '--data-folder'.");
-    // A file name is not a card to open: Kivrel takes no arguments.
-    QTest::newRow("argument") << QStringList{"card.txt"} << Action::Exit << false << 2
-                              << QStringLiteral("kivrel: unexpected argument 'card.txt'");
+    // A file that is no card file, or a missing folder, is refused; with nothing left to open
+    // that ends the program.
+    QTest::newRow("card text file") << QStringList{"card.txt"} << Action::Exit << false << 2
+                                    << QStringLiteral("kivrel: card.txt: no such folder");
+    QTest::newRow("folders with the data folder")
+        << QStringList{"--data-folder", "."} << Action::Exit << false << 2
+        << QStringLiteral("kivrel: --data-folder takes no folder");
 }
 
 void TestCommandLine::parsesArguments()
@@ -74,7 +81,56 @@ void TestCommandLine::parsesArguments()
     QCOMPARE(commandLine.exitStatus, exitStatus);
     QCOMPARE(commandLine.output.section(QLatin1Char('\n'), 0, 0), outputStart);
     if (exitStatus == 2) // the usage follows the error
-        QVERIFY(commandLine.output.contains(QStringLiteral("\nUsage: kivrel [options]\n")));
+        QVERIFY(
+            commandLine.output.contains(QStringLiteral("\nUsage: kivrel [options] [FOLDER...]\n")));
+}
+
+void TestCommandLine::cardFoldersAreOpenedOnce_data()
+{
+    // Given relative to a scratch folder with: a/, b/, a/Quorvel.ini, b/QUORVEL.INI, notes.txt,
+    // and link -> a.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("folders"); // relative to the scratch folder
+    QTest::addColumn<QStringList>("refused"); // the arguments named on standard error
+
+    QTest::newRow("two folders") << QStringList{"a", "b"} << QStringList{"a", "b"} << QStringList{};
+    QTest::newRow("a card file stands for its folder, in any case")
+        << QStringList{"a/Quorvel.ini", "b/QUORVEL.INI"} << QStringList{"a", "b"} << QStringList{};
+    QTest::newRow("the same folder twice opens once")
+        << QStringList{"a", "a/", "./a", "link", "a/Quorvel.ini"} << QStringList{"a"}
+        << QStringList{};
+    QTest::newRow("another file and a missing folder are refused")
+        << QStringList{"notes.txt", "a", "missing"} << QStringList{"a"}
+        << QStringList{"notes.txt", "missing"};
+}
+
+void TestCommandLine::cardFoldersAreOpenedOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, refused);
+
+    QTemporaryDir scratch;
+    QDir root(scratch.path());
+    QVERIFY(root.mkpath("a") && root.mkpath("b"));
+    for (const char *file : {"a/Quorvel.ini", "b/QUORVEL.INI", "notes.txt"}) {
+        QFile f(root.filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(root.filePath("a"), root.filePath("link")));
+    QVERIFY(QDir::setCurrent(scratch.path()));
+
+    arguments.prepend(QStringLiteral("kivrel"));
+    const CommandLine commandLine = parseCommandLine(arguments);
+    QCOMPARE(commandLine.action, Action::OpenWindow);
+    QStringList expected;
+    for (const QString &folder : folders)
+        expected << QFileInfo(root.filePath(folder)).canonicalFilePath();
+    QCOMPARE(commandLine.folders, expected);
+    QCOMPARE(commandLine.refused.count(u'\n'), refused.size());
+    for (const QString &argument : refused)
+        QVERIFY2(commandLine.refused.contains("kivrel: " + argument + ": "),
+                 qPrintable(commandLine.refused));
 }
 
 void TestCommandLine::usageSaysWhereTheCardFileIs()

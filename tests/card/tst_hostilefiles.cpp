@@ -7,7 +7,7 @@
 #include "card/cardfile.h"
 #include "card/cardimport.h"
 #include "card/cardsession.h"
-#include "card/currentfolder.h"
+#include "card/cardfolder.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
 #include "processmemory.h"
@@ -331,7 +331,7 @@ void TestHostileFiles::deletedFolderIsNamedInTheSaveError()
     const auto goHome = qScopeGuard([&] { QDir::setCurrent(home); });
     QVERIFY(QDir::setCurrent(folder));
 
-    CurrentFolder current;
+    CardFolder current;
     QCOMPARE(current.path(), folder);
     QVERIFY(QDir().rmdir(folder));
     // The folder is asked for again, and its old path stands in for the one the system lacks.

@@ -1,9 +1,11 @@
-#include "card/currentfolder.h"
+#include "card/cardfolder.h"
 
 #include <QDir>
 
-QString CurrentFolder::path()
+QString CardFolder::path()
 {
+    if (!m_fixedPath.isEmpty())
+        return m_fixedPath;
     const QString now = QDir::currentPath();
     if (!QDir::isAbsolutePath(now) && !m_lastPath.isEmpty())
         return m_lastPath;
