@@ -74,6 +74,7 @@ private slots:
     void celebrationBlocksUndoAndNewCards();
     void undoKeysFromTheEntryAndTheGrid();
     void f6SwitchesBetweenEntryAndGrid();
+    void shiftF10OpensTheMenuOnceOnTheCurrentCell();
 
 private:
     void openWindow(const QByteArray &cardFileText, bool withJournal = false);
@@ -452,6 +453,30 @@ void TestCardPlay::f6SwitchesBetweenEntryAndGrid()
     m_window->grid()->setFocus();
     QTest::keyClick(m_window->grid(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_window->entry());
+}
+
+void TestCardPlay::shiftF10OpensTheMenuOnceOnTheCurrentCell()
+{
+    openWindow(cardFile({QPoint(2, 3)}, true));
+    QMenu *menu = menuAt(0, 0);
+    QSignalSpy shown(menu, &QMenu::aboutToShow);
+    CardGrid *grid = m_window->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(3, 2));
+    // A key press that the platform has not turned into a context menu request, as on X11.
+    QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(QApplication::activePopupWidget(), menu);
+    // Its items are the current cell's: a marked cell whose number is known.
+    QVERIFY(!play().markAction()->isVisible());
+    QVERIFY(play().unmarkAction()->isEnabled());
+    menu->hide();
+    QCOMPARE(shown.count(), 1);
+    // Shift+F10 in the entry field is the field's own.
+    m_window->entry()->setFocus();
+    QTest::keyClick(m_window->entry(), Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(!menu->isVisible());
 }
 
 QTEST_MAIN(TestCardPlay)
