@@ -6,12 +6,16 @@ JOBS   ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build run test test-default test-asan test-fuzz fuzz bench clean
+.PHONY: all deps deps-test configure build run test test-default test-asan test-fuzz fuzz bench clean
 
 all: build
 
 deps:
 	@./scripts/install-deps
+
+# The packages that only the tests use come with the test targets, not with `make run`.
+deps-test:
+	@./scripts/install-deps --test
 
 configure: deps
 	@cmake --preset $(PRESET) >/dev/null
@@ -32,10 +36,10 @@ test:
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory test-fuzz
 
-test-default: build
+test-default: deps-test build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
-test-asan: deps
+test-asan: deps-test
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)

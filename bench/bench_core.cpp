@@ -5,8 +5,10 @@
 // - the card text import against a plain read of the same 200 MB files, and its peak memory;
 // - the import of a 2 GB card text file whose card lines come last: its time and peak memory;
 // - the card file's load and save beside 2,500 to 40,000 foreign keys;
-// - the card journal: a check that writes it, and the durable write itself (QSaveFile and fsync),
-//   which runs off the GUI thread.
+// - the card journal: a check that writes it, and the durable write itself (fdatasync, rename and
+//   the folder's fsync), which runs off the GUI thread;
+// - a save at close as the user waits for it: the card file durable, its folder flushed, then the
+//   journal removed.
 // After Google Benchmark's own table it prints each figure with its target and PASS or FAIL, and
 // exits non-zero when a figure fails.
 #include "card/card.h"
@@ -14,8 +16,8 @@
 #include "card/cardimport.h"
 #include "card/cardjournal.h"
 #include "card/cardsession.h"
+#include "card/durablefile.h"
 #include "card/journalformat.h"
-#include "card/journalwriter.h"
 #include "card/rowformat.h"
 #include "check/drawcheck.h"
 #include "examplecard.h"
@@ -104,7 +106,8 @@ void checkWithoutJournal(benchmark::State &state)
     }
 }
 
-// What the journal's writer does for each card: QSaveFile, fdatasync, rename, fsync of the folder.
+// What the journal's writer does for each card: a temporary file, fdatasync, rename, fsync of the
+// folder.
 // Done on the GUI thread, this would be the check's delay.
 void durableJournalWrite(benchmark::State &state)
 {
@@ -113,13 +116,13 @@ void durableJournalWrite(benchmark::State &state)
     const QString path = dir.filePath("card.journal");
     QString error;
     for (auto _ : state)
-        if (!writeFileDurably(path, bytes, &error))
+        if (!writeFileDurably(path, bytes, systemFileSystem(), &error))
             state.SkipWithError(qPrintable(error));
     state.counters["bytes"] = double(bytes.size());
 }
 
-// What the start-up adds on the GUI thread: make the folder, take the lock (which Qt flushes to the
-// disk) and read the journal left by an earlier run.
+// What the start-up adds on the GUI thread: take the lock (open its file and flock it) and read the
+// journal left by an earlier run.
 void openJournal(benchmark::State &state)
 {
     QTemporaryDir stateDir;
@@ -258,6 +261,29 @@ void benchmarkCardFileSave(benchmark::State &state, int foreignKeys)
     state.counters["foreign keys"] = foreignKeys;
 }
 
+// A save at close with a journal, as the user waits for it: the card file written to a temporary
+// file, flushed, renamed and its folder flushed; then the card file flushed once more and the
+// journal removed, and the journal's folder flushed.
+void saveAtClose(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    writeCardFile(dir.path(), 0);
+    FakePrompts prompts;
+    const Card card = numberedCard();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CardJournal journal(dir.filePath("kivrel"));
+        if (!journal.open(journaledCardFile(dir.path())))
+            std::abort();
+        journal.write(card);
+        journal.flush();
+        prompts.setAnswers({Prompts::Answer::Yes});
+        state.ResumeTiming();
+        closeCardFile(card, prompts, dir.path(), QLocale::system(), &journal);
+        prompts.clearShown();
+    }
+}
+
 struct ImportRun {
     double seconds = -1;
     long peakKib = -1; // the peak resident memory the import adds
@@ -379,6 +405,10 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->MinTime(2.0);
+    benchmark::RegisterBenchmark("card file/save at close", saveAtClose)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(2.0);
     for (const auto &[name, path] : bigFiles) {
         benchmark::RegisterBenchmark(("plain read/" + name).c_str(), plainRead, path)
             ->Unit(benchmark::kMillisecond)
@@ -462,8 +492,13 @@ int main(int argc, char **argv)
                     t.at("journal/open at start-up").real * 1e3);
     if (has("journal/durable write"))
         std::printf("%-60s %10.3f ms  (off the GUI thread, not judged)\n",
-                    "journal: durable write (QSaveFile + fsync)",
+                    "journal: durable write (fdatasync, rename, folder fsync)",
                     t.at("journal/durable write").real * 1e3);
+    // The user waits for it once, as the window closes.
+    if (has("card file/save at close"))
+        std::printf("%-60s %10.3f ms  (once, at close; not judged)\n",
+                    "card file: save at close (folder fsync, journal removed)",
+                    t.at("card file/save at close").real * 1e3);
     for (const auto &[name, path] : bigFiles) {
         if (!has("import/" + name) || !has("plain read/" + name))
             continue;

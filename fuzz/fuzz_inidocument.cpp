@@ -1,5 +1,7 @@
 // The INI reader and writer on arbitrary bytes: writing back is stable, the card's writes land
-// where a read finds them, and every line they do not replace survives in its order.
+// where a read finds them, values read as the reading rule says (blanks around them trimmed, one
+// pair of equal quotation marks dropped, then cut), and every line the writes do not replace
+// survives in its order.
 #include "card/inidocument.h"
 
 #include <algorithm>
@@ -32,7 +34,22 @@ struct Write {
     const char *section;
     const char *key;
     std::string value;
+    std::string expected; // what a read gives
 };
+
+// The reading rule, written out on its own: the value without the blanks around it; without the
+// marks when it is two bytes or more and begins and ends with the same mark; then cut.
+std::string valueAsRead(std::string_view written)
+{
+    const auto first = written.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    written = written.substr(first, written.find_last_not_of(" \t") - first + 1);
+    if (written.size() >= 2 && (written.front() == '"' || written.front() == '\'') &&
+        written.front() == written.back())
+        written = written.substr(1, written.size() - 2);
+    return std::string(written.substr(0, IniDocument::MaxValueLength));
+}
 
 } // namespace
 
@@ -48,18 +65,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
 
     std::vector<Write> writes;
-    for (int row = 0; row < 9; ++row)
-        writes.push_back({"RowData", nullptr, "|" + std::to_string(row) + "  |"});
     const char *rowKeys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8"};
-    for (int row = 0; row < 9; ++row)
-        writes[std::size_t(row)].key = rowKeys[row];
-    writes.push_back({"RegStatus", "registered", "1"});
-    writes.push_back({"DateStatus", "LastUpDate", "2024/03/09"});
+    for (int row = 0; row < 9; ++row) {
+        const std::string text = "|" + std::to_string(row) + "  |";
+        writes.push_back({"RowData", rowKeys[row], text, text});
+    }
+    writes.push_back({"RegStatus", "registered", "1", "1"});
+    writes.push_back({"DateStatus", "LastUpDate", "2024/03/09", "2024/03/09"});
+    // The input's first line as a value, read by the rule; and between single marks, which keep
+    // every byte of it, blanks at its ends included.
+    const std::string firstLine(input.substr(0, input.find_first_of("\r\n")));
+    writes.push_back({"Fuzz", "Quoted", firstLine, valueAsRead(firstLine)});
+    const std::string marked = firstLine.substr(0, IniDocument::MaxValueLength);
+    writes.push_back({"Fuzz", "Marked", "'" + marked + "'", marked});
 
     for (const auto &write : writes)
         ini.writeString(write.section, write.key, write.value);
     for (const auto &write : writes)
-        if (ini.readString(write.section, write.key, "missing") != write.value)
+        if (ini.readString(write.section, write.key, "missing") != write.expected)
             std::abort();
 
     // Every line that no write could replace (a key line of one of the written keys) is still
@@ -96,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
         ++next;
     }
-    if (after.size() > before.size() + 3 + writes.size())
+    if (after.size() > before.size() + 4 + writes.size())
         std::abort();
 
     // Written once more from its own text, the document reads the same values.
@@ -104,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto again =
         IniDocument::parse(std::string_view(rewritten.constData(), std::size_t(rewritten.size())));
     for (const auto &write : writes)
-        if (again.readString(write.section, write.key, "missing") != write.value)
+        if (again.readString(write.section, write.key, "missing") != write.expected)
             std::abort();
     return 0;
 }

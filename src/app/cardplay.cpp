@@ -330,6 +330,13 @@ bool CardPlay::eventFilter(QObject *watched, QEvent *event)
         return key == (Qt::ALT | Qt::Key_Backspace) ||
                key == (Qt::ALT | Qt::SHIFT | Qt::Key_Backspace);
     }
+    if (watched == m_widgets.grid && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->keyCombination() == (Qt::SHIFT | Qt::Key_F10)) {
+        // Qt makes a context menu request of the Menu key only; Shift+F10 is the other key for it.
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QCoreApplication::sendEvent(watched, &request);
+        return true;
+    }
     if (event->type() != QEvent::ContextMenu)
         return QObject::eventFilter(watched, event);
     if (isCelebrating())

@@ -95,7 +95,7 @@ void CardWindows::onClosing(OpenCard &card)
 {
     card.isOpen = false;
     card.dialogs->shutBoxesFromNowOn();
-    m_game.removeCard(card.window->play());
+    updateTitles();
     if (openCount() == 0) {
         // Qt's quit after the last window's close is a posted event that the next event loop to
         // start drops (a celebration's next wait), so the quit goes as a queued call, which no
@@ -138,8 +138,10 @@ void CardWindows::updateTitles()
                     break;
                 }
             title += QStringLiteral(" — ") + name;
-            card->dialogs->setCardName(QDir::toNativeSeparators(card->window->folder()));
         }
+        // The boxes of one card say which card they are about while several are open.
+        card->dialogs->setCardName(
+            several ? QDir::toNativeSeparators(card->window->folder()) : QString());
         if (several && m_checked) {
             const LineEvaluation lines = evaluateLines(card->card);
             title += lines.isComplete()

@@ -82,6 +82,21 @@ private:
     bool m_quitSeen = false;
 };
 
+// The file dialog, modal for the whole application, for one file or one folder; what was chosen,
+// or nothing when the user cancelled.
+std::optional<QString> runFileDialog(QFileDialog::FileMode mode)
+{
+    QFileDialog fileDialog;
+    fileDialog.setWindowModality(Qt::ApplicationModal);
+    fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
+    fileDialog.setFileMode(mode);
+    if (mode == QFileDialog::Directory)
+        fileDialog.setOption(QFileDialog::ShowDirsOnly);
+    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return fileDialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 Dialogs::Dialogs()
@@ -139,27 +154,15 @@ std::optional<QString> Dialogs::chooseCardTextFile()
 {
     if (areBoxesShut())
         return std::nullopt;
-    QFileDialog fileDialog;
-    fileDialog.setWindowModality(Qt::ApplicationModal);
-    fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
     // AnyFile takes a typed name that does not exist; opening it then fails with the reason.
-    fileDialog.setFileMode(QFileDialog::AnyFile);
-    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return fileDialog.selectedFiles().constFirst();
+    return runFileDialog(QFileDialog::AnyFile);
 }
 
 std::optional<QString> Dialogs::chooseCardFolder()
 {
     if (areBoxesShut())
         return std::nullopt;
-    QFileDialog fileDialog;
-    fileDialog.setWindowModality(Qt::ApplicationModal);
-    fileDialog.setFileMode(QFileDialog::Directory);
-    fileDialog.setOption(QFileDialog::ShowDirsOnly);
-    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return fileDialog.selectedFiles().constFirst();
+    return runFileDialog(QFileDialog::Directory);
 }
 
 std::unique_ptr<ProgressReport> Dialogs::startProgress(const QString &text)

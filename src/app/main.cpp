@@ -8,6 +8,7 @@
 #include "desktop/applicationicon.h"
 
 #include <cstdio>
+#include <optional>
 #include <QApplication>
 #include <QLocale>
 
@@ -19,14 +20,16 @@ int main(int argc, char *argv[])
     if (const auto status = applyCommandLine(argc, argv, folders))
         return *status;
 
-    // Without a display Qt would abort with a long explanation; one line says it better.
-    if (const auto problem =
-            missingDisplay([](const char *name) { return qEnvironmentVariable(name); })) {
+    // Without a display that answers, Qt would abort with a long explanation; one line says it
+    // better. The probe's X connection stays open until Qt has made its own.
+    std::optional<SystemDisplays> displays(std::in_place);
+    if (const auto problem = unusableDisplay(*displays)) {
         std::fprintf(stderr, "kivrel: %s\n", qPrintable(*problem));
         return 1;
     }
 
     QApplication application(argc, argv);
+    displays.reset();
     // The title of the plain box and the error box. No display name is set: Qt would append it to
     // every window title.
     QApplication::setApplicationName(ApplicationTitle);

@@ -164,8 +164,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->setAccepted(choiceDone);
     if (!choiceDone)
         return;
-    // The card is done with: no box of this window may stand alone now, and its part of the
-    // game ends.
+    // The card is done with: its part of the game ends, and no box of this window may stand alone
+    // now.
+    m_play->game().removeCard(m_play);
     emit closing();
 }
 

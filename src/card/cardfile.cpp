@@ -3,6 +3,7 @@
 #include "card/apperror.h"
 #include "card/card.h"
 #include "card/cp932.h"
+#include "card/durablefile.h"
 #include "card/inidocument.h"
 #include "card/progressreport.h"
 #include "card/regularfile.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace
 {
@@ -73,9 +73,11 @@ std::optional<std::string> readCardFileText(const QString &path, ProgressReport 
 }
 
 // Applies change to the card file's text and replaces the file in one step: the new text goes to
-// a temporary file beside it, which is renamed over the card file only once it is complete, so a
-// failure at any point leaves the old file exactly as it was.
-template <typename Change> void rewriteCardFile(const QString &dir, Change change)
+// a temporary file beside it, which is renamed over the card file only once it is complete and on
+// the disk, so a failure at any point leaves the old file exactly as it was; the rename is flushed
+// to the disk before this returns.
+template <typename Change>
+void rewriteCardFile(const QString &dir, FileSystem &files, Change change)
 {
     const QString path = resolveCardFile(dir, CardFileWriteName);
     const QFileInfo info(path);
@@ -92,14 +94,9 @@ template <typename Change> void rewriteCardFile(const QString &dir, Change chang
     }
     change(ini);
 
-    // Unbuffered, because a buffered QSaveFile commits a file that a full disk cut short; written
-    // straight through, a short write shows in the count and the old file is kept.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !ini.writeTo(file)) {
-        file.cancelWriting();
-        throwCannotWrite(dir);
-    }
-    if (!file.commit())
+    QString error;
+    if (!writeFileDurably(
+            path, [&ini](QIODevice &device) { return ini.writeTo(device); }, files, &error))
         throwCannotWrite(dir);
 }
 
@@ -238,9 +235,9 @@ std::string CardFile::savedDateText() const
     return m_savedDate;
 }
 
-void saveCardFile(const Card &card, const QString &dir, const QLocale &locale)
+void saveCardFile(const Card &card, const QString &dir, const QLocale &locale, FileSystem &files)
 {
-    rewriteCardFile(dir, [&](IniDocument &ini) {
+    rewriteCardFile(dir, files, [&](IniDocument &ini) {
         std::vector<std::string> keys, rows;
         std::vector<IniDocument::KeyValue> pairs;
         for (int row = 0; row < Card::Size; ++row) {
@@ -266,9 +263,9 @@ void saveCardFile(const Card &card, const QString &dir, const QLocale &locale)
     });
 }
 
-void initialiseCardFile(const QString &dir)
+void initialiseCardFile(const QString &dir, FileSystem &files)
 {
-    rewriteCardFile(dir, [](IniDocument &ini) {
+    rewriteCardFile(dir, files, [](IniDocument &ini) {
         ini.eraseSection(RowSection);
         ini.eraseSection(NumbersSection);
         ini.eraseSection(DateSection);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "card/card.h"
+#include "card/durablefile.h"
 
 #include <array>
 #include <QLocale>
@@ -60,15 +61,18 @@ private:
     std::string m_savedDate;
 };
 
-// The writes replace the card file in one step and keep every line of it that they do not
-// change. Each throws AppError("<path> に書き込めません") when the file cannot be replaced, also
-// when it is no regular file or cannot be read whole; the old file then stays exactly as it was.
-// Where dir itself is gone, the message adds that the folder no longer exists.
+// The writes replace the card file in one step (writeFileDurably, through files) and keep every
+// line of it that they do not change; when they return, the new file and its folder are on the
+// disk. Each throws AppError("<path> に書き込めません") when the file cannot be replaced, also
+// when it is no regular file or cannot be read whole; the old file then stays exactly as it was,
+// except after a failed flush of the folder, when the new file may already be in place. Where dir
+// itself is gone, the message adds that the folder no longer exists.
 
 // Writes the card's nine row texts, the flag "1" and today's date in the locale's short format;
 // then the nine rows of its kept texts to [Numbers] when some marked cell's number is known, or
 // else erases [Numbers].
-void saveCardFile(const Card &card, const QString &dir, const QLocale &locale);
+void saveCardFile(const Card &card, const QString &dir, const QLocale &locale,
+                  FileSystem &files = systemFileSystem());
 
 // Erases the rows, the numbers and the date and writes the flag "0".
-void initialiseCardFile(const QString &dir);
+void initialiseCardFile(const QString &dir, FileSystem &files = systemFileSystem());

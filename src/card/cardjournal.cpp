@@ -2,6 +2,7 @@
 
 #include "card/card.h"
 #include "card/cardfile.h"
+#include "card/filelock.h"
 #include "card/journalformat.h"
 #include "card/journalwriter.h"
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 QString journalFolder(const QString &xdgStateHome, const QString &home)
 {
@@ -25,7 +25,10 @@ QString journaledCardFile(const QString &dir)
     return QFileInfo(resolveCardFile(dir, CardFileWriteName)).absoluteFilePath();
 }
 
-CardJournal::CardJournal(QString folder) : m_folder(std::move(folder)) {}
+CardJournal::CardJournal(QString folder, FileSystem &files)
+    : m_folder(std::move(folder)), m_files(files)
+{
+}
 
 CardJournal::~CardJournal()
 {
@@ -53,32 +56,32 @@ bool CardJournal::open(const QString &cardFilePath)
         reportOnce(QStringLiteral("cannot write the journal %1 (%2); the game goes on without it")
                        .arg(m_path, reason));
     };
-    // Without a journal or a lock there is nothing to resume and no other Kivrel to yield to yet:
-    // the folder and the lock, whose file is flushed to the disk, are left to the writer's thread,
-    // before its first write, so the window's start does not wait for the disk.
+    // Without a journal or a lock file there is nothing to resume and no other Kivrel to yield to
+    // yet: the folder and the lock are left to the writer's thread, before its first write, so
+    // the window's start does not wait for the disk.
     if (!QFileInfo::exists(m_path) && !QFileInfo::exists(lockPath())) {
-        m_writer = std::make_unique<JournalWriter>(m_path, onFailure, [this] { return lock(); });
+        m_writer =
+            std::make_unique<JournalWriter>(m_path, m_files, onFailure, [this] { return lock(); });
         return true;
     }
     if (!lock())
         return false;
-    m_writer = std::make_unique<JournalWriter>(m_path, onFailure);
+    m_writer = std::make_unique<JournalWriter>(m_path, m_files, onFailure);
     return true;
 }
 
 bool CardJournal::lock()
 {
-    if (!QDir().mkpath(m_folder)) {
+    // Made durably, so that a power cut cannot take the folder, and the journal in it, away.
+    if (!makeFolderDurably(m_folder, m_files)) {
         reportOnce(QStringLiteral("cannot make the journal folder %1; the game goes on without a "
                                   "journal")
                        .arg(m_folder));
         return false;
     }
-    auto lock = std::make_unique<QLockFile>(lockPath());
-    // Only a lock whose process is gone is stale: a game may run for hours.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError)
+    auto lock = std::make_unique<FileLock>(lockPath());
+    if (lock->status() != FileLock::Status::Held) {
+        if (lock->status() == FileLock::Status::HeldElsewhere)
             reportOnce(QStringLiteral("another Kivrel holds the journal of %1; this one keeps none")
                            .arg(m_cardFilePath));
         else
@@ -127,7 +130,13 @@ void CardJournal::remove()
 {
     if (!holdsLock())
         return;
-    if (!removeFileDurably(m_path))
+    QString reason;
+    if (!syncFileDurably(m_cardFilePath, m_files, &reason)) {
+        reportOnce(QStringLiteral("cannot flush the card file (%1); its journal %2 stays")
+                       .arg(reason, m_path));
+        return;
+    }
+    if (!removeFileDurably(m_path, m_files))
         reportOnce(QStringLiteral("cannot remove the journal %1").arg(m_path));
 }
 

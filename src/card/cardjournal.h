@@ -1,13 +1,15 @@
 #pragma once
 
+#include "card/durablefile.h"
+
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <QString>
 
 class Card;
+class FileLock;
 class JournalWriter;
-class QLockFile;
 
 // The folder of the card journals: $XDG_STATE_HOME/kivrel, or ~/.local/state/kivrel where
 // XDG_STATE_HOME is unset or not an absolute path. Empty when neither gives an absolute path.
@@ -20,13 +22,14 @@ QString journaledCardFile(const QString &dir);
 // The journal of the card in play: the whole card, written after every change, so that a run
 // that ends without a close (a crash, a kill, a power cut) can be resumed. One journal per card
 // file, in the journal folder, named for the card file's absolute path and held by the running
-// Kivrel through a lock file beside it. Writes go to the disk off the caller's thread; a journal
+// Kivrel through an operating-system lock on a file beside it (FileLock), which ends with the
+// process however the process ends. Writes go to the disk off the caller's thread; a journal
 // that cannot be kept is said once on standard error and never stops the game.
 class CardJournal
 {
 public:
-    // Keeps journals in folder; with an empty folder it keeps none.
-    explicit CardJournal(QString folder = {});
+    // Keeps journals in folder, changing files through files; with an empty folder it keeps none.
+    explicit CardJournal(QString folder = {}, FileSystem &files = systemFileSystem());
     // The card last written reaches the disk first; then the lock is let go.
     ~CardJournal();
 
@@ -34,11 +37,11 @@ public:
     CardJournal &operator=(const CardJournal &) = delete;
 
     // Takes the journal of the card file at cardFilePath (absolute) for this run, making the
-    // folder as needed; a lock left by a process that is gone is taken over. False when another
-    // running Kivrel holds it or the folder cannot be used: this journal then reads nothing and
-    // writes and removes nothing. When neither the journal nor its lock file is there yet, the
-    // folder and the lock are taken on the writer's thread before the first write, and a failure
-    // then is said on standard error as here, with the same outcome.
+    // folder as needed; a lock file left by a process that is gone is taken over, whatever it
+    // holds. False when another running Kivrel holds it or the folder cannot be used: this journal
+    // then reads nothing and writes and removes nothing. When neither the journal nor its lock
+    // file is there yet, the folder and the lock are taken on the writer's thread before the first
+    // write, and a failure then is said on standard error as here, with the same outcome.
     bool open(const QString &cardFilePath);
     bool isOpen() const { return m_writer != nullptr; }
 
@@ -48,7 +51,10 @@ public:
     void write(const Card &card);
     // Returns once the card last written is on disk, or its write failed.
     void flush();
-    // Deletes the journal once the queued writes are done; a later write makes it again.
+    // Deletes the journal once the queued writes are done and the card file is on the disk (its
+    // data and its folder flushed), so that a power cut can never leave the journal gone and the
+    // card file older than it; a later write makes it again. When the card file cannot be flushed,
+    // the journal stays, and that is said on standard error.
     void remove();
     // Stops journaling: waits for the queued writes and lets the lock go. Later writes are
     // dropped, so a run that has closed leaves no journal behind.
@@ -57,6 +63,8 @@ public:
     // Where the journal of the card file opened last lives; empty before open().
     QString path() const { return m_path; }
     QString lockPath() const;
+    // What the journal changes files through; the card file's writes go through it as well.
+    FileSystem &files() const { return m_files; }
 
 private:
     // Makes the folder and takes the lock, saying why not on standard error.
@@ -69,7 +77,8 @@ private:
     QString m_folder;
     QString m_cardFilePath;
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock; // set on the writer's thread when taken before a write
+    FileSystem &m_files;
+    std::unique_ptr<FileLock> m_lock; // set on the writer's thread when taken before a write
     std::unique_ptr<JournalWriter> m_writer;
     std::atomic<bool> m_reported{false};
 };

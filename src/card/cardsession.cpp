@@ -40,14 +40,15 @@ bool resumeInterruptedGame(Card &card, Prompts &prompts, CardJournal &journal, c
 
 // Asks whether to save the card, else whether to initialise the card file, else says the file
 // stays as it is, and carries out the choice.
-void closeByChoice(const Card &card, Prompts &prompts, const QString &dir, const QLocale &locale)
+void closeByChoice(const Card &card, Prompts &prompts, const QString &dir, const QLocale &locale,
+                   FileSystem &files)
 {
     if (prompts.question(QStringLiteral("INIFILEに保存しますか？")) == Prompts::Answer::Yes) {
-        saveCardFile(card, dir, locale);
+        saveCardFile(card, dir, locale, files);
         return;
     }
     if (prompts.question(QStringLiteral("INIFILEを初期化しますか？")) == Prompts::Answer::Yes) {
-        initialiseCardFile(dir);
+        initialiseCardFile(dir, files);
         return;
     }
     prompts.message(Prompts::Box::Information, QStringLiteral("INIFILEを変更しません。"));
@@ -96,7 +97,7 @@ void closeCardFile(const Card &card, Prompts &prompts, const QString &dir, const
 {
     // Not reached when the card file cannot be written: the window stays open, and the journal
     // with it.
-    closeByChoice(card, prompts, dir, locale);
+    closeByChoice(card, prompts, dir, locale, journal ? journal->files() : systemFileSystem());
     if (journal) {
         journal->remove();
         journal->close();

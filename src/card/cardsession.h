@@ -28,6 +28,7 @@ void runCardImport(Card &card, Prompts &prompts);
 // Close: asks whether to save the card, else whether to initialise the card file, else says the
 // file stays as it is. Throws AppError("<path> に書き込めません") when the file cannot be
 // replaced; the old file then stays exactly as it was. Once the user's choice is done, whichever
-// it was, the journal is removed.
+// it was, the journal is removed; the card file is written through the journal's files(), and is
+// on the disk before the journal goes.
 void closeCardFile(const Card &card, Prompts &prompts, const QString &dir,
                    const QLocale &locale = QLocale::system(), CardJournal *journal = nullptr);

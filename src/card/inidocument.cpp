@@ -56,6 +56,16 @@ bool isBlank(std::string_view line)
     return trimBlanks(line).empty();
 }
 
+// A value as a read gives it: one pair of equal quotation marks around the trimmed value is
+// dropped, the blanks inside them stay, and then the length limit applies.
+std::string_view readValue(std::string_view trimmed, std::size_t maxLength)
+{
+    if (trimmed.size() >= 2 && (trimmed.front() == '"' || trimmed.front() == '\'') &&
+        trimmed.back() == trimmed.front())
+        trimmed = trimmed.substr(1, trimmed.size() - 2);
+    return trimmed.substr(0, maxLength);
+}
+
 } // namespace
 
 IniDocument IniDocument::parse(std::string_view text)
@@ -146,7 +156,7 @@ std::vector<std::optional<std::string>> IniDocument::readValues(std::span<const 
         for (std::size_t i = 0; i < keys.size(); ++i)
             if (!values[i] && sections[sectionOf[i]].current &&
                 equalsIgnoringCase(pair->key, keys[i].key))
-                values[i] = std::string(pair->value.substr(0, MaxValueLength));
+                values[i] = std::string(readValue(pair->value, MaxValueLength));
     }
     return values;
 }

@@ -15,7 +15,9 @@ class QIODevice;
 //
 // - "[name]" starts a section; "key=value" lines follow it. Section and key names match without
 //   regard to (ASCII) case; the first of several equal sections or keys is the one that counts.
-// - A value is the text after the first "=" without the blanks around it, cut at 2047 bytes.
+// - A value is the text after the first "=" without the blanks around it; when what is left is at
+//   least two bytes long and begins and ends with the same quotation mark (" or '), those two
+//   marks are dropped; then it is cut at 2047 bytes. Writes add no marks.
 // - Lines end at CR LF, LF or CR when read and at CR LF when written; every line that is neither
 //   touched by a write nor in an erased section is written back unchanged.
 //

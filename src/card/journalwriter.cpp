@@ -1,58 +1,13 @@
 #include "card/journalwriter.h"
 
-#include <fcntl.h>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "card/durablefile.h"
+
 #include <QThread>
-#include <unistd.h>
 
-namespace
-{
-
-// A rename or a removal reaches the disk with the folder's own entries.
-void syncFolderOf(const QString &path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-} // namespace
-
-bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error)
-{
-    // Unbuffered, so that a short write on a full disk shows in the count. commit() flushes the
-    // data to the disk (fdatasync) before it renames the temporary file over the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    syncFolderOf(path);
-    return true;
-}
-
-bool removeFileDurably(const QString &path)
-{
-    if (!QFile::remove(path))
-        return !QFileInfo::exists(path);
-    syncFolderOf(path);
-    return true;
-}
-
-JournalWriter::JournalWriter(QString path, FailureHandler onFailure, PrepareFunction prepare)
-    : m_path(std::move(path)), m_onFailure(std::move(onFailure)), m_prepare(std::move(prepare)),
-      m_thread(QThread::create([this] { run(); }))
+JournalWriter::JournalWriter(QString path, FileSystem &files, FailureHandler onFailure,
+                             PrepareFunction prepare)
+    : m_path(std::move(path)), m_files(files), m_onFailure(std::move(onFailure)),
+      m_prepare(std::move(prepare)), m_thread(QThread::create([this] { run(); }))
 {
     m_thread->start();
 }
@@ -97,7 +52,7 @@ void JournalWriter::run()
         if (!m_prepared)
             m_prepared = !m_prepare || m_prepare();
         QString reason;
-        if (*m_prepared && !writeFileDurably(m_path, bytes, &reason) && m_onFailure)
+        if (*m_prepared && !writeFileDurably(m_path, bytes, m_files, &reason) && m_onFailure)
             m_onFailure(reason);
 
         lock.relock();

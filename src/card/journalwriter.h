@@ -8,29 +8,23 @@
 #include <QString>
 #include <QWaitCondition>
 
+class FileSystem;
 class QThread;
 
-// Writes a file atomically and durably: the bytes go to a temporary file beside it, which is
-// flushed to the disk and renamed over the file, and the rename is flushed too. False, with the
-// reason in error, when any step fails; the old file then stays as it was.
-bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error);
-
-// Removes a file and flushes its folder, so the removal survives a power cut. True when the file
-// is gone.
-bool removeFileDurably(const QString &path);
-
 // Writes the newest bytes posted to one file on a thread of its own, so that the caller never
-// waits for the disk. Bytes posted while a write runs replace each other: only the last of them
-// is written next. onFailure runs on the writer's thread with the reason of each failed write.
-// prepare, when given, runs on the writer's thread before the first write; when it says false,
-// nothing is ever written, and posts are dropped.
+// waits for the disk; each write goes through writeFileDurably with files. Bytes posted while a
+// write runs replace each other: only the last of them is written next. onFailure runs on the
+// writer's thread with the reason of each failed write. prepare, when given, runs on the writer's
+// thread before the first write; when it says false, nothing is ever written, and posts are
+// dropped.
 class JournalWriter
 {
 public:
     using FailureHandler = std::function<void(const QString &reason)>;
     using PrepareFunction = std::function<bool()>;
 
-    JournalWriter(QString path, FailureHandler onFailure, PrepareFunction prepare = {});
+    JournalWriter(QString path, FileSystem &files, FailureHandler onFailure,
+                  PrepareFunction prepare = {});
     // Writes what is still posted, then stops the thread.
     ~JournalWriter();
 
@@ -46,6 +40,7 @@ private:
     void run();
 
     const QString m_path;
+    FileSystem &m_files;
     const FailureHandler m_onFailure;
     const PrepareFunction m_prepare;
     std::optional<bool> m_prepared; // the writer's thread only

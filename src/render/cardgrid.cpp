@@ -6,6 +6,7 @@
 #include "render/steadypalette.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPaintEvent>
@@ -115,6 +116,33 @@ bool CardGrid::viewportEvent(QEvent *event)
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         return QAbstractScrollArea::viewportEvent(event);
     return QTableView::viewportEvent(event);
+}
+
+namespace
+{
+
+// A box or a menu over the window took the keyboard, or gave it back: the focus stays with the
+// grid within its window.
+bool focusStaysInTheWindow(const QFocusEvent &event)
+{
+    return event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
+}
+
+} // namespace
+
+// The view repaints itself whenever it takes or loses the focus. A verdict's box or the grid's
+// menu would so take a hand mark's blue disc off its cell, the current one, at once; the focus
+// rectangle stays in place until the grid really loses the focus.
+void CardGrid::focusInEvent(QFocusEvent *event)
+{
+    if (!focusStaysInTheWindow(*event))
+        QTableView::focusInEvent(event);
+}
+
+void CardGrid::focusOutEvent(QFocusEvent *event)
+{
+    if (!focusStaysInTheWindow(*event))
+        QTableView::focusOutEvent(event);
 }
 
 void CardGrid::paintEvent(QPaintEvent *event)

@@ -38,6 +38,20 @@ run --no-such-option
 printf '%s\n' "$err" | grep -q "no-such-option" || fail "the error does not name the option: $err"
 printf '%s\n' "$err" | grep -q "^Usage: kivrel" || fail "no usage on standard error: $err"
 
+# With a display that nothing serves, --help and --version still print and end without trying it.
+number=389
+while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
+    number=$((number + 1))
+done
+for option in --help --version; do
+    status=0
+    (cd "$scratch" && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:$number \
+        timeout 10 "$kivrel" "$option" >"$scratch/out" 2>"$scratch/err") || status=$?
+    [ "$status" -eq 0 ] || fail "$option with a dead display ended with $status: $(cat "$scratch/err")"
+    [ -s "$scratch/out" ] || fail "$option with a dead display printed nothing"
+    rm -f "$scratch/out" "$scratch/err"
+done
+
 # A missing folder is refused, naming it; with nothing left to open the status is 2.
 run no-such-folder
 [ "$status" -eq 2 ] || fail "a missing folder ended with $status"

@@ -245,7 +245,7 @@ close "$second" Escape Escape Return-info # leave unchanged: removes nothing of 
 ls "$journals"/*.journal >/dev/null 2>&1 || fail "the second kivrel removed the first's journal"
 grep -q "another Kivrel" "$d/stderr" || fail "the second kivrel did not say why it keeps none"
 wait_marks 4
-# Once the first is gone, its lock is stale and its journal is offered.
+# Once the first is gone, killed, the kernel has let its lock go and its journal is offered.
 kill_hard "$first"
 start "$d"
 press Escape 確認 "$pid"

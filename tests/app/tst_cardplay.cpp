@@ -4,6 +4,7 @@
 #include "card/card.h"
 #include "card/cardjournal.h"
 #include "fakeprompts.h"
+#include "numberedcardfile.h"
 #include "render/cardgrid.h"
 #include "testfiles.h"
 
@@ -22,29 +23,11 @@
 namespace
 {
 
-// The test card in card-file form: cell (c, r) holds 10 c + r + 1; the centre is the free square.
-// Cells listed in marked hold the hit marker. With numbers, a [Numbers] section keeps what the
-// marked cells held.
+// The test card: cell (c, r) holds 10 c + r + 1; the centre is the free square, and the cells
+// listed in marked hold the hit marker. With numbers, the card file keeps what they held.
 QByteArray cardFile(const QList<QPoint> &marked = {}, bool numbers = false)
 {
-    QByteArray rows, kept;
-    for (int r = 0; r < 9; ++r) {
-        QByteArray row = "|", keptRow = "|";
-        for (int c = 0; c < 9; ++c) {
-            const bool centre = c == 4 && r == 4;
-            const QByteArray number = QByteArray::number(10 * c + r + 1).rightJustified(4);
-            row += (centre || marked.contains(QPoint(c, r))) ? QByteArray(" ** ") : number;
-            keptRow += centre ? QByteArray(" ** ") : number;
-            row += '|';
-            keptRow += '|';
-        }
-        rows += QByteArray::number(r) + '=' + row + "\r\n";
-        kept += QByteArray::number(r) + '=' + keptRow + "\r\n";
-    }
-    QByteArray text = "[RowData]\r\n" + rows + "[RegStatus]\r\nregistered=1\r\n";
-    if (numbers)
-        text += "[Numbers]\r\n" + kept;
-    return text;
+    return numberedCardFile(1, marked, numbers);
 }
 
 // A card text whose cell (c, r) holds 100 + 10 c + r, with a free square in the centre.
@@ -76,6 +59,8 @@ private slots:
     void undoGivesBackCellsPanelsAndEntry();
     void redoMakesTheStepAgain();
     void checkThatChangesNothingIsNoStep();
+    void markingCheckIsJournaledBeforeTheVerdict();
+    void checkWithoutChangeWritesNothing();
     void stepsAreJournaled();
     void handMarkGivesTheVerdict();
     void unmarkBringsTheNumberBackAndTakesItOutOfTheEntry();
@@ -89,6 +74,7 @@ private slots:
     void celebrationBlocksUndoAndNewCards();
     void undoKeysFromTheEntryAndTheGrid();
     void f6SwitchesBetweenEntryAndGrid();
+    void shiftF10OpensTheMenuOnceOnTheCurrentCell();
 
 private:
     void openWindow(const QByteArray &cardFileText, bool withJournal = false);
@@ -189,6 +175,38 @@ void TestCardPlay::checkThatChangesNothingIsNoStep()
     // Back before the one check that changed the card; the check of nothing after it is no step.
     QCOMPARE(m_card.cell(1, 1), std::string("  12"));
     QCOMPARE(m_window->entry()->text(), QStringLiteral("99"));
+}
+
+void TestCardPlay::markingCheckIsJournaledBeforeTheVerdict()
+{
+    openWindow(cardFile(), true);
+    std::optional<Card> atVerdict;
+    m_prompts->onMessage = [&](const QString &) {
+        m_journal->flush();
+        atVerdict = m_journal->read();
+    };
+    check("12,13");
+    QCOMPARE(m_prompts->messages().size(), 1);
+    QVERIFY(atVerdict);
+    QCOMPARE(atVerdict->cell(1, 1), std::string(" ** "));
+    QCOMPARE(atVerdict->cell(1, 2), std::string(" ** "));
+    QCOMPARE(atVerdict, std::optional<Card>(m_card));
+}
+
+void TestCardPlay::checkWithoutChangeWritesNothing()
+{
+    openWindow(cardFile(), true);
+    m_journal->remove();
+    check("99,100");
+    m_journal->flush();
+    QVERIFY(!QFile::exists(m_journal->path()));
+    // A field that trims to the marker hits the marked cells again without changing a byte.
+    check("**");
+    m_journal->flush();
+    QVERIFY(!QFile::exists(m_journal->path()));
+    check("99,12");
+    m_journal->flush();
+    QVERIFY(QFile::exists(m_journal->path()));
 }
 
 void TestCardPlay::stepsAreJournaled()
@@ -435,6 +453,30 @@ void TestCardPlay::f6SwitchesBetweenEntryAndGrid()
     m_window->grid()->setFocus();
     QTest::keyClick(m_window->grid(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_window->entry());
+}
+
+void TestCardPlay::shiftF10OpensTheMenuOnceOnTheCurrentCell()
+{
+    openWindow(cardFile({QPoint(2, 3)}, true));
+    QMenu *menu = menuAt(0, 0);
+    QSignalSpy shown(menu, &QMenu::aboutToShow);
+    CardGrid *grid = m_window->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(3, 2));
+    // A key press that the platform has not turned into a context menu request, as on X11.
+    QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(QApplication::activePopupWidget(), menu);
+    // Its items are the current cell's: a marked cell whose number is known.
+    QVERIFY(!play().markAction()->isVisible());
+    QVERIFY(play().unmarkAction()->isEnabled());
+    menu->hide();
+    QCOMPARE(shown.count(), 1);
+    // Shift+F10 in the entry field is the field's own.
+    m_window->entry()->setFocus();
+    QTest::keyClick(m_window->entry(), Qt::Key_F10, Qt::ShiftModifier);
+    QVERIFY(!menu->isVisible());
 }
 
 QTEST_MAIN(TestCardPlay)

@@ -5,6 +5,7 @@
 #include "card/apperror.h"
 #include "card/card.h"
 #include "fakeprompts.h"
+#include "numberedcardfile.h"
 #include "pixels.h"
 #include "render/cardgrid.h"
 #include "render/drawing.h"
@@ -30,31 +31,11 @@ const QColor WhiteDisc(255, 255, 255);
 const QColor BlackDisc(0, 0, 0);
 const QColor BlueDisc(0, 0, 255);
 
-// The test card in card-file form: cell (c, r) holds 10 c + r + 1; the centre is the free square.
-// Cells listed in marked hold the hit marker.
+// The test card: cell (c, r) holds 10 c + r + 1; the centre is the free square, and the cells
+// listed in marked hold the hit marker.
 QByteArray cardFile(const QList<QPoint> &marked = {})
 {
-    QByteArray text = "[RowData]\r\n";
-    for (int r = 0; r < 9; ++r) {
-        QByteArray row = "|";
-        for (int c = 0; c < 9; ++c) {
-            const bool hit = (c == 4 && r == 4) || marked.contains(QPoint(c, r));
-            row += hit ? QByteArray(" ** ") : QByteArray::number(10 * c + r + 1).rightJustified(4);
-            row += '|';
-        }
-        text += QByteArray::number(r) + '=' + row + "\r\n";
-    }
-    return text + "[RegStatus]\r\nregistered=1\r\n";
-}
-
-// Column 0 holds 1 to 9; with all but one of them marked, checking the last completes the line.
-QList<QPoint> column0Except(int row)
-{
-    QList<QPoint> cells;
-    for (int r = 0; r < 9; ++r)
-        if (r != row)
-            cells << QPoint(0, r);
-    return cells;
+    return numberedCardFile(1, marked);
 }
 
 } // namespace

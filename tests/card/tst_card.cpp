@@ -44,11 +44,15 @@ private slots:
     // INI rules.
     void iniReadsValues_data();
     void iniReadsValues();
+    void iniDropsQuotationMarks_data();
+    void iniDropsQuotationMarks();
     void iniWriteKeepsForeignLines();
     void iniEraseRemovesWholeSection();
 
     // Card file.
     void exampleCardFileLoads();
+    void quotedCardFileLoads_data();
+    void quotedCardFileLoads();
     void cardFileFoundWhateverTheCase();
     void flagValues_data();
     void flagValues();
@@ -70,6 +74,7 @@ private slots:
     void closeFlowAsksInOrder_data();
     void closeFlowAsksInOrder();
     void saveKeepsForeignLinesAndFileName();
+    void saveKeepsQuotedLinesAndWritesNoMarks();
     void saveWritesThroughSymbolicLink();
     void cardFileThatIsAFolderFailsTheSave();
     void danglingLinkFailsTheSave();
@@ -186,6 +191,51 @@ void TestCard::iniReadsValues()
              value);
 }
 
+// A value that begins and ends with the same quotation mark loses the two marks, after the blanks
+// around it are gone and before the length limit; nothing else about it changes.
+void TestCard::iniDropsQuotationMarks_data()
+{
+    QTest::addColumn<QByteArray>("line"); // what follows "k=" on the key's line
+    QTest::addColumn<QByteArray>("value");
+
+    QTest::newRow("double") << QByteArray("\"abc\"") << QByteArray("abc");
+    QTest::newRow("single") << QByteArray("'abc'") << QByteArray("abc");
+    QTest::newRow("blanks inside the marks stay")
+        << QByteArray("\"  3 \t\"") << QByteArray("  3 \t");
+    QTest::newRow("blanks outside the marks go")
+        << QByteArray(" \t \"abc\"  \t") << QByteArray("abc");
+    QTest::newRow("only an opening mark") << QByteArray("\"abc") << QByteArray("\"abc");
+    QTest::newRow("only a closing mark") << QByteArray("abc'") << QByteArray("abc'");
+    QTest::newRow("two different marks") << QByteArray("\"abc'") << QByteArray("\"abc'");
+    QTest::newRow("a lone double mark") << QByteArray("\"") << QByteArray("\"");
+    QTest::newRow("a lone single mark, blanks around") << QByteArray("  '  ") << QByteArray("'");
+    QTest::newRow("empty double marks") << QByteArray("\"\"") << QByteArray("");
+    QTest::newRow("empty single marks") << QByteArray("''") << QByteArray("");
+    QTest::newRow("marks inside a value stay") << QByteArray("a\"b\"c") << QByteArray("a\"b\"c");
+    QTest::newRow("a mark after the blank at the end")
+        << QByteArray("abc \"") << QByteArray("abc \"");
+    QTest::newRow("one pair only") << QByteArray("\"\"x\"\"") << QByteArray("\"x\"");
+    QTest::newRow("the other mark inside") << QByteArray("'\"'") << QByteArray("\"");
+    QTest::newRow("code page 932 inside")
+        << QByteArray("\"\x95\x5c\x82\xa0\"") << QByteArray("\x95\x5c\x82\xa0");
+    // Cut first, the closing mark would be gone and both marks would stay.
+    QTest::newRow("marks dropped before the cut")
+        << QByteArray("\"" + QByteArray(3000, 'x') + "\"") << QByteArray(2047, 'x');
+    QTest::newRow("2047 bytes between the marks")
+        << QByteArray("'" + QByteArray(2047, 'x') + "'") << QByteArray(2047, 'x');
+}
+
+void TestCard::iniDropsQuotationMarks()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, value);
+    const auto ini = IniDocument::parse(("[A]\r\nk=" + line + "\r\n[B]\r\n").toStdString());
+    QCOMPARE(QByteArray::fromStdString(ini.readString("A", "k", "default")), value);
+    // The same through the reader of several keys, which the start-up load uses.
+    const IniDocument::Key keys[] = {{"A", "k"}};
+    QCOMPARE(QByteArray::fromStdString(ini.readValues(keys).front().value_or("missing")), value);
+}
+
 void TestCard::iniWriteKeepsForeignLines()
 {
     auto ini =
@@ -224,6 +274,41 @@ void TestCard::exampleCardFileLoads()
     QCOMPARE(card.cell(0, 0), std::string("   3"));
     QCOMPARE(savedDate, std::string("Last Check Date 2024/03/09"));
     QVERIFY(prompts.shown.isEmpty());
+}
+
+// A card file that someone edited by hand, or that another program wrote with quoted values:
+// rows, flag and date all read without their marks.
+void TestCard::quotedCardFileLoads_data()
+{
+    QTest::addColumn<QByteArray>("open");
+    QTest::addColumn<QByteArray>("close");
+
+    QTest::newRow("double marks") << QByteArray("\"") << QByteArray("\"");
+    QTest::newRow("single marks") << QByteArray("'") << QByteArray("'");
+    QTest::newRow("marks with blanks outside them") << QByteArray(" \t\"") << QByteArray("\"  ");
+}
+
+void TestCard::quotedCardFileLoads()
+{
+    QFETCH(QByteArray, open);
+    QFETCH(QByteArray, close);
+    QByteArray text = "[RowData]\r\n";
+    for (int row = 0; row < Card::Size; ++row)
+        text += QByteArray::number(row) + "=" + open +
+                QByteArray::fromStdString(exampleCardRows()[std::size_t(row)]) + close + "\r\n";
+    text += "[RegStatus]\r\nregistered=" + open + "1" + close + "\r\n";
+    text += "[DateStatus]\r\nLastUpDate=" + open + "2024/03/09" + close + "\r\n";
+    QTemporaryDir dir;
+    writeAll(dir.filePath("Quorvel.ini"), text);
+
+    Card card;
+    FakePrompts prompts;
+    const std::string savedDate = loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
+    QVERIFY(prompts.shown.isEmpty()); // no import offered: the card is there
+    QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
+    QCOMPARE(card.cell(0, 0), std::string("   3"));
+    QCOMPARE(card.cell(2, 0), std::string(HitMarker));
+    QCOMPARE(savedDate, std::string("Last Check Date 2024/03/09"));
 }
 
 void TestCard::cardFileFoundWhateverTheCase()
@@ -585,6 +670,32 @@ void TestCard::saveKeepsForeignLinesAndFileName()
     QCOMPARE(QFile::permissions(path) & 0x7777, QFile::ReadOwner | QFile::WriteOwner |
                                                     QFile::ReadUser | QFile::WriteUser |
                                                     QFile::ReadGroup);
+}
+
+// A save writes no marks around its own values, and every line of others stays byte for byte,
+// quoted or not.
+void TestCard::saveKeepsQuotedLinesAndWritesNoMarks()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("QUORVEL.ini");
+    const QByteArray others = "[Notes]\r\nwho=\"me\"\r\nwhat = ' a b '  \r\nhalf=\"open\r\n";
+    writeAll(path, others + "[RowData]\r\n0=\"|   1|\"\r\n[RegStatus]\r\nregistered='1'\r\n");
+
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
+
+    const QByteArray after = readAll(path);
+    QVERIFY(after.startsWith(others + "[RowData]\r\n0=|   3|  15| ** |  31|"));
+    QVERIFY(after.contains("\r\n[RegStatus]\r\nregistered=1\r\n"));
+    QVERIFY(!after.mid(others.size()).contains('"'));
+    QVERIFY(!after.mid(others.size()).contains('\''));
+
+    Card loaded;
+    FakePrompts starting;
+    loadCardAtStartup(loaded, starting, dir.path(), QLocale("ja_JP"));
+    QVERIFY(starting.shown.isEmpty());
+    QCOMPARE(rowsOf(loaded), rowsOf(exampleCard()));
 }
 
 void TestCard::saveWritesThroughSymbolicLink()

@@ -1,6 +1,7 @@
 #include "card/card.h"
 #include "card/cardjournal.h"
 #include "card/cardsession.h"
+#include "card/filelock.h"
 #include "card/journalformat.h"
 #include "check/drawcheck.h"
 #include "examplecard.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -73,6 +73,47 @@ std::optional<Card> journalIn(const QString &folder, const QString &dir)
     return journal.open(journaledCardFile(dir)) ? journal.read() : std::nullopt;
 }
 
+// Another Kivrel's hold on the journal of the card file in dir: a process of its own, started and
+// let go at once, that takes the journal, writes markedCard() to it and holds it until it is
+// stopped or killed.
+class OtherRun
+{
+public:
+    OtherRun(const QString &folder, const QString &dir)
+    {
+        m_process.setProgram(QStringLiteral(JOURNAL_HOLDER));
+        m_process.setArguments({folder, dir});
+        m_process.start();
+    }
+    ~OtherRun()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Lets it take the journal.
+    void go() { m_process.write("go\n"); }
+    // Whether it holds the journal: "held" or "yielded", once it has tried.
+    QByteArray answer()
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(10000))
+                return "no answer";
+        return m_process.readLine().trimmed();
+    }
+    // What it said on standard error so far.
+    QByteArray said() { return m_process.readAllStandardError(); }
+    // Ends it as a power cut or SIGKILL would, without a close.
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
+
 // A check as the window makes it: the drawn numbers in entry marked on the card, and the card
 // journaled when the check changed it.
 CheckOutcome checkAndJournal(Card &card, CardJournal &journal, std::string_view entry)
@@ -121,7 +162,12 @@ private slots:
 
     // Other runs and failures.
     void journalHeldByARunningKivrelIsLeftAlone();
+    void twoLiveRunsExcludeEachOther();
+    void killedRunsJournalIsOffered();
+    void staleLockIsTakenOver_data();
     void staleLockIsTakenOver();
+    void runsStartedAtOnceLetOneHoldTheJournal_data();
+    void runsStartedAtOnceLetOneHoldTheJournal();
     void withoutAJournalTheLockWaitsForTheFirstWrite();
     void lockTakenElsewhereBeforeTheFirstWriteIsLeftAlone();
     void unusableJournalDoesNotStopTheGame_data();
@@ -449,11 +495,13 @@ void TestCardJournal::everyCloseRemovesTheJournal()
     prompts.setAnswers(answers);
     closeCardFile(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     QVERIFY(!QFile::exists(journal.path()));
-    QVERIFY(!QFile::exists(journal.lockPath()));
+    // The lock file stays, let go.
+    QCOMPARE(FileLock(journal.lockPath()).status(), FileLock::Status::Held);
     // Nothing after the close brings it back, not even a check run inside the celebration's wait.
     checkAndJournal(card, journal, "15");
     journal.flush();
-    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(journal.lockPath()).fileName()});
 }
 
 void TestCardJournal::failedSaveKeepsTheJournal()
@@ -479,8 +527,8 @@ void TestCardJournal::journalHeldByARunningKivrelIsLeftAlone()
     const QString path = leaveJournal(m_folder, m_dir->path(), markedCard());
     const QByteArray before = readAll(path);
     // The first run, still going: this process holds the lock, as a live kivrel would.
-    QLockFile held(path + ".lock");
-    QVERIFY(held.tryLock(0));
+    const FileLock held(path + ".lock");
+    QCOMPARE(held.status(), FileLock::Status::Held);
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^kivrel: another Kivrel holds"));
     CardJournal journal(m_folder);
@@ -495,19 +543,45 @@ void TestCardJournal::journalHeldByARunningKivrelIsLeftAlone()
     QCOMPARE(readAll(path), before);
 }
 
-void TestCardJournal::staleLockIsTakenOver()
+void TestCardJournal::twoLiveRunsExcludeEachOther()
 {
     writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
-    const QString path = leaveJournal(m_folder, m_dir->path(), markedCard());
-    // The lock of a run that was killed: its process is gone.
-    QProcess gone;
-    gone.start("true");
-    QVERIFY(gone.waitForStarted());
-    const qint64 pid = gone.processId();
-    QVERIFY(gone.waitForFinished());
-    writeAll(path + ".lock",
-             QByteArray::number(pid) + "\nKivrel\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    const QString path = leaveJournal(m_folder, m_dir->path(), exampleCard());
+    {
+        // This run first: the other one yields and leaves the journal alone.
+        CardJournal journal(m_folder);
+        QVERIFY(journal.open(journaledCardFile(m_dir->path())));
+        OtherRun other(m_folder, m_dir->path());
+        other.go();
+        QCOMPARE(other.answer(), QByteArray("yielded"));
+        QVERIFY(other.said().startsWith("kivrel: another Kivrel holds the journal"));
+        QCOMPARE(journal.read(), std::optional<Card>(exampleCard()));
+    }
 
+    // The other one first, in the same folder: this one yields, asks nothing and keeps nothing.
+    OtherRun other(m_folder, m_dir->path());
+    other.go();
+    QCOMPARE(other.answer(), QByteArray("held"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^kivrel: another Kivrel holds"));
+    CardJournal journal(m_folder);
+    FakePrompts prompts;
+    Card card;
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(card, exampleCard());
+    QVERIFY(prompts.shown.isEmpty());
+    journal.flush();
+    QCOMPARE(readAll(path), encodeJournal(journaledCardFile(m_dir->path()), markedCard()));
+}
+
+void TestCardJournal::killedRunsJournalIsOffered()
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    OtherRun killed(m_folder, m_dir->path());
+    killed.go();
+    QCOMPARE(killed.answer(), QByteArray("held"));
+    killed.kill();
+
+    // The kernel let its lock go with it: the next start takes the journal and offers its card.
     CardJournal journal(m_folder);
     FakePrompts prompts;
     prompts.setAnswers({Answer::Yes});
@@ -517,8 +591,80 @@ void TestCardJournal::staleLockIsTakenOver()
     QCOMPARE(card, markedCard());
 }
 
-// The normal start, after a normal close: nothing touches the disk until the first write, which
-// makes the folder and takes the lock.
+void TestCardJournal::staleLockIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("lockFile");
+    // What a lock file of a run that is gone may hold: a process id, an application name, a host
+    // name and a machine id, or less, or anything.
+    QProcess gone;
+    gone.start("true");
+    QVERIFY(gone.waitForStarted());
+    const QByteArray pid = QByteArray::number(gone.processId());
+    QVERIFY(gone.waitForFinished());
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    QTest::newRow("a process that is gone") << pid + "\nKivrel\n" + host + "\n";
+    // A home folder shared over the network, or kept through a reinstall: the process id cannot be
+    // checked there, and this one's own is alive.
+    QTest::newRow("another machine's id")
+        << QByteArray::number(QCoreApplication::applicationPid()) + "\nKivrel\nother-host\n" +
+               QByteArray(32, 'f') + "\n";
+    QTest::newRow("empty, from a crash while it was made") << QByteArray();
+    static const char garbage[] = "\0\xff\xfe\n\n-1\nKivrel";
+    QTest::newRow("garbage") << QByteArray(garbage, sizeof garbage - 1);
+}
+
+void TestCardJournal::staleLockIsTakenOver()
+{
+    QFETCH(QByteArray, lockFile);
+    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    const QString path = leaveJournal(m_folder, m_dir->path(), markedCard());
+    writeAll(path + ".lock", lockFile);
+
+    CardJournal journal(m_folder);
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    Card card;
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(prompts.dialogTexts(), QStringList{Question});
+    QCOMPARE(card, markedCard());
+    // Held now, and the next run yields to this one.
+    QCOMPARE(FileLock(path + ".lock").status(), FileLock::Status::HeldElsewhere);
+}
+
+void TestCardJournal::runsStartedAtOnceLetOneHoldTheJournal_data()
+{
+    QTest::addColumn<bool>("lockFileThere");
+    // Without a lock file, each run makes the folder and the lock file on its writer's thread.
+    QTest::newRow("first runs ever") << false;
+    QTest::newRow("a lock file left") << true;
+}
+
+void TestCardJournal::runsStartedAtOnceLetOneHoldTheJournal()
+{
+    QFETCH(bool, lockFileThere);
+    constexpr int Rounds = 4;
+    constexpr int Runs = 6;
+    for (int round = 0; round < Rounds; ++round) {
+        QTemporaryDir state;
+        const QString folder = state.filePath("kivrel");
+        if (lockFileThere)
+            leaveJournal(folder, m_dir->path(), exampleCard());
+        std::vector<std::unique_ptr<OtherRun>> runs;
+        for (int i = 0; i < Runs; ++i)
+            runs.push_back(std::make_unique<OtherRun>(folder, m_dir->path()));
+        for (auto &run : runs)
+            run->go();
+        QByteArrayList answers;
+        for (auto &run : runs)
+            answers << run->answer();
+        QCOMPARE(answers.count("held"), 1);
+        QCOMPARE(answers.count("yielded"), Runs - 1);
+    }
+}
+
+// The first start for a card file, with neither a journal nor a lock file: nothing touches the disk
+// until the first write, which makes the folder and takes the lock. (A close leaves the lock file,
+// which later starts lock at once.)
 void TestCardJournal::withoutAJournalTheLockWaitsForTheFirstWrite()
 {
     CardJournal journal(m_folder);
@@ -532,11 +678,11 @@ void TestCardJournal::withoutAJournalTheLockWaitsForTheFirstWrite()
     QVERIFY(QFileInfo::exists(journal.lockPath()));
     QCOMPARE(journal.read(), std::optional<Card>(markedCard()));
     // Held: another run now yields to this one.
-    QLockFile other(journal.lockPath());
-    QVERIFY(!other.tryLock(0));
+    QCOMPARE(FileLock(journal.lockPath()).status(), FileLock::Status::HeldElsewhere);
     journal.remove();
     journal.close();
-    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(journal.lockPath()).fileName()});
 }
 
 // Another Kivrel that takes the lock between this one's start and its first write keeps its
@@ -546,8 +692,8 @@ void TestCardJournal::lockTakenElsewhereBeforeTheFirstWriteIsLeftAlone()
     CardJournal journal(m_folder);
     QVERIFY(journal.open(journaledCardFile(m_dir->path())));
     QVERIFY(QDir().mkpath(m_folder));
-    QLockFile held(journal.lockPath());
-    QVERIFY(held.tryLock(0));
+    const FileLock held(journal.lockPath());
+    QCOMPARE(held.status(), FileLock::Status::Held);
     writeAll(journal.path(), encodeJournal(journaledCardFile(m_dir->path()), exampleCard()));
     const QByteArray before = readAll(journal.path());
 

@@ -80,6 +80,7 @@ private slots:
     void saveWritesNumbersOnlyWhenOneIsKnown_data();
     void saveWritesNumbersOnlyWhenOneIsKnown();
     void savedNumbersReadBack();
+    void quotedNumbersReadBack();
     void fileWithoutNumbersLoads();
     void rowDisagreeingWithRowDataLosesItsNumbers_data();
     void rowDisagreeingWithRowDataLosesItsNumbers();
@@ -213,6 +214,33 @@ void TestCardNumbers::savedNumbersReadBack()
     QCOMPARE(card.knownNumber(0, 0), std::optional<std::string_view>("   3"));
     QCOMPARE(card.knownNumber(2, 0), std::optional<std::string_view>("  25"));
     QCOMPARE(card.knownNumber(4, 4), std::nullopt);
+}
+
+// [Numbers] goes through the same INI reader as the other sections: its values lose their marks.
+void TestCardNumbers::quotedNumbersReadBack()
+{
+    QTemporaryDir dir;
+    save(markedExampleCard(), dir.path());
+    const QByteArray saved = readAll(dir.filePath("QUORVEL.ini"));
+    const qsizetype numbersAt = saved.indexOf("[Numbers]\r\n");
+    QVERIFY(numbersAt >= 0);
+    QByteArray quoted = saved.left(numbersAt);
+    for (const QByteArray &line : saved.mid(numbersAt).split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        quoted += equals < 0
+                      ? line
+                      : line.left(equals + 1) + "'" + line.mid(equals + 1).chopped(1) + "'  \r";
+        quoted += '\n';
+    }
+    quoted.chop(1);
+    QVERIFY(quoted.contains("\r\n0='|   3|  15|  25|"));
+    writeAll(dir.filePath("QUORVEL.ini"), quoted);
+
+    Card card;
+    FakePrompts prompts;
+    loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
+    QCOMPARE(keptRowsOf(card), keptRowsOf(markedExampleCard()));
+    QCOMPARE(card.knownNumber(2, 0), std::optional<std::string_view>("  25"));
 }
 
 void TestCardNumbers::fileWithoutNumbersLoads()

@@ -355,6 +355,49 @@ private slots:
         const QPoint between = grid.viewport()->mapTo(&grid, grid.cellRect(3, 3).center());
         QVERIFY(screen.pixelColor(between) != QColor(0, 0, 255));
     }
+
+    // A box or menu that takes the keyboard from the focused grid, and gives it back, leaves a
+    // picture painted now on the screen: a hit marked by hand on the current cell stays blue
+    // under its verdict's box.
+    void paintedNowOutlivesAWindowOverTheFocusedGrid_data()
+    {
+        QTest::addColumn<bool>("popup");
+        QTest::newRow("box") << false;
+        QTest::newRow("menu") << true;
+    }
+
+    void paintedNowOutlivesAWindowOverTheFocusedGrid()
+    {
+        QFETCH(bool, popup);
+        Card card;
+        card.setCell(2, 3, " ** ");
+        CardGrid grid(card);
+        QVERIFY(showOnScreen(grid, Focus::Active));
+        grid.setCardShown(true);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(2, 3).center());
+        QVERIFY(grid.hasFocus());
+        grid.paintCellNow(2, 3, {RedFill, QColor(0, 0, 255), {}});
+
+        QWidget other(nullptr, popup ? Qt::Popup : Qt::Window);
+        other.setGeometry(grid.geometry().translated(grid.width() + 20, 0));
+        other.show();
+        if (popup) {
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+        } else {
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        QCoreApplication::sendPostedEvents();
+        other.close();
+        if (!popup) {
+            grid.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&grid));
+        }
+        QTRY_VERIFY(grid.hasFocus());
+        QCoreApplication::sendPostedEvents();
+        const QPoint disc = grid.viewport()->mapTo(&grid, grid.cellRect(2, 3).center());
+        const QImage screen = grid.screen()->grabWindow(grid.winId()).toImage();
+        QCOMPARE(screen.pixelColor(disc), QColor(0, 0, 255));
+    }
 };
 
 QTEST_MAIN(TestCellGrid)

@@ -1,0 +1,223 @@
+#include "app/cardplay.h"
+#include "app/game.h"
+#include "app/mainwindow.h"
+#include "app/statusbar.h"
+#include "card/card.h"
+#include "card/cardjournal.h"
+#include "fakeprompts.h"
+#include "numberedcardfile.h"
+#include "render/cardgrid.h"
+#include "testfiles.h"
+
+#include <array>
+#include <memory>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+QByteArray cardFile(int first, const QList<QPoint> &marked = {})
+{
+    return numberedCardFile(first, marked);
+}
+
+} // namespace
+
+// Three cards in one game: one entry, one check with one verdict, one undo history.
+class TestGame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void typingInOneEntryTypesInAll();
+    void checkMarksEveryCardAndGivesOneVerdict();
+    void bingoCelebratesOnlyWhereItIsAndCongratulatesOnce();
+    void bingosOnTwoCardsCelebrateInTurn();
+    void everyCardIsJournaledBeforeTheVerdict();
+    void oneUndoTakesBackTheCheckOnEveryCard();
+    void undoTakesBackTheLastStepWhicheverCard();
+    void closedCardLeavesTheHistory();
+
+private:
+    // Opens the three windows on card files with the given texts.
+    void open(const std::array<QByteArray, 3> &files);
+    void check(int window, const QString &entry);
+    Card &card(int i) { return m_cards[std::size_t(i)]; }
+    MainWindow &window(int i) { return *m_windows[std::size_t(i)]; }
+    FakePrompts &prompts(int i) { return *m_prompts[std::size_t(i)]; }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Game> m_game;
+    std::array<Card, 3> m_cards;
+    std::array<std::unique_ptr<FakePrompts>, 3> m_prompts;
+    std::array<std::unique_ptr<CardJournal>, 3> m_journals;
+    std::array<std::unique_ptr<MainWindow>, 3> m_windows;
+    std::array<int, 3> m_waits{};
+};
+
+void TestGame::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_game = std::make_unique<Game>();
+    m_waits = {};
+}
+
+void TestGame::cleanup()
+{
+    for (auto &window : m_windows)
+        window.reset();
+    for (auto &journal : m_journals)
+        journal.reset();
+    m_game.reset();
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestGame::open(const std::array<QByteArray, 3> &files)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QString folder = m_dir->filePath(QString::number(i + 1));
+        QVERIFY(QDir().mkpath(folder));
+        writeAll(folder + "/QUORVEL.ini", files[std::size_t(i)]);
+        m_cards[std::size_t(i)] = Card();
+        m_prompts[std::size_t(i)] = std::make_unique<FakePrompts>();
+        m_journals[std::size_t(i)] = std::make_unique<CardJournal>(m_dir->filePath("state"));
+        m_windows[std::size_t(i)] = std::make_unique<MainWindow>(
+            card(i), prompts(i), m_journals[std::size_t(i)].get(),
+            [this, i](auto, auto) { ++m_waits[std::size_t(i)]; }, m_game.get(), folder);
+        window(i).show();
+    }
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(QTest::qWaitForWindowExposed(&window(i)));
+}
+
+void TestGame::check(int i, const QString &entry)
+{
+    window(i).entry()->setText(entry);
+    QTest::keyClick(window(i).entry(), Qt::Key_Return);
+}
+
+void TestGame::typingInOneEntryTypesInAll()
+{
+    open({cardFile(1), cardFile(1), cardFile(1)});
+    QTest::keyClicks(window(1).entry(), "12,3");
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(window(i).entry()->text(), QStringLiteral("12,3"));
+    window(2).entry()->clear();
+    QCOMPARE(window(0).entry()->text(), QString());
+}
+
+void TestGame::checkMarksEveryCardAndGivesOneVerdict()
+{
+    // 12 is on cards 1 and 2; 105 on card 3 alone. Card 2 has three in column 0 already.
+    open({cardFile(1), cardFile(1, {{0, 0}, {0, 1}, {0, 2}}), cardFile(100)});
+    check(2, "12,105");
+    QCOMPARE(card(0).cell(1, 1), std::string(" ** "));
+    QCOMPARE(card(1).cell(1, 1), std::string(" ** "));
+    QCOMPARE(card(2).cell(0, 5), std::string(" ** "));
+    QCOMPARE(window(0).statusPanel(StatusBar::Panel::Hits)->text(), QStringLiteral("hit      12"));
+    QCOMPARE(window(2).statusPanel(StatusBar::Panel::Hits)->text(), QStringLiteral("hit      105"));
+    // One box, in the window where the check was made, for the best card: card 2, with three
+    // marks in column 0 (and on its diagonal once 12 is marked), needs six more.
+    QCOMPARE(prompts(0).shown, QStringList());
+    QCOMPARE(prompts(1).shown, QStringList());
+    QCOMPARE(prompts(2).messages(), QStringList{"最低あと 6 必要です。"});
+}
+
+void TestGame::bingoCelebratesOnlyWhereItIsAndCongratulatesOnce()
+{
+    open({cardFile(1), cardFile(1, column0Except(3)), cardFile(1, column0Except(8))});
+    check(0, "9");
+    QCOMPARE(m_waits[0], 0);
+    QCOMPARE(m_waits[1], 0);
+    QCOMPARE(m_waits[2], 5); // a second for each letter of BINGO
+    QCOMPARE(prompts(0).shown, QStringList());
+    QCOMPARE(prompts(1).shown, QStringList());
+    QCOMPARE(prompts(2).messages(), QStringList{"おめでとうございます。"});
+}
+
+void TestGame::bingosOnTwoCardsCelebrateInTurn()
+{
+    open({cardFile(1, column0Except(8)), cardFile(1), cardFile(1, column0Except(8))});
+    QStringList order;
+    prompts(0).onMessage = [&](const QString &text) { order << "1: " + text; };
+    prompts(2).onMessage = [&](const QString &text) { order << "3: " + text; };
+    check(1, "9");
+    QCOMPARE(m_waits[0], 5);
+    QCOMPARE(m_waits[2], 5);
+    QCOMPARE(order, QStringList{"3: おめでとうございます。"});
+}
+
+void TestGame::everyCardIsJournaledBeforeTheVerdict()
+{
+    open({cardFile(1), cardFile(1), cardFile(100)});
+    std::array<std::optional<Card>, 3> atVerdict;
+    prompts(0).onMessage = [&](const QString &) {
+        for (int i = 0; i < 3; ++i) {
+            m_journals[std::size_t(i)]->flush();
+            atVerdict[std::size_t(i)] = m_journals[std::size_t(i)]->read();
+        }
+    };
+    check(0, "12,105");
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(atVerdict[std::size_t(i)], std::optional<Card>(card(i)));
+}
+
+void TestGame::oneUndoTakesBackTheCheckOnEveryCard()
+{
+    open({cardFile(1), cardFile(100), cardFile(1)});
+    check(0, "12");
+    check(1, "12,105");
+    QCOMPARE(card(1).cell(0, 5), std::string(" ** "));
+    // From window 3, which the check did not change.
+    window(2).play()->undoAction()->trigger();
+    QCOMPARE(card(1).cell(0, 5), std::string(" 105"));
+    QCOMPARE(card(0).cell(1, 1), std::string(" ** ")); // the check before stays
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(window(i).entry()->text(), QStringLiteral("12"));
+    window(0).play()->undoAction()->trigger();
+    QCOMPARE(card(0).cell(1, 1), std::string("  12"));
+    QCOMPARE(card(2).cell(1, 1), std::string("  12"));
+}
+
+void TestGame::undoTakesBackTheLastStepWhicheverCard()
+{
+    open({cardFile(1), cardFile(1), cardFile(1)});
+    check(0, "12");
+    window(1).play()->menuFor(3, 3);
+    window(1).play()->markAction()->trigger();
+    QCOMPARE(card(1).cell(3, 3), std::string(" ** "));
+    window(0).play()->undoAction()->trigger();
+    QCOMPARE(card(1).cell(3, 3), std::string("  34"));
+    QCOMPARE(card(0).cell(1, 1), std::string(" ** "));
+}
+
+void TestGame::closedCardLeavesTheHistory()
+{
+    open({cardFile(1), cardFile(1), cardFile(100)});
+    check(0, "12");                  // cards 1 and 2
+    check(0, "12,105");              // card 3 alone
+    window(1).play()->menuFor(3, 3); // card 2 alone
+    window(1).play()->markAction()->trigger();
+
+    prompts(1).setAnswers({Prompts::Answer::No, Prompts::Answer::No});
+    QVERIFY(window(1).close());
+    const Card closed = card(1);
+    // Card 2's mark is gone with it: the next undo takes back card 3's check.
+    window(0).play()->undoAction()->trigger();
+    QCOMPARE(card(2).cell(0, 5), std::string(" 105"));
+    window(0).play()->undoAction()->trigger();
+    QCOMPARE(card(0).cell(1, 1), std::string("  12"));
+    QCOMPARE(card(1), closed); // the closed card is left as it was
+    QVERIFY(!window(0).play()->undoAction()->isEnabled());
+}
+
+QTEST_MAIN(TestGame)
+#include "tst_game.moc"
