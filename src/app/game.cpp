@@ -100,19 +100,34 @@ void Game::check(CardPlay &origin)
         return;
     }
     // Each card with a complete line celebrates in its window, one after another; the last one
-    // congratulates once for all.
+    // congratulates once for all. A window closed meanwhile has left the game: its celebration
+    // is skipped, and where the window to congratulate closed, another one congratulates.
     ++m_celebrations;
     const auto done = qScopeGuard([this] { --m_celebrations; });
-    for (CardPlay *card : bingos) {
-        if (card != bingos.back()) {
+    const auto inGame = [this](CardPlay *card) {
+        return std::ranges::find(m_cards, card) != m_cards.end();
+    };
+    bool congratulated = false;
+    const auto congratulate = [&](CardPlay *card) {
+        card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
+                                description);
+    };
+    for (auto it = bingos.begin(); it != bingos.end(); ++it) {
+        CardPlay *card = *it;
+        if (!inGame(card))
+            continue;
+        if (std::any_of(std::next(it), bingos.end(), inGame)) {
             card->celebrate([] {});
             continue;
         }
-        card->celebrate([card, &description] {
-            card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                                    description);
+        card->celebrate([&, card] {
+            // Closed during its own celebration, the window shuts this box by itself.
+            congratulated = inGame(card);
+            congratulate(card);
         });
     }
+    if (!congratulated && !m_cards.empty())
+        congratulate(inGame(&origin) ? &origin : m_cards.front());
 }
 
 void Game::pushCardStep(const QString &text, CardStep::Part part, const EntryState &entryBefore,

@@ -10,6 +10,7 @@
 #include "testfiles.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <QAction>
 #include <QLabel>
@@ -41,6 +42,8 @@ private slots:
     void checkMarksEveryCardAndGivesOneVerdict();
     void bingoCelebratesOnlyWhereItIsAndCongratulatesOnce();
     void bingosOnTwoCardsCelebrateInTurn();
+    void windowClosedBeforeItsTurnLeavesTheCongratulationToAnother_data();
+    void windowClosedBeforeItsTurnLeavesTheCongratulationToAnother();
     void everyCardIsJournaledBeforeTheVerdict();
     void oneUndoTakesBackTheCheckOnEveryCard();
     void undoTakesBackTheLastStepWhicheverCard();
@@ -61,6 +64,7 @@ private:
     std::array<std::unique_ptr<CardJournal>, 3> m_journals;
     std::array<std::unique_ptr<MainWindow>, 3> m_windows;
     std::array<int, 3> m_waits{};
+    std::function<void(int window)> m_onWait; // runs in each wait of a celebration
 };
 
 void TestGame::init()
@@ -68,6 +72,7 @@ void TestGame::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_game = std::make_unique<Game>();
     m_waits = {};
+    m_onWait = {};
 }
 
 void TestGame::cleanup()
@@ -91,7 +96,12 @@ void TestGame::open(const std::array<QByteArray, 3> &files)
         m_journals[std::size_t(i)] = std::make_unique<CardJournal>(m_dir->filePath("state"));
         m_windows[std::size_t(i)] = std::make_unique<MainWindow>(
             card(i), prompts(i), m_journals[std::size_t(i)].get(),
-            [this, i](auto, auto) { ++m_waits[std::size_t(i)]; }, m_game.get(), folder);
+            [this, i](auto, auto) {
+                ++m_waits[std::size_t(i)];
+                if (m_onWait)
+                    m_onWait(i);
+            },
+            m_game.get(), folder);
         window(i).show();
     }
     for (int i = 0; i < 3; ++i)
@@ -153,6 +163,39 @@ void TestGame::bingosOnTwoCardsCelebrateInTurn()
     QCOMPARE(m_waits[0], 5);
     QCOMPARE(m_waits[2], 5);
     QCOMPARE(order, QStringList{"3: おめでとうございます。"});
+}
+
+void TestGame::windowClosedBeforeItsTurnLeavesTheCongratulationToAnother_data()
+{
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<QString>("congratulated");
+    QTest::newRow("from the first card") << 0 << "1: おめでとうございます。";
+    QTest::newRow("from a card without a line") << 1 << "2: おめでとうございます。";
+}
+
+void TestGame::windowClosedBeforeItsTurnLeavesTheCongratulationToAnother()
+{
+    // Cards 1 and 3 complete a line; card 3's window closes (its card saved) while card 1
+    // celebrates, before its own turn.
+    QFETCH(int, origin);
+    QFETCH(QString, congratulated);
+    open({cardFile(1, column0Except(8)), cardFile(1), cardFile(1, column0Except(8))});
+    prompts(2).setAnswers({Prompts::Answer::Yes});
+    QStringList order;
+    for (int i = 0; i < 3; ++i)
+        prompts(i).onMessage = [&order, i](const QString &text) {
+            order << QString::number(i + 1) + ": " + text;
+        };
+    bool closed = false;
+    m_onWait = [&](int i) {
+        if (i == 0 && !closed)
+            closed = window(2).close();
+    };
+    check(origin, "9");
+    QVERIFY(closed);
+    QCOMPARE(m_waits[0], 5);
+    QCOMPARE(m_waits[2], 0); // no celebration in a closed window
+    QCOMPARE(order, QStringList{congratulated});
 }
 
 void TestGame::everyCardIsJournaledBeforeTheVerdict()
