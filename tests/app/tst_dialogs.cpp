@@ -23,7 +23,9 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QString defaultButton;
-    QPoint offCentre; // from the middle of the screen
+    QString informativeText;
+    QString description; // what a screen reader says after the text
+    QPoint offCentre;    // from the middle of the screen
 };
 
 // Watches for the modal box, records what it shows and presses key in it.
@@ -49,6 +51,8 @@ private:
         for (QAbstractButton *button : box->buttons())
             m_seen.buttons << button->text();
         m_seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        m_seen.informativeText = box->informativeText();
+        m_seen.description = box->accessibleDescription();
         m_seen.offCentre =
             box->frameGeometry().center() - box->screen()->availableGeometry().center();
         QTest::keyClick(box, m_key);
@@ -187,6 +191,54 @@ private slots:
         QVERIFY2(
             seen.offCentre.manhattanLength() <= 2,
             qPrintable(QStringLiteral("%1, %2").arg(seen.offCentre.x()).arg(seen.offCentre.y())));
+        QCOMPARE(seen.informativeText, QString());
+    }
+
+    // While several cards are open, the boxes about one card name its folder under their text;
+    // the plain box of the game names none. A description is not shown but said.
+    void boxesNameTheirCard_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("informativeText");
+        QTest::newRow("question") << "question"
+                                  << "/cards/a";
+        QTest::newRow("question, No the default") << "question no"
+                                                  << "/cards/a";
+        QTest::newRow("information") << "information"
+                                     << "/cards/a";
+        QTest::newRow("error") << "error"
+                               << "/cards/a";
+        QTest::newRow("plain") << "plain" << QString();
+    }
+
+    void boxesNameTheirCard()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, informativeText);
+        using B = Prompts::Box;
+        Dialogs dialogs;
+        dialogs.setCardName(QStringLiteral("/cards/a"));
+        SeenBox seen;
+        BoxAnswerer answerer(Qt::Key_Escape, seen);
+        const QString text = QStringLiteral("最低あと 6 必要です。");
+        const QString said = QStringLiteral("当たった番号: 12 34");
+        if (box == "question")
+            dialogs.question(text);
+        else if (box == "question no")
+            dialogs.question(text, Prompts::Answer::No);
+        else if (box == "information")
+            dialogs.message(B::Information, text, said);
+        else if (box == "error")
+            dialogs.message(B::Error, text, said);
+        else
+            dialogs.message(B::Plain, text, said);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.informativeText, informativeText);
+        if (box.startsWith("question"))
+            QCOMPARE(seen.defaultButton, box == "question no" ? QStringLiteral("いいえ(&N)")
+                                                              : QStringLiteral("はい(&Y)"));
+        else
+            QCOMPARE(seen.description, said);
     }
 
     // Once the application is ending, a box shuts at once without showing: after the window
