@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QUndoStack>
 
 namespace
 {
@@ -40,6 +41,8 @@ CardWindows::CardWindows(QString journalFolder, QObject *parent)
         updateTitles();
     });
     connect(&m_game, &Game::cardsChanged, this, &CardWindows::updateTitles);
+    // A mark by hand, an undo or a new card changes what a card still needs too.
+    connect(&m_game.undoStack(), &QUndoStack::indexChanged, this, &CardWindows::updateTitles);
 }
 
 CardWindows::~CardWindows()
