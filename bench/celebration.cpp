@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     QDir::setCurrent(dir.path());
 
     Card card;
-    FakePrompts dialogs;
+    FakePrompts dialogs; // cancels the import that a folder without a card file offers
     MainWindow form(card, dialogs);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
@@ -44,7 +44,9 @@ int main(int argc, char *argv[])
     QElapsedTimer wall;
     wall.start();
     const double before = cpuSeconds();
-    form.playCelebration();
+    form.playCelebration([&dialogs] {
+        dialogs.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"));
+    });
     const double cpu = cpuSeconds() - before;
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
 

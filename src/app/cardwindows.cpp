@@ -47,7 +47,10 @@ CardWindows::CardWindows(QString journalFolder, QObject *parent)
 
 CardWindows::~CardWindows()
 {
-    // Each window leaves the game before the game goes.
+    // Nothing the game says while it goes reaches the cards, which go first; each window leaves
+    // the game before the game goes.
+    m_game.disconnect(this);
+    m_game.undoStack().disconnect(this);
     for (auto &card : m_cards)
         card->window.reset();
 }

@@ -9,17 +9,8 @@
 # the test.
 set -eu
 
-if [ -z "${KIVREL_UNDER_X:-}" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    mkdir -p "$work/home" "$work/runtime"
-    chmod 700 "$work/runtime"
-    # Nothing of the user's own: a private home and state folder for every kivrel started here.
-    HOME="$work/home" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" \
-        KIVREL_UNDER_X=1 WORK="$work" \
-        timeout 150 xvfb-run -a -s "-noreset -screen 0 1024x768x24" sh "$0" "$@"
-    exit $?
-fi
+. "$(dirname "$0")/under_x.sh"
+under_x 1024x768x24 "$0" "$@"
 
 kivrel=$(realpath "$1")
 closewindow=$(realpath "$2")

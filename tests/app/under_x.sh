@@ -1,0 +1,20 @@
+# Sourced first by the tests that drive the real kivrel on a virtual X display:
+#   . "$(dirname "$0")/under_x.sh"; under_x SCREEN "$0" "$@"
+# The first time through, under_x runs the calling script again under xvfb-run on a screen of
+# SCREEN (WIDTHxHEIGHTxDEPTH), with a private home, state and runtime folder, so that nothing of
+# the user's own is touched, and ends with its status, after 150 s at the most. Inside the second
+# run it returns at once, with $WORK the private folder.
+under_x() {
+    [ -z "${KIVREL_UNDER_X:-}" ] || return 0
+    screen=$1
+    shift
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/home" "$work/runtime"
+    chmod 700 "$work/runtime"
+    status=0
+    HOME="$work/home" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" \
+        KIVREL_UNDER_X=1 WORK="$work" \
+        timeout 150 xvfb-run -a -s "-noreset -screen 0 $screen" sh "$@" || status=$?
+    exit $status
+}
