@@ -24,7 +24,7 @@ struct LineEvaluation;
 // marks by hand, a new card, and the grid's context menu with its keys. Every change to the card
 // is a step on the game's undo stack and is journaled after it is made, undone or redone. Every
 // handler runs inside the error boundary.
-class CardPlay : public QObject
+class CardPlay : public QObject, public PlayedCard
 {
     Q_OBJECT
 
@@ -43,9 +43,8 @@ public:
              Celebrate celebrate);
     ~CardPlay() override;
 
-    Card &card() { return m_card; }
-    const Card &card() const { return m_card; }
-    Prompts &prompts() { return m_prompts; }
+    Card &card() override { return m_card; }
+    Prompts &prompts() override { return m_prompts; }
     Game &game() { return m_game; }
 
     // The menu's actions; their keys work whether the menu is open or not.
@@ -62,16 +61,12 @@ public:
 
     bool isCelebrating() const;
 
-    // For the game and its steps.
-    CardState state() const;
-    // Shows state: the card repainted from it, both panels, and the card journaled.
-    void apply(const CardState &state);
-    // Shows what a check did to this card: every hit painted at once, both panels; journals the
-    // card when the check changed it.
-    void showCheck(const CheckOutcome &outcome);
-    void celebrate(const std::function<void()> &congratulate);
-    // The count box, or the celebration with the congratulation for a complete line.
-    void showVerdict(const LineEvaluation &lines, const QString &description);
+    // The card as the game and its steps reach it.
+    CardState state() const override;
+    void apply(const CardState &state) override;
+    void showCheck(const CheckOutcome &outcome) override;
+    void celebrate(const std::function<void()> &congratulate) override;
+    void showVerdict(const LineEvaluation &lines, const QString &description) override;
 
 public slots:
     // The check button and Enter in the entry field.

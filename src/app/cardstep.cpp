@@ -1,7 +1,5 @@
 #include "app/cardstep.h"
 
-#include "app/cardplay.h"
-
 #include <algorithm>
 
 CardStep::CardStep(const QString &text, std::vector<Part> parts, EntryState before,
@@ -12,7 +10,7 @@ CardStep::CardStep(const QString &text, std::vector<Part> parts, EntryState befo
 {
 }
 
-void CardStep::dropPartOf(const CardPlay *card)
+void CardStep::dropPartOf(const PlayedCard *card)
 {
     std::erase_if(m_parts, [card](const Part &part) { return part.card == card; });
 }

@@ -1,28 +1,11 @@
 #pragma once
 
-#include "card/card.h"
+#include "app/playedcard.h"
 
 #include <functional>
 #include <QString>
 #include <QUndoCommand>
 #include <vector>
-
-class CardPlay;
-
-// What a step changes of one card and what undoing it gives back: the card (each cell's bytes and
-// the numbers kept for them) and its window's two status panels.
-struct CardState {
-    Card card;
-    QString checkedPanel;
-    QString hitsPanel;
-};
-
-// What a step changes of the entry that every window shares: its text, and the text the last
-// check ran on.
-struct EntryState {
-    QString entry;
-    QString lastCheckedEntry;
-};
 
 // One step on the undo stack: a check that changed cards, a mark or unmark by hand, or a new card.
 // It keeps, for each card it changed, the card's state before and after it, and the entry's.
@@ -33,7 +16,7 @@ class CardStep : public QUndoCommand
 {
 public:
     struct Part {
-        CardPlay *card;
+        PlayedCard *card;
         CardState before;
         CardState after;
     };
@@ -44,7 +27,7 @@ public:
              ApplyEntry applyEntry, Shown shown);
 
     // Forgets card's part, once its window has closed. A step left with no part changes nothing.
-    void dropPartOf(const CardPlay *card);
+    void dropPartOf(const PlayedCard *card);
     bool isEmpty() const { return m_parts.empty(); }
 
     void undo() override;

@@ -146,8 +146,8 @@ void CardWindows::updateTitles()
             title += QStringLiteral(" — ") + name;
         }
         // The boxes of one card say which card they are about while several are open.
-        card->dialogs->setCardName(
-            several ? QDir::toNativeSeparators(card->window->folder()) : QString());
+        card->dialogs->setCardName(several ? QDir::toNativeSeparators(card->window->folder())
+                                           : QString());
         if (several && m_checked) {
             const LineEvaluation lines = evaluateLines(card->card);
             title += lines.isComplete()

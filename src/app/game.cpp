@@ -1,6 +1,5 @@
 #include "app/game.h"
 
-#include "app/cardplay.h"
 #include "card/card.h"
 #include "card/cp932.h"
 #include "card/prompts.h"
@@ -27,13 +26,13 @@ Game::Game(QObject *parent) : QObject(parent), m_undoStack(std::make_unique<QUnd
 
 Game::~Game() = default;
 
-void Game::addCard(CardPlay *card)
+void Game::addCard(PlayedCard *card)
 {
     m_cards.push_back(card);
     emit cardsChanged();
 }
 
-void Game::removeCard(CardPlay *card)
+void Game::removeCard(PlayedCard *card)
 {
     if (std::erase(m_cards, card) == 0)
         return;
@@ -58,16 +57,16 @@ void Game::applyEntry(const EntryState &state)
     m_lastCheckedEntry = state.lastCheckedEntry;
 }
 
-void Game::check(CardPlay &origin)
+void Game::check(PlayedCard &origin)
 {
     const QString entry = m_entry;
     const std::string fields = toCp932(entry);
     const EntryState entryBefore{m_lastCheckedEntry, m_lastCheckedEntry};
 
     std::vector<CardStep::Part> parts;
-    std::vector<std::pair<CardPlay *, LineEvaluation>> verdicts;
+    std::vector<std::pair<PlayedCard *, LineEvaluation>> verdicts;
     QStringList numbers;
-    for (CardPlay *card : m_cards) {
+    for (PlayedCard *card : m_cards) {
         CardState before = card->state();
         const CheckOutcome outcome = runCheck(card->card(), fields);
         card->showCheck(outcome);
@@ -86,7 +85,7 @@ void Game::check(CardPlay &origin)
     emit checked();
 
     const QString description = hitsDescription(numbers);
-    std::vector<CardPlay *> bingos;
+    std::vector<PlayedCard *> bingos;
     const LineEvaluation *best = nullptr;
     for (const auto &[card, lines] : verdicts) {
         if (lines.isComplete())
@@ -104,16 +103,16 @@ void Game::check(CardPlay &origin)
     // is skipped, and where the window to congratulate closed, another one congratulates.
     ++m_celebrations;
     const auto done = qScopeGuard([this] { --m_celebrations; });
-    const auto inGame = [this](CardPlay *card) {
+    const auto inGame = [this](PlayedCard *card) {
         return std::ranges::find(m_cards, card) != m_cards.end();
     };
     bool congratulated = false;
-    const auto congratulate = [&](CardPlay *card) {
+    const auto congratulate = [&](PlayedCard *card) {
         card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
                                 description);
     };
     for (auto it = bingos.begin(); it != bingos.end(); ++it) {
-        CardPlay *card = *it;
+        PlayedCard *card = *it;
         if (!inGame(card))
             continue;
         if (std::any_of(std::next(it), bingos.end(), inGame)) {

@@ -7,7 +7,6 @@
 #include <QString>
 #include <vector>
 
-class CardPlay;
 class QUndoStack;
 
 // The cards played together in one process, one window each: every entry field holds the same
@@ -23,9 +22,9 @@ public:
 
     // A card joins when its window is made and leaves when its window closes; the steps then
     // forget its part, and a step left with no part goes.
-    void addCard(CardPlay *card);
-    void removeCard(CardPlay *card);
-    const std::vector<CardPlay *> &cards() const { return m_cards; }
+    void addCard(PlayedCard *card);
+    void removeCard(PlayedCard *card);
+    const std::vector<PlayedCard *> &cards() const { return m_cards; }
 
     // The entry's text, shown in every window's entry field.
     QString entryText() const { return m_entry; }
@@ -35,7 +34,7 @@ public:
     // hits and fills its panels, every journal is written, and then the verdict comes once: each
     // card with a complete line celebrates in its window, one after another, and the
     // congratulation follows once; else the window of origin says what the best card still needs.
-    void check(CardPlay &origin);
+    void check(PlayedCard &origin);
 
     // A step of one card (a mark by hand, a new card), made or to be made.
     void pushCardStep(const QString &text, CardStep::Part part, const EntryState &entryBefore,
@@ -59,7 +58,7 @@ signals:
 private:
     void applyEntry(const EntryState &state);
 
-    std::vector<CardPlay *> m_cards;
+    std::vector<PlayedCard *> m_cards;
     std::unique_ptr<QUndoStack> m_undoStack;
     QString m_entry;
     QString m_lastCheckedEntry;
