@@ -55,19 +55,6 @@ shown() {
     return 1
 }
 
-# press KEY NAME PID: presses KEY in PID's window named NAME.
-press() {
-    w=$(window "$2" "$3")
-    [ -n "$w" ] || fail "no \"$2\" window to press $1 in"
-    xdotool windowfocus --sync "$w" key "$1"
-}
-
-main_window() {
-    w=$(window "Tallyfen for Zennaby" "$1")
-    [ -n "$w" ] || fail "no main window"
-    echo "$w"
-}
-
 # No box of PID asks anything: no "確認" window is open once its main window is up.
 no_question() {
     main_window "$1" >/dev/null

@@ -90,19 +90,6 @@ wait_menus() {
     done
 }
 
-# press KEY NAME PID: presses KEY in PID's window named NAME, once it is there.
-press() {
-    w=$(window "$2" "$3")
-    [ -n "$w" ] || fail "no \"$2\" window to press $1 in"
-    xdotool windowfocus --sync "$w" key "$1"
-}
-
-main_window() {
-    w=$(window "Tallyfen for Zennaby" "$1")
-    [ -n "$w" ] || fail "no main window"
-    echo "$w"
-}
-
 # keys PID KEY...: presses the keys in PID's main window, each after the last has been handled
 # (xdotool waits for nothing of the program).
 keys() {

@@ -1,4 +1,5 @@
-# Sourced first by the tests that drive the real kivrel on a virtual X display:
+# Sourced first by the tests that drive the real kivrel on a virtual X display; the functions
+# below call the test's own window NAME PID and fail MESSAGE.
 #   . "$(dirname "$0")/under_x.sh"; under_x SCREEN "$0" "$@"
 # The first time through, under_x runs the calling script again under xvfb-run on a screen of
 # SCREEN (WIDTHxHEIGHTxDEPTH), with a private home, state and runtime folder, so that nothing of
@@ -17,4 +18,18 @@ under_x() {
         KIVREL_UNDER_X=1 WORK="$work" \
         timeout 150 xvfb-run -a -s "-noreset -screen 0 $screen" sh "$@" || status=$?
     exit $status
+}
+
+# press KEY NAME PID: presses KEY in PID's window named NAME, once it is there.
+press() {
+    w=$(window "$2" "$3")
+    [ -n "$w" ] || fail "no \"$2\" window to press $1 in"
+    xdotool windowfocus --sync "$w" key "$1"
+}
+
+# main_window PID: the id of PID's main window.
+main_window() {
+    w=$(window "Tallyfen for Zennaby" "$1")
+    [ -n "$w" ] || fail "no main window"
+    echo "$w"
 }
