@@ -58,3 +58,5 @@ CheckOutcome runCheck(Card &card, std::string_view entry);
 
 // "最低あと " + (9 - best) + " 必要です。"
 QString missingHitsMessage(int bestLineCount);
+// "最低あと " + missing + " 必要です。"
+QString stillNeededMessage(int missing);

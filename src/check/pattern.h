@@ -1,0 +1,50 @@
+#pragma once
+
+#include "card/card.h"
+
+#include <bitset>
+#include <optional>
+#include <QString>
+#include <vector>
+
+class Card;
+
+// A set of the card's cells: bit Card::entry(column, row) is cell (column, row).
+using CellMask = std::bitset<Card::CellCount>;
+
+// The shape a game is played for, as data: it is complete once `needed` different ways of it are
+// all marked. "1 列" is any one of the 20 lines; "2 列" any two of them; "四隅" its one way, the
+// four corners. 1 <= needed <= ways.size(); no way is empty.
+struct Pattern {
+    QString name;
+    std::vector<CellMask> ways;
+    int needed = 1;
+
+    friend bool operator==(const Pattern &, const Pattern &) = default;
+};
+
+// The patterns every game offers, in the order they are offered; "1 列" first.
+const std::vector<Pattern> &builtInPatterns();
+const Pattern &oneLinePattern();
+const Pattern *findBuiltInPattern(const QString &name);
+
+// A shape of the player's own: complete once all of its cells are marked.
+Pattern shapePattern(const QString &name, const CellMask &cells);
+
+// The marked cells of card.
+CellMask markedCells(const Card &card);
+
+// How far a card is from a pattern.
+struct PatternProgress {
+    // The least number of unmarked cells that would complete the pattern, overlapping cells of its
+    // ways counted once.
+    int missing = 0;
+    // The cells of the best way to it: the `needed` ways that need the fewest, together; of ways
+    // that tie, the first in the pattern's order (by their first way, then their second, ...).
+    CellMask bestCells;
+
+    bool isComplete() const { return missing == 0; }
+};
+
+PatternProgress evaluatePattern(const Pattern &pattern, const CellMask &marked);
+PatternProgress evaluatePattern(const Pattern &pattern, const Card &card);
