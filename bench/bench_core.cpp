@@ -20,6 +20,7 @@
 #include "card/journalformat.h"
 #include "card/rowformat.h"
 #include "check/drawcheck.h"
+#include "check/pattern.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
 #include "processmemory.h"
@@ -147,6 +148,27 @@ void bestLineCount(benchmark::State &state)
         card.setCell(row, row, std::string(HitMarker));
     for (auto _ : state)
         benchmark::DoNotOptimize(bestLineCount(card));
+}
+
+// A check on eight cards as the game makes it: each card marked by a 75-number entry and then
+// counted for the pattern in play.
+void checkEightCards(benchmark::State &state, const char *patternName)
+{
+    const Pattern *pattern = findBuiltInPattern(QString::fromUtf8(patternName));
+    if (!pattern)
+        std::abort();
+    // Each card numbered from a different start, so that the entry leaves each its own marks.
+    std::vector<Card> cards;
+    for (int card = 0; card < 8; ++card)
+        cards.push_back(numberedCard(1 + 9 * card));
+    const std::string entry = entryOf(75);
+    for (auto _ : state) {
+        for (const Card &card : cards) {
+            Card copy = card;
+            benchmark::DoNotOptimize(runCheck(copy, entry));
+            benchmark::DoNotOptimize(evaluatePattern(*pattern, copy));
+        }
+    }
 }
 
 // The plain read the import is measured against: the same file in the same block size.
@@ -392,6 +414,10 @@ int main(int argc, char **argv)
                                      fields)
             ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bestLineCount", bestLineCount);
+    benchmark::RegisterBenchmark("check/8 cards, 1 列", checkEightCards, "1 列")
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("check/8 cards, 3 列", checkEightCards, "3 列")
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("journal/check with journal write", checkWithJournal)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
@@ -478,6 +504,12 @@ int main(int argc, char **argv)
     }
     if (has("bestLineCount"))
         std::printf("%-60s %10.1f ns\n", "bestLineCount", t.at("bestLineCount").cpu * 1e9);
+    if (has("check/8 cards, 1 列") && has("check/8 cards, 3 列")) {
+        std::printf("%-60s %10.3f us\n", "check: 8 cards, 1 列",
+                    t.at("check/8 cards, 1 列").cpu * 1e6);
+        figures.atMost("check: 8 cards, 3 列 / 1 列",
+                       t.at("check/8 cards, 3 列").cpu / t.at("check/8 cards, 1 列").cpu, 1.2, "x");
+    }
     if (has("journal/check with journal write") && has("journal/check without journal")) {
         std::printf("%-60s %10.3f us\n", "journal: check without journal",
                     t.at("journal/check without journal").real * 1e6);
