@@ -9,6 +9,7 @@
 #include "card/cp932.h"
 #include "card/prompts.h"
 #include "check/drawcheck.h"
+#include "check/pattern.h"
 #include "render/cardgrid.h"
 
 #include <QAction>
@@ -88,6 +89,8 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
     // In the entry field Ctrl+V pastes text, as in every text field.
     m_paste = makeAction(QStringLiteral("カードを貼り付け"), grid,
                          {QKeySequence(Qt::CTRL | Qt::Key_V)}, Qt::WidgetWithChildrenShortcut);
+    m_pattern = makeAction(QStringLiteral("役…"), window, {QKeySequence(Qt::CTRL | Qt::Key_P)},
+                           Qt::WindowShortcut);
 
     QUndoStack &steps = m_game.undoStack();
     m_undo->setEnabled(steps.canUndo());
@@ -109,6 +112,8 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
     connect(m_redo, &QAction::triggered, this, unlessCelebrating([this] { m_game.redo(); }));
     connect(m_openAnother, &QAction::triggered, this,
             unlessCelebrating([this] { emit anotherCardWanted(); }));
+    connect(m_pattern, &QAction::triggered, this,
+            unlessCelebrating([this] { emit patternWanted(); }));
 
     // One entry for every card: typing in one window types in all.
     QLineEdit *entry = m_widgets.entry;
@@ -184,10 +189,10 @@ void CardPlay::celebrate(const std::function<void()> &congratulate)
     m_celebrate(congratulate);
 }
 
-void CardPlay::showVerdict(const LineEvaluation &lines, const QString &description)
+void CardPlay::showVerdict(const PatternProgress &progress, const QString &description)
 {
-    if (!lines.isComplete()) {
-        m_prompts.message(Prompts::Box::Plain, missingHitsMessage(lines.bestCount), description);
+    if (!progress.isComplete()) {
+        m_prompts.message(Prompts::Box::Plain, stillNeededMessage(progress.missing), description);
         return;
     }
     celebrate([&] {
@@ -221,7 +226,7 @@ void CardPlay::markCurrentCell()
     if (m_journal)
         m_journal->write(m_card);
     pushStep(QStringLiteral("マーク"), before, entryBefore, CardStep::Shown::Already, state());
-    showVerdict(evaluateLines(m_card), {});
+    showVerdict(evaluatePattern(m_game.pattern(), m_card), {});
 }
 
 void CardPlay::unmarkCurrentCell()
@@ -297,6 +302,8 @@ QMenu *CardPlay::menuFor(int column, int row)
         m_menu->addActions({m_undo, m_redo});
         m_menu->addSeparator();
         m_menu->addActions({m_open, m_paste, m_openAnother});
+        m_menu->addSeparator();
+        m_menu->addAction(m_pattern);
     }
     m_widgets.grid->setCurrentIndex(m_widgets.grid->model()->index(row, column));
     const bool marked = isMarked(m_card.cell(column, row));

@@ -18,7 +18,7 @@ class QWidget;
 class StatusBar;
 struct CardText;
 struct CheckOutcome;
-struct LineEvaluation;
+struct PatternProgress;
 
 // The game on the card of one window, as a part of the game: its hits and panels after a check,
 // marks by hand, a new card, and the grid's context menu with its keys. Every change to the card
@@ -55,6 +55,7 @@ public:
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
     QAction *openAnotherAction() const { return m_openAnother; }
+    QAction *patternAction() const { return m_pattern; }
 
     // The context menu for cell (column, row), its items set for that cell; made when first asked.
     QMenu *menuFor(int column, int row);
@@ -66,7 +67,7 @@ public:
     void apply(const CardState &state) override;
     void showCheck(const CheckOutcome &outcome) override;
     void celebrate(const std::function<void()> &congratulate) override;
-    void showVerdict(const LineEvaluation &lines, const QString &description) override;
+    void showVerdict(const PatternProgress &progress, const QString &description) override;
 
 public slots:
     // The check button and Enter in the entry field.
@@ -77,6 +78,8 @@ public slots:
 signals:
     // "別のカードを開く…": the user wants another card folder opened beside this one.
     void anotherCardWanted();
+    // "役…": the user wants to choose the pattern the game is played for.
+    void patternWanted();
 
 protected:
     // The grid's context menu, from the mouse or the keyboard; the card's undo keys in the entry.
@@ -109,5 +112,6 @@ private:
     QAction *m_open;
     QAction *m_openAnother;
     QAction *m_paste;
+    QAction *m_pattern;
     QMenu *m_menu = nullptr; // made on first use
 };

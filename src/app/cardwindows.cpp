@@ -3,9 +3,12 @@
 #include "app/cardplay.h"
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
+#include "app/patterndialog.h"
+#include "app/patternstore.h"
 #include "card/card.h"
 #include "card/cardjournal.h"
 #include "check/drawcheck.h"
+#include "check/pattern.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,9 +36,15 @@ struct CardWindows::OpenCard {
     bool isOpen = true;
 };
 
-CardWindows::CardWindows(QString journalFolder, QObject *parent)
-    : QObject(parent), m_journalFolder(std::move(journalFolder))
+CardWindows::CardWindows(QString journalFolder, PatternStore &patterns, QObject *parent)
+    : QObject(parent), m_journalFolder(std::move(journalFolder)), m_patterns(patterns)
 {
+    m_game.startWithPattern(m_patterns.patternInPlay());
+    // Chosen, undone or redone, the pattern in play is the one the next run starts with.
+    connect(&m_game, &Game::patternChanged, this, [this] {
+        m_patterns.setPatternInPlay(m_game.pattern());
+        updateTitles();
+    });
     connect(&m_game, &Game::checked, this, [this] {
         m_checked = true;
         updateTitles();
@@ -91,6 +100,8 @@ void CardWindows::open(const QString &folder)
             [this, &opened] { onClosing(opened); });
     connect(opened.window->play(), &CardPlay::anotherCardWanted, this,
             [this, &opened] { chooseAnotherFolder(opened); });
+    connect(opened.window->play(), &CardPlay::patternWanted, this,
+            [this, &opened] { choosePattern(opened); });
     if (index > 0 || m_folderNamesShown)
         place(*opened.window, index);
     updateTitles();
@@ -127,16 +138,28 @@ void CardWindows::chooseAnotherFolder(OpenCard &from)
     open(canonical);
 }
 
+void CardWindows::choosePattern(OpenCard &from)
+{
+    PatternDialog dialog(m_game.pattern(), m_patterns.ownShapes(), from.window.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_patterns.setOwnShapes(dialog.ownShapes());
+    m_game.setPattern(dialog.chosenPattern());
+}
+
 void CardWindows::updateTitles()
 {
     const bool several = openCount() > 1;
+    const Pattern &pattern = m_game.pattern();
+    const bool oneLine = pattern == oneLinePattern();
     for (auto &card : m_cards) {
         if (!card->isOpen || !card->window) // a window still being made is titled once it is
             continue;
         QString title = Title;
+        QString name;
         if (m_folderNamesShown || several) {
             const QFileInfo info(card->window->folder());
-            QString name = info.fileName();
+            name = info.fileName();
             for (auto &other : m_cards)
                 if (other != card && other->isOpen && other->window &&
                     QFileInfo(other->window->folder()).fileName() == name) {
@@ -148,7 +171,15 @@ void CardWindows::updateTitles()
         // The boxes of one card say which card they are about while several are open.
         card->dialogs->setCardName(several ? QDir::toNativeSeparators(card->window->folder())
                                            : QString());
-        if (several && m_checked) {
+        if (!oneLine) {
+            // The count first, so that a narrow task bar still shows it.
+            const PatternProgress progress = evaluatePattern(pattern, card->card);
+            title = (progress.isComplete()
+                         ? QStringLiteral("（ビンゴ）")
+                         : QStringLiteral("（%1 あと %2）")
+                               .arg(pattern.name, QString::number(progress.missing))) +
+                    (name.isEmpty() ? QString() : name + QStringLiteral(" — ")) + Title;
+        } else if (several && m_checked) {
             const LineEvaluation lines = evaluateLines(card->card);
             title += lines.isComplete()
                          ? QStringLiteral("（ビンゴ）")

@@ -8,17 +8,20 @@
 #include <vector>
 
 class MainWindow;
+class PatternStore;
 
 // The cards of one run, a window each, all in one game: opened for the folders given, or for the
 // current folder; set side by side; titled with their folder while several are open, and with
-// what each still needs after a check; closed one by one, the program ending with the last.
+// what each still needs after a check, or always while the pattern is not "1 列"; closed one by
+// one, the program ending with the last.
 class CardWindows : public QObject
 {
     Q_OBJECT
 
 public:
-    // The journals of the cards are kept in journalFolder (none where it is empty).
-    explicit CardWindows(QString journalFolder, QObject *parent = nullptr);
+    // The journals of the cards are kept in journalFolder (none where it is empty); the game
+    // starts with the pattern patterns kept, and keeps there every pattern put in play.
+    CardWindows(QString journalFolder, PatternStore &patterns, QObject *parent = nullptr);
     ~CardWindows() override;
 
     // Whether the titles name each card's folder: the run was started with several folders.
@@ -36,12 +39,14 @@ private:
 
     void onClosing(OpenCard &card);
     void chooseAnotherFolder(OpenCard &from);
+    void choosePattern(OpenCard &from);
     void updateTitles();
     // Sets window number index of the run beside the ones before it, without overlapping them as
     // far as the screen allows.
     void place(MainWindow &window, int index);
 
     QString m_journalFolder;
+    PatternStore &m_patterns;
     Game m_game;
     // Closed windows stay until the run ends: a celebration may still be returning through one.
     std::vector<std::unique_ptr<OpenCard>> m_cards;

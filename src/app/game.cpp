@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include "app/patternstep.h"
 #include "card/card.h"
 #include "card/cp932.h"
 #include "card/prompts.h"
@@ -38,8 +39,9 @@ void Game::removeCard(PlayedCard *card)
         return;
     for (int i = 0; i < m_undoStack->count(); ++i)
         // The stack hands its steps out as const only; they are ours, made in this class.
-        static_cast<CardStep *>(const_cast<QUndoCommand *>(m_undoStack->command(i)))
-            ->dropPartOf(card);
+        if (auto *step =
+                dynamic_cast<CardStep *>(const_cast<QUndoCommand *>(m_undoStack->command(i))))
+            step->dropPartOf(card);
     emit cardsChanged();
 }
 
@@ -57,6 +59,29 @@ void Game::applyEntry(const EntryState &state)
     m_lastCheckedEntry = state.lastCheckedEntry;
 }
 
+void Game::setPattern(const Pattern &pattern)
+{
+    if (pattern == m_pattern)
+        return;
+    Pattern before = m_pattern;
+    applyPattern(pattern);
+    m_undoStack->push(new PatternStep(std::move(before), pattern,
+                                      [this](const Pattern &shown) { applyPattern(shown); }));
+}
+
+void Game::startWithPattern(const Pattern &pattern)
+{
+    applyPattern(pattern);
+}
+
+void Game::applyPattern(const Pattern &pattern)
+{
+    if (pattern == m_pattern)
+        return;
+    m_pattern = pattern;
+    emit patternChanged();
+}
+
 void Game::check(PlayedCard &origin)
 {
     const QString entry = m_entry;
@@ -64,7 +89,7 @@ void Game::check(PlayedCard &origin)
     const EntryState entryBefore{m_lastCheckedEntry, m_lastCheckedEntry};
 
     std::vector<CardStep::Part> parts;
-    std::vector<std::pair<PlayedCard *, LineEvaluation>> verdicts;
+    std::vector<std::pair<PlayedCard *, PatternProgress>> verdicts;
     QStringList numbers;
     for (PlayedCard *card : m_cards) {
         CardState before = card->state();
@@ -75,7 +100,7 @@ void Game::check(PlayedCard &origin)
                 numbers << fromCp932(trimmed(hit.before));
         if (outcome.cardChanged)
             parts.push_back({card, std::move(before), card->state()});
-        verdicts.emplace_back(card, outcome.lines);
+        verdicts.emplace_back(card, evaluatePattern(m_pattern, card->card()));
     }
     m_lastCheckedEntry = entry;
     if (!parts.empty())
@@ -86,12 +111,12 @@ void Game::check(PlayedCard &origin)
 
     const QString description = hitsDescription(numbers);
     std::vector<PlayedCard *> bingos;
-    const LineEvaluation *best = nullptr;
-    for (const auto &[card, lines] : verdicts) {
-        if (lines.isComplete())
+    const PatternProgress *best = nullptr;
+    for (const auto &[card, progress] : verdicts) {
+        if (progress.isComplete())
             bingos.push_back(card);
-        if (!best || lines.bestCount > best->bestCount)
-            best = &lines;
+        if (!best || progress.missing < best->missing)
+            best = &progress;
     }
     if (bingos.empty()) {
         if (best)
@@ -142,8 +167,8 @@ void Game::undo()
     // A step whose cards have all closed changes nothing: it goes, and the one before it is undone.
     while (m_undoStack->canUndo()) {
         const auto *step =
-            static_cast<const CardStep *>(m_undoStack->command(m_undoStack->index() - 1));
-        const bool empty = step->isEmpty();
+            dynamic_cast<const CardStep *>(m_undoStack->command(m_undoStack->index() - 1));
+        const bool empty = step && step->isEmpty();
         m_undoStack->undo();
         if (!empty)
             return;
@@ -154,8 +179,8 @@ void Game::redo()
 {
     while (m_undoStack->canRedo()) {
         const auto *step =
-            static_cast<const CardStep *>(m_undoStack->command(m_undoStack->index()));
-        const bool empty = step->isEmpty();
+            dynamic_cast<const CardStep *>(m_undoStack->command(m_undoStack->index()));
+        const bool empty = step && step->isEmpty();
         m_undoStack->redo();
         if (!empty)
             return;

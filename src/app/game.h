@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/cardstep.h"
+#include "check/pattern.h"
 
 #include <memory>
 #include <QObject>
@@ -30,9 +31,16 @@ public:
     QString entryText() const { return m_entry; }
     void setEntryText(const QString &text);
 
+    // The pattern every card is played for; "1 列" until another is chosen.
+    const Pattern &pattern() const { return m_pattern; }
+    // Another pattern in play, as a step that undo takes back. It celebrates nothing.
+    void setPattern(const Pattern &pattern);
+    // The pattern a game starts with, kept from an earlier run: no step.
+    void startWithPattern(const Pattern &pattern);
+
     // The check, started in the window of origin: every card is checked, its window paints its
     // hits and fills its panels, every journal is written, and then the verdict comes once: each
-    // card with a complete line celebrates in its window, one after another, and the
+    // card that has the pattern complete celebrates in its window, one after another, and the
     // congratulation follows once; else the window of origin says what the best card still needs.
     void check(PlayedCard &origin);
 
@@ -54,13 +62,17 @@ signals:
     void cardsChanged();
     // A check has shown its hits on every card, before its verdict.
     void checked();
+    // Another pattern is in play: chosen, undone or redone.
+    void patternChanged();
 
 private:
     void applyEntry(const EntryState &state);
+    void applyPattern(const Pattern &pattern);
 
     std::vector<PlayedCard *> m_cards;
     std::unique_ptr<QUndoStack> m_undoStack;
     QString m_entry;
     QString m_lastCheckedEntry;
+    Pattern m_pattern = oneLinePattern();
     int m_celebrations = 0;
 };

@@ -7,7 +7,7 @@
 
 class Prompts;
 struct CheckOutcome;
-struct LineEvaluation;
+struct PatternProgress;
 
 // What a step changes of one card and what undoing it gives back: the card (each cell's bytes and
 // the numbers kept for them) and its window's two status panels.
@@ -42,6 +42,6 @@ public:
     // Plays the win celebration in the card's window and calls congratulate while its last frame
     // shows.
     virtual void celebrate(const std::function<void()> &congratulate) = 0;
-    // The count box, or the celebration with the congratulation for a complete line.
-    virtual void showVerdict(const LineEvaluation &lines, const QString &description) = 0;
+    // The count box, or the celebration with the congratulation for a complete pattern.
+    virtual void showVerdict(const PatternProgress &progress, const QString &description) = 0;
 };
