@@ -15,6 +15,7 @@ const QString PatternDialog::OwnShapeItem = QStringLiteral("自分で決める")
 PatternDialog::PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShapes, QWidget *parent)
     : QDialog(parent), m_ownShapes(std::move(ownShapes)), m_chosen(inPlay),
       m_list(new QListWidget(this)), m_preview(new PatternPreview(this)),
+      m_hint(new QLabel(QStringLiteral("マスをクリックして形を決めます。"), this)),
       m_name(new QLineEdit(this)), m_remove(new QPushButton(QStringLiteral("削除"), this)),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
@@ -28,13 +29,14 @@ PatternDialog::PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShap
         m_ownShapes.push_back(inPlay);
 
     m_list->setAccessibleName(QStringLiteral("役"));
+    m_list->setMaximumWidth(m_list->fontMetrics().averageCharWidth() * 24);
     m_name->setPlaceholderText(QStringLiteral("名前"));
     m_name->setAccessibleName(QStringLiteral("名前"));
     m_name->setMaxLength(40);
 
     auto *side = new QVBoxLayout;
     side->addWidget(m_preview);
-    side->addWidget(new QLabel(QStringLiteral("マスをクリックして形を決めます。"), this));
+    side->addWidget(m_hint);
     side->addWidget(m_name);
     side->addWidget(m_remove);
     side->addStretch();
@@ -102,6 +104,7 @@ void PatternDialog::onCurrentChanged()
     // A pattern of several ways shows the one an empty card would be completed by.
     m_preview->setCells(pattern ? evaluatePattern(*pattern, CellMask()).bestCells : CellMask());
     m_name->setEnabled(making);
+    m_hint->setVisible(making);
     if (!making)
         m_name->clear();
     m_remove->setEnabled(pattern && !findBuiltInPattern(pattern->name));

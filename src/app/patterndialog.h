@@ -7,6 +7,7 @@
 
 class PatternPreview;
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -49,6 +50,7 @@ private:
     Pattern m_chosen;
     QListWidget *m_list;
     PatternPreview *m_preview;
+    QLabel *m_hint;
     QLineEdit *m_name;
     QPushButton *m_remove;
     QDialogButtonBox *m_buttons;
