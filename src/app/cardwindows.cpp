@@ -4,11 +4,11 @@
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
 #include "app/patterndialog.h"
-#include "app/patternstore.h"
 #include "card/card.h"
-#include "card/cardjournal.h"
 #include "check/drawcheck.h"
 #include "check/pattern.h"
+#include "game/patternstore.h"
+#include "journal/cardjournal.h"
 
 #include <QCoreApplication>
 #include <QDir>
