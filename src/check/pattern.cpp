@@ -85,6 +85,7 @@ public:
         Q_ASSERT(m_best != INT_MAX); // a pattern has at least `needed` ways
         PatternProgress progress;
         progress.missing = m_best;
+        progress.bestWays = m_bestChosen;
         for (const std::size_t way : m_bestChosen)
             progress.bestCells |= m_pattern.ways[way];
         return progress;

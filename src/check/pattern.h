@@ -42,6 +42,8 @@ struct PatternProgress {
     // The cells of the best way to it: the `needed` ways that need the fewest, together; of ways
     // that tie, the first in the pattern's order (by their first way, then their second, ...).
     CellMask bestCells;
+    // The ways of it, by their place in the pattern's ways, in that order.
+    std::vector<std::size_t> bestWays;
 
     bool isComplete() const { return missing == 0; }
 };

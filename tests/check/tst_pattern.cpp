@@ -261,7 +261,15 @@ void TestPattern::bestWayIsTheFirstOfThoseThatTie()
     QFETCH(Pattern, pattern);
     QFETCH(QStringList, marks);
     QFETCH(QStringList, best);
-    QCOMPARE(rowsFrom(evaluatePattern(pattern, maskFrom(marks)).bestCells), best);
+    const PatternProgress progress = evaluatePattern(pattern, maskFrom(marks));
+    QCOMPARE(rowsFrom(progress.bestCells), best);
+    // The ways named are the ones that make up those cells.
+    QCOMPARE(int(progress.bestWays.size()), pattern.needed);
+    CellMask ways;
+    for (const std::size_t way : progress.bestWays)
+        ways |= pattern.ways[way];
+    QCOMPARE(rowsFrom(ways), best);
+    QVERIFY(std::is_sorted(progress.bestWays.begin(), progress.bestWays.end()));
 }
 
 void TestPattern::searchFindsWhatEveryChoiceGives_data()
