@@ -171,10 +171,15 @@ bool readFlag(std::string_view value)
 
 CardFile CardFile::read(const QString &dir, ProgressReport *progress)
 {
+    return readFile(resolveCardFile(dir, CardFileReadName), progress);
+}
+
+CardFile CardFile::readFile(const QString &path, ProgressReport *progress)
+{
     CardFile file;
     for (auto &row : file.m_rows)
         row = MissingRow;
-    auto text = readCardFileText(resolveCardFile(dir, CardFileReadName), progress);
+    auto text = readCardFileText(path, progress);
     if (!text)
         return file;
     const auto ini = IniDocument::fromText(std::move(*text));

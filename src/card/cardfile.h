@@ -37,6 +37,8 @@ class CardFile
 {
 public:
     static CardFile read(const QString &dir, ProgressReport *progress = nullptr);
+    // The same for the card file at path, whatever its name.
+    static CardFile readFile(const QString &path, ProgressReport *progress = nullptr);
 
     // The card-present flag is set.
     bool holdsCard() const;
