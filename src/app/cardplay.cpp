@@ -283,6 +283,13 @@ void CardPlay::pasteCard()
     replaceCard(findCardInText(QGuiApplication::clipboard()->text().toUtf8()));
 }
 
+void CardPlay::readCardFromText(const QString &text)
+{
+    if (isCelebrating())
+        return;
+    guarded([&] { replaceCard(findCardInText(text.toUtf8())); });
+}
+
 void CardPlay::replaceCard(const FoundCard &found)
 {
     if (!found.found()) {

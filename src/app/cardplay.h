@@ -80,6 +80,9 @@ public:
 public slots:
     // The check button and Enter in the entry field.
     void check();
+    // A text pasted as a card (the clipboard's, wherever it was pasted): the card found in it
+    // becomes the card, as with Ctrl+V on the grid; see holdsCard() for whether it has one.
+    void readCardFromText(const QString &text);
     // A file dropped on the window: a card text is read as a new card; a card file asks for its
     // folder's card beside this one.
     void openDroppedFile(const QString &path);
