@@ -151,14 +151,26 @@ main_window "$pid" >/dev/null
 keys "$pid" ctrl+o
 dialog=$(window カードを読み込む "$pid")
 [ -n "$dialog" ] || fail "no \"カードを読み込む\" dialog after Ctrl+O"
-xdotool windowfocus --sync "$dialog"
-sleep 0.5 # the file name field takes the focus
-xdotool type --delay 10 "$other/QUORVEL.ini"
-xdotool key Return
+# choose_in_dialog DIALOG PATH: types PATH into the file dialog and opens it.
+choose_in_dialog() {
+    xdotool windowfocus --sync "$1"
+    sleep 0.5 # the file name field takes the focus
+    xdotool type --delay 10 "$2"
+    xdotool key Return
+}
+choose_in_dialog "$dialog" "$other/QUORVEL.ini"
 second=$(window "Tallyfen for Zennaby — other" "$pid")
 [ -n "$second" ] || fail "no window for the card file's folder"
 first=$(window "Tallyfen for Zennaby — open" "$pid")
 [ -n "$first" ] || fail "the first window is not titled with its folder"
+# Chosen again from the first window: the open card is raised, not opened twice.
+xdotool windowfocus --sync "$first" key ctrl+o
+dialog=$(window カードを読み込む "$pid")
+[ -n "$dialog" ] || fail "no \"カードを読み込む\" dialog after the second Ctrl+O"
+choose_in_dialog "$dialog" "$other/quorvel.ini"
+sleep 1
+[ "$(xdotool search --all --onlyvisible --pid "$pid" --name "^Tallyfen" | wc -l)" = 2 ] ||
+    fail "the card file's folder opened twice"
 "$closewindow" "$second"
 answer "$pid" Escape Escape Return-info
 "$closewindow" "$first"
