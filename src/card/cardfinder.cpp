@@ -266,8 +266,12 @@ FoundCard findCardInText(QByteArrayView bytes)
     }
     for (const Split split : {Split(tabCells), Split(blankCells)}) {
         const Rows table = findRows(text, !utf8, split);
-        if (!table.lines.empty())
-            return cardOfRows(table.lines, utf8, split, FoundCard::Shape::Table);
+        if (!table.lines.empty()) {
+            FoundCard found = cardOfRows(table.lines, utf8, split, FoundCard::Shape::Table);
+            // A header of nine cells makes a run of ten rows, whose first nine are no card.
+            found.doubtful = found.doubtful || table.several;
+            return found;
+        }
     }
     FoundCard found;
     found.text = readCardText(bytes);

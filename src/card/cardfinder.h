@@ -29,8 +29,8 @@ struct FoundCard {
     CardText text;
     Shape shape = Shape::None;
     // Whether the user should confirm the card before it replaces one: the lines holding a bar
-    // are not nine card-shaped lines, the text holds more than one card-shaped block, or a cell
-    // is wider than four bytes.
+    // are not nine card-shaped lines, the text holds more than one block of card-shaped lines or
+    // of table rows (or one of more than nine rows), or a cell is wider than four bytes.
     bool doubtful = false;
 
     bool found() const { return text.cardLines > 0; }

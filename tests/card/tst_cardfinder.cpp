@@ -141,6 +141,11 @@ void TestCardFinder::findsTheCard_data()
     wideCard[8].replace("  89|", "12345|");
     QTest::newRow("table cell wider than four bytes") << lines(wide) << wideCard << table << true;
 
+    // A header of nine cells cannot be told from a row: the first nine rows are taken, asking.
+    QTest::newRow("tab table under a header of nine cells")
+        << lines(QByteArrayList{"B\tI\tN\tG\tO\tV\tW\tX\tY"} + rowsOf(cellText, "\t"))
+        << QByteArrayList{"|   B|   I|   N|   G|   O|   V|   W|   X|   Y|"} + card.mid(0, 8)
+        << table << true;
     QByteArrayList eight = rowsOf(cellText, "\t");
     for (QByteArray &row : eight)
         row.truncate(row.lastIndexOf('\t'));
