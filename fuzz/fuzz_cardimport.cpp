@@ -4,10 +4,10 @@
 // and a file the same as memory. The first byte may put a long
 // line in front, so that line ends fall on either side of the import's read-block boundary.
 #include "card/card.h"
-#include "card/cardfinder.h"
-#include "card/cardimport.h"
-#include "card/cardtextencoding.h"
 #include "card/rowformat.h"
+#include "cardtext/cardfinder.h"
+#include "cardtext/cardimport.h"
+#include "cardtext/cardtextencoding.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cardstep.h"
+#include "game/cardstep.h"
 
 #include <functional>
 #include <QObject>
@@ -111,6 +111,8 @@ private:
     // and where marks would be lost.
     void replaceCard(const FoundCard &found);
     void showMenuAtCell(int column, int row);
+    // A card text file dragged onto the window and dropped there.
+    bool filterDrop(QEvent *event);
 
     Card &m_card;
     Widgets m_widgets;
