@@ -45,7 +45,7 @@ bool holdsCard(QByteArrayView text);
 // The card found in the file at path: its first MaxSearchedBytes bytes are looked at. Throws
 // AppError as readCardTextFile; nothing when the user cancelled through progress.
 std::optional<FoundCard> findCardInFile(const QString &path, ProgressReport *progress = nullptr);
-inline constexpr qint64 MaxSearchedBytes = 64 * 1024 * 1024;
+inline constexpr qint64 MaxSearchedBytes = 16 * 1024 * 1024;
 
 // Whether the file at path is a card file rather than a card text: its name is the card file's,
 // whatever its case, or it is an INI file (".ini") with a [RowData] section.
