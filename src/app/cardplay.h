@@ -78,7 +78,9 @@ public:
     void showVerdict(const LineEvaluation &lines, const QString &description) override;
 
 public slots:
-    // The check button and Enter in the entry field.
+    // The check button; it may run while a celebration plays, and its check may celebrate inside
+    // it. Enter in the entry field checks too, but not during a celebration, so that a held or
+    // repeated key cannot stack celebrations.
     void check();
     // A text pasted as a card (the clipboard's, wherever it was pasted): the card found in it
     // becomes the card, as with Ctrl+V on the grid; see holdsCard() for whether it has one.
