@@ -477,6 +477,21 @@ void TestCardPlay::pastedPageGivesTheCardUnderItsNavigation()
     QCOMPARE(m_card.cell(0, 0), std::string(" 100"));
     QCOMPARE(m_card.cell(4, 4), std::string(" ** "));
     QCOMPARE(m_card.cell(8, 8), std::string(" 188"));
+
+    // A text pasted elsewhere takes the same way: a table copied from a spreadsheet.
+    QString table = QStringLiteral("カード\n");
+    for (int r = 0; r < 9; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 9; ++c)
+            cells << (c == 4 && r == 4 ? QStringLiteral("FREE")
+                                       : QString::number(200 + 10 * c + r));
+        table += cells.join(u'\t') + u'\n';
+    }
+    play().readCardFromText(table);
+    QVERIFY(m_prompts->shown.isEmpty());
+    QCOMPARE(m_card.cell(0, 0), std::string(" 200"));
+    QCOMPARE(m_card.cell(4, 4), std::string(" ** "));
+    QCOMPARE(m_card.cell(8, 8), std::string(" 288"));
 }
 
 void TestCardPlay::cardFileChosenOrDroppedAsksForItsFolder()
