@@ -104,7 +104,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
             folder = info.canonicalFilePath();
         else if (info.isFile() &&
                  info.fileName().compare(QLatin1String(CardFileReadName), Qt::CaseInsensitive) == 0)
-            folder = info.canonicalPath();
+            // The folder the name is in, where the card file is looked for and saved, also when
+            // the name is a link to a file elsewhere (under another name, perhaps).
+            folder = QFileInfo(info.absolutePath()).canonicalFilePath();
         if (folder.isEmpty()) {
             commandLine.refused +=
                 QStringLiteral("%1: %2: %3\n")

@@ -88,7 +88,7 @@ void TestCommandLine::parsesArguments()
 void TestCommandLine::cardFoldersAreOpenedOnce_data()
 {
     // Given relative to a scratch folder with: a/, b/, a/Quorvel.ini, b/QUORVEL.INI, notes.txt,
-    // and link -> a.
+    // link -> a, and play/Quorvel.ini -> ../store/card7.ini.
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("folders"); // relative to the scratch folder
     QTest::addColumn<QStringList>("refused"); // the arguments named on standard error
@@ -98,6 +98,10 @@ void TestCommandLine::cardFoldersAreOpenedOnce_data()
         << QStringList{"a/Quorvel.ini", "b/QUORVEL.INI"} << QStringList{"a", "b"} << QStringList{};
     QTest::newRow("the same folder twice opens once")
         << QStringList{"a", "a/", "./a", "link", "a/Quorvel.ini"} << QStringList{"a"}
+        << QStringList{};
+    // The card file is looked for in the folder it is named in, not where its link leads.
+    QTest::newRow("a card file that is a link stands for the link's folder")
+        << QStringList{"play/Quorvel.ini", "link/Quorvel.ini"} << QStringList{"play", "a"}
         << QStringList{};
     QTest::newRow("another file and a missing folder are refused")
         << QStringList{"notes.txt", "a", "missing"} << QStringList{"a"}
@@ -112,12 +116,13 @@ void TestCommandLine::cardFoldersAreOpenedOnce()
 
     QTemporaryDir scratch;
     QDir root(scratch.path());
-    QVERIFY(root.mkpath("a") && root.mkpath("b"));
-    for (const char *file : {"a/Quorvel.ini", "b/QUORVEL.INI", "notes.txt"}) {
+    QVERIFY(root.mkpath("a") && root.mkpath("b") && root.mkpath("play") && root.mkpath("store"));
+    for (const char *file : {"a/Quorvel.ini", "b/QUORVEL.INI", "notes.txt", "store/card7.ini"}) {
         QFile f(root.filePath(file));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QVERIFY(QFile::link(root.filePath("a"), root.filePath("link")));
+    QVERIFY(QFile::link("../store/card7.ini", root.filePath("play/Quorvel.ini")));
     QVERIFY(QDir::setCurrent(scratch.path()));
 
     arguments.prepend(QStringLiteral("kivrel"));
