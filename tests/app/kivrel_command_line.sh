@@ -58,6 +58,15 @@ run no-such-folder
 [ "$status" -eq 2 ] || fail "a missing folder ended with $status"
 printf '%s\n' "$err" | grep -q "^kivrel: no-such-folder: " || fail "the error does not name it: $err"
 
+# A folder whose name is not UTF-8 is refused for what it is.
+bad=$(printf 'bad\377')
+mkdir "$scratch/$bad"
+run "$bad"
+[ "$status" -eq 2 ] || fail "a folder whose name is not UTF-8 ended with $status"
+[ "$(printf '%s\n' "$err" | head -n 1)" = "kivrel: bad?: the folder's name is not valid UTF-8" ] ||
+    fail "a folder whose name is not UTF-8: $err"
+rmdir "$scratch/$bad"
+
 # Folders after "--" named like Qt's options stay folders: Qt never sees them. Were "-platform xcb"
 # passed on to Qt, it would try X with no display and abort; on the offscreen platform the program
 # runs until timeout ends it (the card import's question waits for an answer).

@@ -1,10 +1,13 @@
 #include "app/commandline.h"
 
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestCommandLine : public QObject
 {
@@ -15,6 +18,9 @@ private slots:
     void parsesArguments();
     void cardFoldersAreOpenedOnce_data();
     void cardFoldersAreOpenedOnce();
+    void folderNamesThatAreNotUtf8_data();
+    void folderNamesThatAreNotUtf8();
+    void currentFolderNameThatIsNotUtf8();
     void usageSaysWhereTheCardFileIs();
     void dataFolderFollowsXdgDataHome();
     void enterDataFolderCreatesMissingFolders();
@@ -136,6 +142,75 @@ void TestCommandLine::cardFoldersAreOpenedOnce()
     for (const QString &argument : refused)
         QVERIFY2(commandLine.refused.contains("kivrel: " + argument + ": "),
                  qPrintable(commandLine.refused));
+}
+
+void TestCommandLine::folderNamesThatAreNotUtf8_data()
+{
+    // Given relative to a scratch folder with: a/, bad\xff/ with its Quorvel.ini, and
+    // badlink -> bad\xff.
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QStringList>("folders"); // relative to the scratch folder
+    QTest::addColumn<QString>("refused");     // what standard error shows before the usage
+
+    const QString notUtf8 = QStringLiteral(": the folder's name is not valid UTF-8\n");
+    QTest::newRow("the only folder")
+        << QByteArrayList{"bad\xff"} << QStringList{} << "kivrel: bad?" + notUtf8;
+    QTest::newRow("its card file") << QByteArrayList{"bad\xff/Quorvel.ini"} << QStringList{}
+                                   << "kivrel: bad?/Quorvel.ini" + notUtf8;
+    QTest::newRow("a link to it") << QByteArrayList{"badlink"} << QStringList{}
+                                  << "kivrel: badlink" + notUtf8;
+    QTest::newRow("beside a folder that opens")
+        << QByteArrayList{"bad\xff", "a"} << QStringList{"a"} << "kivrel: bad?" + notUtf8;
+    QTest::newRow("a missing one") << QByteArrayList{"gone\xfe"} << QStringList{}
+                                   << QStringLiteral("kivrel: gone?: no such folder\n");
+}
+
+void TestCommandLine::folderNamesThatAreNotUtf8()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, refused);
+
+    QTemporaryDir scratch;
+    const QByteArray root = QFile::encodeName(scratch.path());
+    QVERIFY(QDir(scratch.path()).mkpath("a"));
+    QVERIFY(::mkdir(root + "/bad\xff", 0700) == 0);
+    QVERIFY(::close(::creat(root + "/bad\xff/Quorvel.ini", 0600)) == 0);
+    QVERIFY(::symlink("bad\xff", root + "/badlink") == 0);
+    QVERIFY(QDir::setCurrent(scratch.path()));
+
+    arguments.prepend("kivrel");
+    const CommandLine commandLine = parseCommandLine(arguments);
+    if (folders.isEmpty()) {
+        QCOMPARE(commandLine.action, Action::Exit);
+        QCOMPARE(commandLine.exitStatus, 2);
+        QVERIFY2(commandLine.output.startsWith(refused + "Usage: kivrel"),
+                 qPrintable(commandLine.output));
+    } else {
+        QCOMPARE(commandLine.action, Action::OpenWindow);
+        QStringList expected;
+        for (const QString &folder : folders)
+            expected << QFileInfo(QDir(scratch.path()).filePath(folder)).canonicalFilePath();
+        QCOMPARE(commandLine.folders, expected);
+        QCOMPARE(commandLine.refused, refused);
+    }
+}
+
+// Started with no folder in a folder whose name is not UTF-8, the program ends at once: the card
+// file in it could not be found by its name.
+void TestCommandLine::currentFolderNameThatIsNotUtf8()
+{
+    QTemporaryDir scratch;
+    const QByteArray root = QFile::encodeName(scratch.path());
+    QVERIFY(::mkdir(root + "/bad\xff", 0700) == 0 && ::mkdir(root + "/good", 0700) == 0);
+    char program[] = "kivrel";
+    char *argv[] = {program, nullptr};
+    QStringList folders;
+
+    QVERIFY(::chdir(root + "/good") == 0);
+    QCOMPARE(applyCommandLine(1, argv, folders), std::nullopt);
+    QVERIFY(::chdir(root + "/bad\xff") == 0);
+    QCOMPARE(applyCommandLine(1, argv, folders), std::optional<int>(1));
 }
 
 void TestCommandLine::usageSaysWhereTheCardFileIs()
