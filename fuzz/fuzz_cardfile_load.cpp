@@ -5,12 +5,12 @@
 // so the file layer stays in: a flushed save takes far longer than all the rest. An input run on
 // its own is the first of its kind, so what it finds on either road shows again.
 #include "card/card.h"
-#include "card/cardfile.h"
-#include "card/cardsession.h"
-#include "card/inidocument.h"
 #include "card/rowformat.h"
-#include "card/saveddate.h"
+#include "cardfile/cardfile.h"
+#include "cardfile/inidocument.h"
+#include "cardfile/saveddate.h"
 #include "fakeprompts.h"
+#include "session/cardsession.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 // The file is one in memory (memfd_create), written again for each input and read through its
 // path like any other: the file layer is the same, without the file system's costs.
 #include "card/card.h"
-#include "card/cardimport.h"
-#include "card/cardtextencoding.h"
 #include "card/rowformat.h"
+#include "cardtext/cardimport.h"
+#include "cardtext/cardtextencoding.h"
 
 #include <algorithm>
 #include <cstdint>
