@@ -171,9 +171,14 @@ bool readFlag(std::string_view value)
 
 CardFile CardFile::read(const QString &dir, ProgressReport *progress)
 {
-    // A file that cannot be read gives the values of an empty one: every value's default.
-    return fromText(
-        readCardFileText(resolveCardFile(dir, CardFileReadName), progress).value_or(std::string()));
+    auto text = readCardFileText(resolveCardFile(dir, CardFileReadName), progress);
+    if (!text) {
+        CardFile file;
+        for (auto &row : file.m_rows)
+            row = MissingRow;
+        return file;
+    }
+    return fromText(std::move(*text));
 }
 
 CardFile CardFile::fromText(std::string text)
