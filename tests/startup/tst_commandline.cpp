@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
@@ -173,6 +174,11 @@ void TestCommandLine::folderNamesThatAreNotUtf8()
 
     QTemporaryDir scratch;
     const QByteArray root = QFile::encodeName(scratch.path());
+    // QTemporaryDir cannot name what is in the folder whose name is not UTF-8.
+    const auto removeBadFolder = qScopeGuard([&] {
+        ::unlink(root + "/bad\xff/Quorvel.ini");
+        ::rmdir(root + "/bad\xff");
+    });
     QVERIFY(QDir(scratch.path()).mkpath("a"));
     QVERIFY(::mkdir(root + "/bad\xff", 0700) == 0);
     QVERIFY(::close(::creat(root + "/bad\xff/Quorvel.ini", 0600)) == 0);
@@ -202,6 +208,11 @@ void TestCommandLine::currentFolderNameThatIsNotUtf8()
 {
     QTemporaryDir scratch;
     const QByteArray root = QFile::encodeName(scratch.path());
+    // QTemporaryDir cannot name the folder whose name is not UTF-8.
+    const auto removeBadFolder = qScopeGuard([&] {
+        QDir::setCurrent(m_startFolder);
+        ::rmdir(root + "/bad\xff");
+    });
     QVERIFY(::mkdir(root + "/bad\xff", 0700) == 0 && ::mkdir(root + "/good", 0700) == 0);
     char program[] = "kivrel";
     char *argv[] = {program, nullptr};
