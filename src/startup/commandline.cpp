@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QStandardPaths>
 #include <sys/stat.h>
 #include <unistd.h>
