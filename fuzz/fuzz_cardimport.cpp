@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
     if (holdsCard(bytes) != found.found())
         std::abort();
-    const std::optional<FoundCard> fromFile = findCardInFile(path);
+    const std::optional<FoundCard> fromFile = findCardInFile(cardTextFile().path);
     if (!fromFile || fromFile->shape != found.shape || fromFile->doubtful != found.doubtful ||
         fromFile->text.card != found.text.card)
         std::abort();
