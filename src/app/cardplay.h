@@ -88,6 +88,10 @@ private:
     void pushStep(const QString &text, const CardState &before, const EntryState &entryBefore,
                   CardStep::Shown shown, const CardState &after);
 
+    // Outlines the lines of the card that lines names as nearly or wholly complete.
+    void showOutlines(const LineEvaluation &lines);
+    void congratulate(const QString &description);
+
     void markCurrentCell();
     void unmarkCurrentCell();
     void chooseCardTextFile();

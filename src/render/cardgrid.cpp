@@ -3,6 +3,7 @@
 #include "render/cardmodel.h"
 #include "render/celldelegate.h"
 #include "render/celllook.h"
+#include "render/celloutline.h"
 #include "render/steadypalette.h"
 
 #include <QEvent>
@@ -157,14 +158,44 @@ void CardGrid::paintEvent(QPaintEvent *event)
         for (int column = 0; column < Cells; ++column)
             lines -= cellRect(column, row);
     lines &= event->region();
-    if (lines.isEmpty())
-        return;
     QPainter painter(viewport());
-    painter.setClipRegion(lines);
-    for (int row = 0; row < Cells; ++row)
-        for (int column = 0; column < Cells; ++column)
-            m_delegate->paintLabel(painter, cellRect(column, row), m_model->index(row, column),
-                                   font());
+    if (!lines.isEmpty()) {
+        painter.setClipRegion(lines);
+        for (int row = 0; row < Cells; ++row)
+            for (int column = 0; column < Cells; ++column)
+                m_delegate->paintLabel(painter, cellRect(column, row), m_model->index(row, column),
+                                       font());
+    }
+
+    // The outlines go over everything else.
+    if (m_outlinedGroups.empty() || !isCardShown())
+        return;
+    painter.setClipRegion(event->region());
+    for (const auto &group : m_outlinedGroups)
+        CellOutline::paint(painter, CellOutline::groupArea(group, [this](int column, int row) {
+                               return cellRect(column, row);
+                           }));
+}
+
+void CardGrid::setOutlinedGroups(const std::vector<std::vector<std::pair<int, int>>> &groups)
+{
+    if (groups == m_outlinedGroups)
+        return;
+    QRegion changed = outlinesArea();
+    m_outlinedGroups = groups;
+    changed += outlinesArea();
+    viewport()->update(changed);
+}
+
+QRegion CardGrid::outlinesArea() const
+{
+    QRegion area;
+    for (const auto &group : m_outlinedGroups) {
+        const QRegion cells = CellOutline::groupArea(
+            group, [this](int column, int row) { return cellRect(column, row); });
+        area += CellOutline::band(cells) + CellOutline::edge(cells);
+    }
+    return area;
 }
 
 QRect CardGrid::cellRect(int column, int row) const

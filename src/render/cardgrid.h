@@ -41,6 +41,10 @@ public:
     // Paints every cell (column, row) of cells as a fresh hit, in one repaint.
     void paintFreshHits(const std::vector<std::pair<int, int>> &cells);
 
+    // Outlines each group of cells (column, row) from now on, the group's cells and the grid lines
+    // between them, while the card is shown; an empty list outlines none.
+    void setOutlinedGroups(const std::vector<std::vector<std::pair<int, int>>> &groups);
+
     // The 32 x 32 rectangle of cell (column, row), 0 <= column, row < 9, in viewport coordinates.
     QRect cellRect(int column, int row) const;
 
@@ -51,6 +55,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The area that the outlines cover, their dark edge included.
+    QRegion outlinesArea() const;
+
     CardModel *m_model;
     CellDelegate *m_delegate;
+    std::vector<std::vector<std::pair<int, int>>> m_outlinedGroups;
 };
