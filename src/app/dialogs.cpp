@@ -26,6 +26,15 @@ void makeTransientFor(QWidget &dialog, const QWidget *window)
         handle->setTransientParent(window->windowHandle());
 }
 
+// How far the window manager's frame reaches out from window's own area on each side.
+QMargins frameMargins(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(),
+            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+}
+
 // A box modal for the whole application, centred on the screen, or on window where one is given
 // and on the screen.
 class MessageBox : public QMessageBox
@@ -33,8 +42,8 @@ class MessageBox : public QMessageBox
 public:
     MessageBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
                const BoxOwner &owner)
-        : m_centredOn(owner.centred && owner.window && owner.window->isVisible() ? owner.window
-                                                                                 : nullptr)
+        : m_owner(owner.window && owner.window->isVisible() ? owner.window : nullptr),
+          m_centredOn(owner.centred ? m_owner : nullptr)
     {
         setIcon(icon);
         setWindowTitle(caption);
@@ -50,14 +59,25 @@ public:
 protected:
     void showEvent(QShowEvent *event) override
     {
-        // Qt centres a box on the active window; ours go to the middle of the screen.
+        // Qt centres a box on the active window; ours go to the middle of the screen, or of the
+        // window they are centred on.
         QMessageBox::showEvent(event);
-        // move() places the frame, so centre the frame's rectangle.
-        const QPoint frameCentre = QRect(QPoint(0, 0), frameGeometry().size()).center();
+        // The frame is centred. The window manager tells the box's frame only once the box is on
+        // the screen: until then it is taken to be that of the window the box belongs to.
+        QMargins margins = frameMargins(*this);
+        if (margins.isNull() && m_owner)
+            margins = frameMargins(*m_owner);
+        const QSize frame = size().grownBy(margins);
+        QPoint centre;
         if (m_centredOn)
-            move(m_centredOn->frameGeometry().center() - frameCentre);
+            centre = m_centredOn->frameGeometry().center();
         else if (const QScreen *display = screen())
-            move(display->availableGeometry().center() - frameCentre);
+            centre = display->availableGeometry().center();
+        else
+            return;
+        const QPoint frameTopLeft = centre - QRect(QPoint(0, 0), frame).center();
+        // setGeometry() places the window inside the frame, whether the frame is known or not.
+        setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), size()));
     }
 
     void closeEvent(QCloseEvent *event) override
@@ -69,6 +89,7 @@ protected:
     }
 
 private:
+    QPointer<const QWidget> m_owner; // on the screen
     QPointer<const QWidget> m_centredOn;
     bool m_closedFromTitleBar = false;
 };

@@ -44,6 +44,10 @@ public:
     // Outlines each group of cells (column, row) from now on, the group's cells and the grid lines
     // between them, while the card is shown; an empty list outlines none.
     void setOutlinedGroups(const std::vector<std::vector<std::pair<int, int>>> &groups);
+    const std::vector<std::vector<std::pair<int, int>>> &outlinedGroups() const
+    {
+        return m_outlinedGroups;
+    }
 
     // The 32 x 32 rectangle of cell (column, row), 0 <= column, row < 9, in viewport coordinates.
     QRect cellRect(int column, int row) const;

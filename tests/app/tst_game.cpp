@@ -48,6 +48,7 @@ private slots:
     void verdictOfSeveralCards();
     void verdictSaysTheNearestLineOfItsCard();
     void handMarkOnACardWithALineDoesNotCelebrateAgain();
+    void outlinesFollowEachCard();
     void everyCardIsJournaledBeforeTheVerdict();
     void oneUndoTakesBackTheCheckOnEveryCard();
     void undoTakesBackTheLastStepWhicheverCard();
@@ -285,6 +286,28 @@ void TestGame::handMarkOnACardWithALineDoesNotCelebrateAgain()
     QCOMPARE(card(0).cell(3, 3), std::string(" ** "));
     QCOMPARE(m_waits[0], 0);
     QCOMPARE(prompts(0).messages(), QStringList{"おめでとうございます。"});
+}
+
+// After a check each card outlines its lines that need two hits or fewer; the winning line keeps
+// its outline after the celebration; an undo takes an outline back with its marks.
+void TestGame::outlinesFollowEachCard()
+{
+    using Group = std::vector<std::pair<int, int>>;
+    Group column0;
+    for (int r = 0; r < 9; ++r)
+        column0.emplace_back(0, r);
+    const QList<QPoint> sixInColumn0{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}};
+    open({cardFile(1, column0Except(8)), cardFile(1, sixInColumn0), cardFile(1)});
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(window(i).grid()->outlinedGroups().empty());
+    check(2, "9,7");
+    QCOMPARE(m_waits[0], 5);
+    QCOMPARE(window(0).grid()->outlinedGroups(), std::vector<Group>{column0});
+    QCOMPARE(window(1).grid()->outlinedGroups(), std::vector<Group>{column0});
+    QVERIFY(window(2).grid()->outlinedGroups().empty());
+    window(2).play()->undoAction()->trigger();
+    QCOMPARE(window(0).grid()->outlinedGroups(), std::vector<Group>{column0}); // eight still
+    QVERIFY(window(1).grid()->outlinedGroups().empty());
 }
 
 void TestGame::everyCardIsJournaledBeforeTheVerdict()
