@@ -181,8 +181,11 @@ void CardPlay::showCheck(const CheckOutcome &outcome)
     showOutlines(outcome.lines);
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, fromCp932(outcome.checkedText));
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(outcome.hitsText));
-    // Before the verdict, so that the marks outlive a kill while its box is open.
-    if (outcome.cardChanged && m_journal)
+}
+
+void CardPlay::journal()
+{
+    if (m_journal)
         m_journal->write(m_card);
 }
 

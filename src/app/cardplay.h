@@ -65,6 +65,7 @@ public:
     CardState state() const override;
     void apply(const CardState &state) override;
     void showCheck(const CheckOutcome &outcome) override;
+    void journal() override;
     void celebrate(const std::function<void()> &congratulate) override;
     void showVerdict(const LineEvaluation &lines, const QString &description) override;
 

@@ -93,6 +93,10 @@ void Game::check(PlayedCard &origin)
             parts.push_back({card, std::move(before), card->state()});
         verdicts.push_back({card, outcome.lines, hadBingo});
     }
+    // Before the verdict, so that the marks outlive a kill while its box is open; after every
+    // card has shown its hits, so that the journals' writers do not hold up the painting.
+    for (const CardStep::Part &part : parts)
+        part.card->journal();
     m_lastCheckedEntry = entry;
     if (!parts.empty())
         m_undoStack->push(new CardStep(

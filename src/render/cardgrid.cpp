@@ -153,11 +153,7 @@ void CardGrid::paintEvent(QPaintEvent *event)
     // The view draws its grid lines after the cells. A label that runs past its cell belongs
     // over the line after it, as when the lines come first and the cells after them, in rows
     // from the top and from left to right: draw each label once more, on the lines only.
-    QRegion lines = viewport()->rect();
-    for (int row = 0; row < Cells; ++row)
-        for (int column = 0; column < Cells; ++column)
-            lines -= cellRect(column, row);
-    lines &= event->region();
+    const QRegion lines = gridLines() & event->region();
     QPainter painter(viewport());
     if (!lines.isEmpty()) {
         painter.setClipRegion(lines);
@@ -175,6 +171,21 @@ void CardGrid::paintEvent(QPaintEvent *event)
         CellOutline::paint(painter, CellOutline::groupArea(group, [this](int column, int row) {
                                return cellRect(column, row);
                            }));
+}
+
+const QRegion &CardGrid::gridLines() const
+{
+    // Made again only when the cells move: 81 subtractions took a fifth of a hit's repaint.
+    const std::pair<QRect, QRect> corners{cellRect(0, 0), cellRect(Cells - 1, Cells - 1)};
+    if (corners != m_gridLinesCorners || viewport()->rect() != m_gridLinesViewport) {
+        m_gridLinesCorners = corners;
+        m_gridLinesViewport = viewport()->rect();
+        m_gridLines = viewport()->rect();
+        for (int row = 0; row < Cells; ++row)
+            for (int column = 0; column < Cells; ++column)
+                m_gridLines -= cellRect(column, row);
+    }
+    return m_gridLines;
 }
 
 void CardGrid::setOutlinedGroups(const std::vector<std::vector<std::pair<int, int>>> &groups)

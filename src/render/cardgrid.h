@@ -59,10 +59,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The viewport but the cells: the grid lines.
+    const QRegion &gridLines() const;
     // The area that the outlines cover, their dark edge included.
     QRegion outlinesArea() const;
 
     CardModel *m_model;
     CellDelegate *m_delegate;
     std::vector<std::vector<std::pair<int, int>>> m_outlinedGroups;
+    mutable QRegion m_gridLines; // for the cells' place when last made
+    mutable std::pair<QRect, QRect> m_gridLinesCorners;
+    mutable QRect m_gridLinesViewport;
 };
