@@ -7,11 +7,11 @@
 // machine.
 //   checkcards [RUNS CARDS TARGET]   (default 15 8 2.5)
 #include "app/cardplay.h"
-#include "app/game.h"
 #include "app/mainwindow.h"
 #include "card/card.h"
-#include "card/cardjournal.h"
 #include "fakeprompts.h"
+#include "game/game.h"
+#include "journal/cardjournal.h"
 
 #include <algorithm>
 #include <cstdio>

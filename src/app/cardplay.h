@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cardstep.h"
+#include "game/cardstep.h"
 
 #include <functional>
 #include <QObject>
@@ -70,7 +70,9 @@ public:
     void showVerdict(const LineEvaluation &lines, const QString &description) override;
 
 public slots:
-    // The check button and Enter in the entry field.
+    // The check button; it may run while a celebration plays, and its check may celebrate inside
+    // it. Enter in the entry field checks too, but not during a celebration, so that a held or
+    // repeated key cannot stack celebrations.
     void check();
     // A card text file dropped on the window.
     void openDroppedFile(const QString &path);
@@ -100,6 +102,8 @@ private:
     // Puts the card read in play as one step, after the user's yes where marks would be lost.
     void replaceCard(const CardText &text);
     void showMenuAtCell(int column, int row);
+    // A card text file dragged onto the window and dropped there.
+    bool filterDrop(QEvent *event);
 
     Card &m_card;
     Widgets m_widgets;
