@@ -148,7 +148,13 @@ void CardGrid::focusOutEvent(QFocusEvent *event)
 
 void CardGrid::paintEvent(QPaintEvent *event)
 {
-    QTableView::paintEvent(event);
+    // A repaint of cells painted now, and of nothing else, touches no grid line: the cells alone
+    // are drawn, as the view would draw them. The view's own pass would draw every line through
+    // them, all outside the repaint, at a quarter of its cost.
+    if (!m_delegate->paintNowIndexes().isEmpty() && (event->region() - paintNowArea()).isEmpty())
+        paintCells(event->region(), m_delegate->paintNowIndexes());
+    else
+        QTableView::paintEvent(event);
 
     // The view draws its grid lines after the cells. A label that runs past its cell belongs
     // over the line after it, as when the lines come first and the cells after them, in rows
@@ -171,6 +177,33 @@ void CardGrid::paintEvent(QPaintEvent *event)
         CellOutline::paint(painter, CellOutline::groupArea(group, [this](int column, int row) {
                                return cellRect(column, row);
                            }));
+}
+
+QRegion CardGrid::paintNowArea() const
+{
+    QRegion area;
+    for (const QPersistentModelIndex &index : m_delegate->paintNowIndexes())
+        area += visualRect(index);
+    return area;
+}
+
+void CardGrid::paintCells(const QRegion &region, const QList<QPersistentModelIndex> &indexes)
+{
+    QPainter painter(viewport());
+    painter.setClipRegion(region);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const bool focused = hasFocus() || viewport()->hasFocus();
+    for (const QPersistentModelIndex &index : indexes) {
+        option.rect = visualRect(index);
+        option.state = state;
+        if (selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (focused && index == currentIndex())
+            option.state |= QStyle::State_HasFocus;
+        m_delegate->paint(&painter, option, index);
+    }
 }
 
 const QRegion &CardGrid::gridLines() const

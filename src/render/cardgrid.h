@@ -59,6 +59,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The cells painted now.
+    QRegion paintNowArea() const;
+    // The cells at indexes within region, each as the view paints it.
+    void paintCells(const QRegion &region, const QList<QPersistentModelIndex> &indexes);
     // The viewport but the cells: the grid lines.
     const QRegion &gridLines() const;
     // The area that the outlines cover, their dark edge included.

@@ -430,6 +430,36 @@ private slots:
     // A box or menu that takes the keyboard from the focused grid, and gives it back, leaves a
     // picture painted now on the screen: a hit marked by hand on the current cell stays blue
     // under its verdict's box.
+    // Cells painted now are drawn as the view draws them in a full repaint: the grid's fill of a
+    // selected cell, the focused current cell's dotted rectangle, an outline over them.
+    void paintedNowAsTheViewPaints()
+    {
+        Card card;
+        for (int i = 0; i < Card::CellCount; ++i)
+            card.setCell(i, " ** ");
+        CardGrid grid(card);
+        QVERIFY(showOnScreen(grid, Focus::Active));
+        grid.setCardShown(true);
+        grid.setOutlinedGroups({{{1, 1}, {2, 1}, {3, 1}}});
+        // A block from (1, 1) to (3, 2), the current cell (3, 2) with the focus.
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(1, 1).center());
+        QTest::mouseMove(grid.viewport(), grid.cellRect(3, 2).center());
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(3, 2).center());
+        QVERIFY(grid.hasFocus());
+        QCOMPARE(grid.currentIndex().column(), 3);
+        QCOMPARE(grid.selectionModel()->selectedIndexes().size(), 6);
+        grid.viewport()->repaint();
+        const QImage full = grid.viewport()->grab().toImage();
+        // A picture different from the card's first, so that the next one shows.
+        grid.paintCellsNow({{1, 1}, {3, 2}, {5, 5}}, freshHitPicture());
+        grid.paintCellsNow({{1, 1}, {3, 2}, {5, 5}}, markedCellPicture());
+        const QImage screen = grid.screen()->grabWindow(grid.winId()).toImage();
+        const QRect inside = grid.viewport()->geometry();
+        QCOMPARE(screen.copy(QRect(inside.topLeft() * screen.devicePixelRatio(),
+                                   inside.size() * screen.devicePixelRatio())),
+                 full.convertToFormat(screen.format()));
+    }
+
     void paintedNowOutlivesAWindowOverTheFocusedGrid_data()
     {
         QTest::addColumn<bool>("popup");
