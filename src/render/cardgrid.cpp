@@ -173,10 +173,8 @@ void CardGrid::paintEvent(QPaintEvent *event)
     if (m_outlinedGroups.empty() || !isCardShown())
         return;
     painter.setClipRegion(event->region());
-    for (const auto &group : m_outlinedGroups)
-        CellOutline::paint(painter, CellOutline::groupArea(group, [this](int column, int row) {
-                               return cellRect(column, row);
-                           }));
+    for (const QRegion &area : outlineAreas())
+        CellOutline::paint(painter, area);
 }
 
 QRegion CardGrid::paintNowArea() const
@@ -227,18 +225,30 @@ void CardGrid::setOutlinedGroups(const std::vector<std::vector<std::pair<int, in
         return;
     QRegion changed = outlinesArea();
     m_outlinedGroups = groups;
+    m_outlineAreasCorners.reset();
     changed += outlinesArea();
     viewport()->update(changed);
+}
+
+const std::vector<QRegion> &CardGrid::outlineAreas() const
+{
+    // Made once for the groups and the cells' place, for the update and every repaint after it.
+    const std::pair<QRect, QRect> corners{cellRect(0, 0), cellRect(Cells - 1, Cells - 1)};
+    if (m_outlineAreasCorners != corners) {
+        m_outlineAreasCorners = corners;
+        m_outlineAreas.clear();
+        for (const auto &group : m_outlinedGroups)
+            m_outlineAreas.push_back(CellOutline::groupArea(
+                group, [this](int column, int row) { return cellRect(column, row); }));
+    }
+    return m_outlineAreas;
 }
 
 QRegion CardGrid::outlinesArea() const
 {
     QRegion area;
-    for (const auto &group : m_outlinedGroups) {
-        const QRegion cells = CellOutline::groupArea(
-            group, [this](int column, int row) { return cellRect(column, row); });
+    for (const QRegion &cells : outlineAreas())
         area += CellOutline::band(cells) + CellOutline::edge(cells);
-    }
     return area;
 }
 

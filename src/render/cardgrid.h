@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <QTableView>
 #include <utility>
 #include <vector>
@@ -65,12 +66,16 @@ private:
     void paintCells(const QRegion &region, const QList<QPersistentModelIndex> &indexes);
     // The viewport but the cells: the grid lines.
     const QRegion &gridLines() const;
+    // The area of each outlined group, its cells and the lines between them.
+    const std::vector<QRegion> &outlineAreas() const;
     // The area that the outlines cover, their dark edge included.
     QRegion outlinesArea() const;
 
     CardModel *m_model;
     CellDelegate *m_delegate;
     std::vector<std::vector<std::pair<int, int>>> m_outlinedGroups;
+    mutable std::vector<QRegion> m_outlineAreas;
+    mutable std::optional<std::pair<QRect, QRect>> m_outlineAreasCorners; // none: to be made
     mutable QRegion m_gridLines; // for the cells' place when last made
     mutable std::pair<QRect, QRect> m_gridLinesCorners;
     mutable QRect m_gridLinesViewport;
