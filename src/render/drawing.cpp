@@ -46,12 +46,15 @@ void fillInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &co
 {
     // Rasterising an ellipse costs several times more than copying a picture of it, and a check
     // repaints dozens of the same discs on every card: the picture, made by the same drawing, is
-    // kept in Qt's pixmap cache. Only where the painter just moves whole pixels, so that the copy
-    // is the same pixels; else the disc is drawn.
+    // kept in Qt's pixmap cache. Only for a cell's small disc (the celebration's large one changes
+    // colour every frame), and only where the painter just moves whole pixels, so that the copy is
+    // the same pixels; else the disc is drawn.
+    constexpr int LargestCached = 64;
     const QTransform &transform = painter.transform();
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
     if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx()) ||
-        transform.dy() != qRound(transform.dy()) || painter.opacity() != 1.0 || rect.isEmpty()) {
+        transform.dy() != qRound(transform.dy()) || painter.opacity() != 1.0 || rect.isEmpty() ||
+        rect.width() > LargestCached || rect.height() > LargestCached) {
         drawInscribedEllipse(painter, rect, colour);
         return;
     }
