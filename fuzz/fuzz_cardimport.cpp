@@ -104,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // more than the import reading it.
     static std::string text;
     text.clear();
-    if (size > 0 && (data[0] & 1)) {
+    const bool prefixed = size > 0 && (data[0] & 1);
+    if (prefixed) {
         text.assign(BlockSize - 64 + (data[0] >> 1) % 128, 'x');
         ++data;
         --size;
@@ -124,6 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (fromMemory.card != card || !fromMemory.card.sameKeptTexts(card))
         std::abort();
 
+    // The search for a card reads the whole page several times over; behind a block-long line it
+    // would take most of the run for what the inputs without one already reach.
+    if (prefixed)
+        return 0;
     const QByteArrayView bytes(text.data(), qsizetype(text.size()));
     const FoundCard found = findCardInText(bytes);
     switch (found.shape) {

@@ -129,6 +129,9 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
     });
     if (entry->text() != m_game.entryText())
         entry->setText(m_game.entryText());
+    // What is outlined follows the pattern in play.
+    connect(&m_game, &Game::patternChanged, this,
+            [this] { showOutlines(evaluateCard(m_game.pattern(), m_card)); });
     connect(entry, &QLineEdit::returnPressed, this, [this] {
         if (!isCelebrating())
             check();
@@ -169,8 +172,14 @@ void CardPlay::apply(const CardState &state)
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, state.checkedPanel);
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, state.hitsPanel);
     m_widgets.grid->viewport()->update();
+    showOutlines(evaluateCard(m_game.pattern(), m_card));
     if (m_journal)
         m_journal->write(m_card);
+}
+
+void CardPlay::showOutlines(const CardProgress &progress)
+{
+    m_widgets.grid->setOutlinedGroups(progress.outlined);
 }
 
 void CardPlay::showCheck(const CheckOutcome &outcome)
@@ -188,28 +197,39 @@ void CardPlay::showCheck(const CheckOutcome &outcome)
         for (const CheckHit &hit : outcome.hits)
             m_widgets.grid->paintFreshHit(hit.column, hit.row);
     }
+    showOutlines(evaluateCard(m_game.pattern(), m_card));
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, fromCp932(outcome.checkedText));
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(outcome.hitsText));
-    // Before the verdict, so that the marks outlive a kill while its box is open.
-    if (outcome.cardChanged && m_journal)
+}
+
+void CardPlay::journal()
+{
+    if (m_journal)
         m_journal->write(m_card);
 }
 
 void CardPlay::celebrate(const std::function<void()> &congratulate)
 {
+    // Among several cards the window comes to the top first, so that a covered card is seen
+    // winning.
+    if (m_game.cards().size() > 1)
+        m_widgets.window->raise();
     m_celebrate(congratulate);
 }
 
-void CardPlay::showVerdict(const PatternProgress &progress, const QString &description)
+void CardPlay::showVerdict(const CardProgress &progress, const QString &description)
 {
+    const QString said = verdictDescription(description, progress);
     if (!progress.isComplete()) {
-        m_prompts.message(Prompts::Box::Plain, stillNeededMessage(progress.missing), description);
+        m_prompts.message(Prompts::Box::Plain, stillNeededMessage(progress.missing()), said);
         return;
     }
-    celebrate([&] {
-        m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                          description);
-    });
+    celebrate([&] { congratulate(said); });
+}
+
+void CardPlay::congratulate(const QString &description)
+{
+    m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"), description);
 }
 
 void CardPlay::check()
@@ -232,12 +252,19 @@ void CardPlay::markCurrentCell()
         return;
     const CardState before = state();
     const EntryState entryBefore = m_game.entryState();
+    const bool hadBingo = evaluatePattern(m_game.pattern(), m_card).isComplete();
     m_card.setCell(column, row, std::string(HitMarker));
+    const CardProgress progress = evaluateCard(m_game.pattern(), m_card);
+    showOutlines(progress);
     m_widgets.grid->paintFreshHit(column, row);
     if (m_journal)
         m_journal->write(m_card);
     pushStep(QStringLiteral("マーク"), before, entryBefore, CardStep::Shown::Already, state());
-    showVerdict(evaluatePattern(m_game.pattern(), m_card), {});
+    // Among several cards, a card celebrates when it completes the pattern only.
+    if (hadBingo && m_game.cards().size() > 1)
+        congratulate(verdictDescription({}, progress));
+    else
+        showVerdict(progress, {});
 }
 
 void CardPlay::unmarkCurrentCell()
@@ -256,6 +283,7 @@ void CardPlay::unmarkCurrentCell()
     m_card.setCell(column, row, text);
     m_game.takeOutOfEntry([&](const QString &entry) { return entryWithout(entry, text); });
     m_widgets.grid->viewport()->update(m_widgets.grid->cellRect(column, row));
+    showOutlines(evaluateCard(m_game.pattern(), m_card));
     if (m_journal)
         m_journal->write(m_card);
     pushStep(QStringLiteral("マークを外す"), before, entryBefore, CardStep::Shown::Already,

@@ -18,7 +18,7 @@ class QWidget;
 class StatusBar;
 struct FoundCard;
 struct CheckOutcome;
-struct PatternProgress;
+struct CardProgress;
 
 // What the box says when a paste, a drop or an opened file holds no card.
 inline const QString NoCardFoundText = QStringLiteral(
@@ -75,8 +75,9 @@ public:
     CardState state() const override;
     void apply(const CardState &state) override;
     void showCheck(const CheckOutcome &outcome) override;
+    void journal() override;
     void celebrate(const std::function<void()> &congratulate) override;
-    void showVerdict(const PatternProgress &progress, const QString &description) override;
+    void showVerdict(const CardProgress &progress, const QString &description) override;
 
 public slots:
     // The check button; it may run while a celebration plays, and its check may celebrate inside
@@ -107,6 +108,10 @@ private:
     // Pushes the step of this card just made (shown) or about to be made, from before.
     void pushStep(const QString &text, const CardState &before, const EntryState &entryBefore,
                   CardStep::Shown shown, const CardState &after);
+
+    // Outlines the cells of the card that progress names as nearly or wholly complete.
+    void showOutlines(const CardProgress &progress);
+    void congratulate(const QString &description);
 
     void markCurrentCell();
     void unmarkCurrentCell();

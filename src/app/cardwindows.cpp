@@ -96,6 +96,7 @@ void CardWindows::open(const QString &folder)
     // The card loads as its window is made: its boxes name its folder while others are open.
     opened.window = std::make_unique<MainWindow>(opened.card, *opened.dialogs, opened.journal.get(),
                                                  MainWindow::WaitFunction(), &m_game, folder);
+    opened.dialogs->setWindow(opened.window.get());
     connect(opened.window.get(), &MainWindow::closing, this,
             [this, &opened] { onClosing(opened); });
     connect(opened.window->play(), &CardPlay::anotherCardWanted, this,
@@ -161,35 +162,31 @@ void CardWindows::updateTitles()
     for (auto &card : m_cards) {
         if (!card->isOpen || !card->window) // a window still being made is titled once it is
             continue;
+        // The count first, then the folder, then the program: a narrow task bar still shows the
+        // count.
         QString title = Title;
-        QString name;
         if (m_folderNamesShown || several) {
             const QFileInfo info(card->window->folder());
-            name = info.fileName();
+            QString name = info.fileName();
             for (auto &other : m_cards)
                 if (other != card && other->isOpen && other->window &&
                     QFileInfo(other->window->folder()).fileName() == name) {
                     name = info.dir().dirName() + u'/' + name;
                     break;
                 }
-            title += QStringLiteral(" — ") + name;
+            title = name + QStringLiteral(" — ") + Title;
         }
         // The boxes of one card say which card they are about while several are open.
         card->dialogs->setCardName(several ? QDir::toNativeSeparators(card->window->folder())
                                            : QString());
-        if (!oneLine) {
-            // The count first, so that a narrow task bar still shows it.
+        card->dialogs->setCentredOnWindow(several);
+        // Under "1 列" after a check with several cards; under another pattern always, named.
+        if ((several && m_checked) || !oneLine) {
             const PatternProgress progress = evaluatePattern(pattern, card->card);
-            title = (progress.isComplete()
-                         ? QStringLiteral("（ビンゴ）")
-                         : QStringLiteral("（%1 あと %2）")
-                               .arg(pattern.name, QString::number(progress.missing))) +
-                    (name.isEmpty() ? QString() : name + QStringLiteral(" — ")) + Title;
-        } else if (several && m_checked) {
-            const LineEvaluation lines = evaluateLines(card->card);
-            title += lines.isComplete()
-                         ? QStringLiteral("（ビンゴ）")
-                         : QStringLiteral("（あと %1）").arg(Card::Size - lines.bestCount);
+            const QString count = QStringLiteral("あと ") + QString::number(progress.missing);
+            title.prepend(progress.isComplete() ? QStringLiteral("（ビンゴ）")
+                          : oneLine             ? QStringLiteral("（%1）").arg(count)
+                                    : QStringLiteral("（%1 %2）").arg(pattern.name, count));
         }
         card->window->setWindowTitle(title);
     }

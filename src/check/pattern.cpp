@@ -161,3 +161,26 @@ PatternProgress evaluatePattern(const Pattern &pattern, const Card &card)
 {
     return evaluatePattern(pattern, markedCells(card));
 }
+
+CardProgress evaluateCard(const Pattern &pattern, const Card &card)
+{
+    CardProgress progress;
+    progress.pattern = evaluatePattern(pattern, card);
+    if (pattern == oneLinePattern()) {
+        const LineEvaluation lines = evaluateLines(card);
+        progress.outlined = outlinedGroups(lines);
+        progress.outlinedText = outlinedLinesText(lines);
+        return progress;
+    }
+    // Outlined from two missing cells on, as a line is.
+    if (progress.pattern.missing > 2)
+        return progress;
+    for (const std::size_t way : progress.pattern.bestWays) {
+        CellGroup cells;
+        for (int i = 0; i < Card::CellCount; ++i)
+            if (pattern.ways[way].test(std::size_t(i)))
+                cells.emplace_back(i / Card::Size, i % Card::Size);
+        progress.outlined.push_back(std::move(cells));
+    }
+    return progress;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "card/card.h"
+#include "check/drawcheck.h"
 
 #include <bitset>
 #include <optional>
@@ -50,3 +51,18 @@ struct PatternProgress {
 
 PatternProgress evaluatePattern(const Pattern &pattern, const CellMask &marked);
 PatternProgress evaluatePattern(const Pattern &pattern, const Card &card);
+
+// How far a card is from the pattern in play, with what its window outlines and a screen reader
+// says of it. Under "1 列" these are the line evaluation's: every line with the best count is
+// outlined once it needs two hits or fewer. Under another pattern, the ways of the best way are
+// outlined once it needs two or fewer, and nothing is said of them.
+struct CardProgress {
+    PatternProgress pattern;
+    std::vector<CellGroup> outlined;
+    QString outlinedText;
+
+    bool isComplete() const { return pattern.isComplete(); }
+    int missing() const { return pattern.missing; }
+};
+
+CardProgress evaluateCard(const Pattern &pattern, const Card &card);

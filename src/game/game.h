@@ -10,6 +10,10 @@
 #include <vector>
 
 class QUndoStack;
+struct CardProgress;
+
+// What a screen reader says after a verdict: hits, the numbers that hit, then the outlined lines.
+QString verdictDescription(const QString &hits, const CardProgress &progress);
 
 // The cards played together in one process, one window each: every entry field holds the same
 // text, a check runs on every card and gives one verdict, and one undo history holds the steps of
@@ -40,9 +44,12 @@ public:
     void startWithPattern(const Pattern &pattern);
 
     // The check, started in the window of origin: every card is checked, its window paints its
-    // hits and fills its panels, every journal is written, and then the verdict comes once: each
-    // card that has the pattern complete celebrates in its window, one after another, and the
-    // congratulation follows once; else the window of origin says what the best card still needs.
+    // hits and fills its panels, every journal is written, and then the verdict comes once for the
+    // pattern in play. With several cards, each card that the check brought to the pattern
+    // complete celebrates in its window, one after another, and the congratulation follows once;
+    // else the window of the best card without it says what it still needs (the window of origin
+    // where cards tie), or, when every card had it complete, the window of origin congratulates
+    // once. A card alone celebrates every check while it has the pattern complete.
     void check(PlayedCard &origin);
 
     // A step of one card (a mark by hand, a new card), made or to be made.

@@ -7,7 +7,7 @@
 
 class Prompts;
 struct CheckOutcome;
-struct PatternProgress;
+struct CardProgress;
 
 // What a step changes of one card and what undoing it gives back: the card (each cell's bytes and
 // the numbers kept for them) and its window's two status panels.
@@ -36,12 +36,13 @@ public:
     virtual CardState state() const = 0;
     // Shows state: the card repainted from it, both panels, and the card journaled.
     virtual void apply(const CardState &state) = 0;
-    // Shows what a check did to this card: every hit painted at once, both panels; journals the
-    // card when the check changed it.
+    // Shows what a check did to this card: every hit painted at once, both panels.
     virtual void showCheck(const CheckOutcome &outcome) = 0;
+    // Journals the card as it is now.
+    virtual void journal() = 0;
     // Plays the win celebration in the card's window and calls congratulate while its last frame
     // shows.
     virtual void celebrate(const std::function<void()> &congratulate) = 0;
     // The count box, or the celebration with the congratulation for a complete pattern.
-    virtual void showVerdict(const PatternProgress &progress, const QString &description) = 0;
+    virtual void showVerdict(const CardProgress &progress, const QString &description) = 0;
 };

@@ -77,6 +77,10 @@ private slots:
     void handMarkThatCompletesThePatternCelebrates();
     void choosingACompletePatternCelebratesNothing();
     void closedCardLeavesAHistoryWithAPatternStep();
+    void amongSeveralOnlyANewlyCompletePatternCelebrates();
+    void handMarkAmongSeveralCelebratesANewPatternOnly();
+    void bestWayIsOutlinedOnceItNeedsTwoOrFewer_data();
+    void bestWayIsOutlinedOnceItNeedsTwoOrFewer();
 
     void titlesNameThePatternAndItsCount();
     void severalCardsTitledWithPatternFolderAndCount();
@@ -92,6 +96,8 @@ private slots:
 private:
     // One card in a window of its own game, on a card file with marks at marked.
     void openWindow(const QList<QPoint> &marked = {});
+    // A second card in the same game, on a card file with marks at marked.
+    void openSecondWindow(const QList<QPoint> &marked = {});
     void check(const QString &entry);
     QString folder(const QString &name, const QList<QPoint> &marked = {});
 
@@ -101,6 +107,10 @@ private:
     std::unique_ptr<FakePrompts> m_prompts;
     std::unique_ptr<MainWindow> m_window;
     int m_waits = 0;
+    Card m_secondCard;
+    std::unique_ptr<FakePrompts> m_secondPrompts;
+    std::unique_ptr<MainWindow> m_secondWindow;
+    int m_secondWaits = 0;
 };
 
 void TestPatterns::init()
@@ -110,11 +120,15 @@ void TestPatterns::init()
     m_card = Card();
     m_prompts = std::make_unique<FakePrompts>();
     m_waits = 0;
+    m_secondCard = Card();
+    m_secondPrompts = std::make_unique<FakePrompts>();
+    m_secondWaits = 0;
 }
 
 void TestPatterns::cleanup()
 {
     m_window.reset();
+    m_secondWindow.reset();
     m_game.reset();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
@@ -134,6 +148,15 @@ void TestPatterns::openWindow(const QList<QPoint> &marked)
         folder(QStringLiteral("card"), marked));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestPatterns::openSecondWindow(const QList<QPoint> &marked)
+{
+    m_secondWindow = std::make_unique<MainWindow>(
+        m_secondCard, *m_secondPrompts, nullptr, [this](auto, auto) { ++m_secondWaits; },
+        m_game.get(), folder(QStringLiteral("second"), marked));
+    m_secondWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_secondWindow.get()));
 }
 
 void TestPatterns::check(const QString &entry)
@@ -256,6 +279,98 @@ void TestPatterns::closedCardLeavesAHistoryWithAPatternStep()
     QCOMPARE(m_game->pattern().name, QStringLiteral("十字"));
 }
 
+void TestPatterns::amongSeveralOnlyANewlyCompletePatternCelebrates()
+{
+    // The first card lacks the corner 89; the second has all four corners already.
+    openWindow({{0, 0}, {8, 0}, {0, 8}});
+    openSecondWindow(Corners);
+    m_game->setPattern(builtIn("四隅"));
+    QCOMPARE(m_waits + m_secondWaits, 0); // choosing it celebrates nothing
+    check("89");
+    QCOMPARE(m_waits, 5);
+    QCOMPARE(m_secondWaits, 0);
+    QCOMPARE(m_prompts->messages(), QStringList{"おめでとうございます。"});
+    QCOMPARE(m_secondPrompts->shown, QStringList());
+
+    // Both complete before the check: one congratulation, no celebration.
+    check("");
+    QCOMPARE(m_waits, 5);
+    QCOMPARE(m_secondWaits, 0);
+    QCOMPARE(m_prompts->messages(),
+             QStringList({"おめでとうございます。", "おめでとうございます。"}));
+
+    // Under "1 列" neither card has a bingo: the count of the best card.
+    m_game->setPattern(oneLinePattern());
+    check("");
+    QCOMPARE(m_waits, 5);
+    QCOMPARE(m_prompts->messages().last(), QStringLiteral("最低あと 6 必要です。"));
+}
+
+void TestPatterns::handMarkAmongSeveralCelebratesANewPatternOnly()
+{
+    openWindow({{0, 0}, {8, 0}, {0, 8}});
+    openSecondWindow(Corners);
+    m_game->setPattern(builtIn("四隅"));
+    CardGrid *grid = m_window->grid();
+    grid->setCurrentIndex(grid->model()->index(8, 8));
+    m_window->play()->markAction()->trigger();
+    QCOMPARE(m_waits, 5);
+    QCOMPARE(m_prompts->messages(), QStringList{"おめでとうございます。"});
+
+    // A mark on a card whose pattern was complete already congratulates without a celebration.
+    CardGrid *second = m_secondWindow->grid();
+    second->setCurrentIndex(second->model()->index(3, 3));
+    m_secondWindow->play()->markAction()->trigger();
+    QCOMPARE(m_secondWaits, 0);
+    QCOMPARE(m_secondPrompts->messages(), QStringList{"おめでとうございます。"});
+}
+
+void TestPatterns::bestWayIsOutlinedOnceItNeedsTwoOrFewer_data()
+{
+    using Group = CellGroup;
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QList<QPoint>>("marked");
+    QTest::addColumn<std::vector<Group>>("outlined");
+
+    const Group corners = {{0, 0}, {0, 8}, {8, 0}, {8, 8}};
+    QTest::newRow("四隅, two to go")
+        << "四隅" << QList<QPoint>{{0, 0}, {8, 8}} << std::vector<Group>{corners};
+    QTest::newRow("四隅, three to go") << "四隅" << QList<QPoint>{{0, 0}} << std::vector<Group>{};
+    QTest::newRow("四隅, complete") << "四隅" << Corners << std::vector<Group>{corners};
+    // Column 1 and row 1 lacking only the cell they share: the two lines, each its own group.
+    QList<QPoint> crossing;
+    Group column1, row1;
+    for (int k = 0; k < 9; ++k) {
+        if (k != 1)
+            crossing << QPoint(1, k) << QPoint(k, 1);
+        column1.emplace_back(1, k);
+        row1.emplace_back(k, 1);
+    }
+    QTest::newRow("2 列, one to go") << "2 列" << crossing << std::vector<Group>{column1, row1};
+    // Under "1 列" every line that needs one: the same two lines.
+    QTest::newRow("1 列, one to go") << "1 列" << crossing << std::vector<Group>{column1, row1};
+}
+
+void TestPatterns::bestWayIsOutlinedOnceItNeedsTwoOrFewer()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QList<QPoint>, marked);
+    QFETCH(std::vector<CellGroup>, outlined);
+    openWindow(marked);
+    const Pattern &chosen = *findBuiltInPattern(pattern);
+    m_game->setPattern(chosen);
+    // The outline follows another pattern as it is chosen, before any check.
+    if (chosen != oneLinePattern())
+        QCOMPARE(m_window->grid()->outlinedGroups(), outlined);
+    check("");
+    QCOMPARE(m_window->grid()->outlinedGroups(), outlined);
+    // Taken back, the pattern before it outlines what it needs.
+    m_game->undo();
+    m_game->undo();
+    QCOMPARE(m_game->pattern(), oneLinePattern());
+    QCOMPARE(m_window->grid()->outlinedGroups(), evaluateCard(oneLinePattern(), m_card).outlined);
+}
+
 void TestPatterns::titlesNameThePatternAndItsCount()
 {
     PatternStore store(m_dir->filePath("kivrel.conf"));
@@ -291,7 +406,7 @@ void TestPatterns::severalCardsTitledWithPatternFolderAndCount()
         return titles;
     };
     // Under "1 列" titles gain a count after a check only.
-    QCOMPARE(titlesNow(), QStringList({"Tallyfen for Zennaby — d1", "Tallyfen for Zennaby — d2"}));
+    QCOMPARE(titlesNow(), QStringList({"d1 — Tallyfen for Zennaby", "d2 — Tallyfen for Zennaby"}));
     windows.game().setPattern(builtIn("四隅"));
     QCOMPARE(titlesNow(), QStringList({"（ビンゴ）d2 — Tallyfen for Zennaby",
                                        "（四隅 あと 3）d1 — Tallyfen for Zennaby"}));
