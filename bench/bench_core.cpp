@@ -150,8 +150,9 @@ void bestLineCount(benchmark::State &state)
         benchmark::DoNotOptimize(bestLineCount(card));
 }
 
-// A check on eight cards as the game makes it: each card marked by a 75-number entry and then
-// counted for the pattern in play.
+// A check on eight cards as the game makes it: each card's pattern judged before the check (a
+// bingo is new only where it was not complete), the card marked by a 75-number entry, then counted
+// for the pattern in play with what its window outlines.
 void checkEightCards(benchmark::State &state, const char *patternName)
 {
     const Pattern *pattern = findBuiltInPattern(QString::fromUtf8(patternName));
@@ -165,8 +166,9 @@ void checkEightCards(benchmark::State &state, const char *patternName)
     for (auto _ : state) {
         for (const Card &card : cards) {
             Card copy = card;
+            benchmark::DoNotOptimize(isPatternComplete(*pattern, copy));
             benchmark::DoNotOptimize(runCheck(copy, entry));
-            benchmark::DoNotOptimize(evaluatePattern(*pattern, copy));
+            benchmark::DoNotOptimize(evaluateCard(*pattern, copy));
         }
     }
 }

@@ -182,7 +182,7 @@ void CardPlay::showOutlines(const CardProgress &progress)
     m_widgets.grid->setOutlinedGroups(progress.outlined);
 }
 
-void CardPlay::showCheck(const CheckOutcome &outcome)
+void CardPlay::showCheck(const CheckOutcome &outcome, const CardProgress &progress)
 {
     // With one card each hit reaches the screen before the next is painted; with several, each
     // window paints all of its hits in one repaint, so that the cards together take little more
@@ -197,7 +197,7 @@ void CardPlay::showCheck(const CheckOutcome &outcome)
         for (const CheckHit &hit : outcome.hits)
             m_widgets.grid->paintFreshHit(hit.column, hit.row);
     }
-    showOutlines(evaluateCard(m_game.pattern(), m_card));
+    showOutlines(progress);
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, fromCp932(outcome.checkedText));
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(outcome.hitsText));
 }
@@ -252,7 +252,7 @@ void CardPlay::markCurrentCell()
         return;
     const CardState before = state();
     const EntryState entryBefore = m_game.entryState();
-    const bool hadBingo = evaluatePattern(m_game.pattern(), m_card).isComplete();
+    const bool hadBingo = isPatternComplete(m_game.pattern(), m_card);
     m_card.setCell(column, row, std::string(HitMarker));
     const CardProgress progress = evaluateCard(m_game.pattern(), m_card);
     showOutlines(progress);

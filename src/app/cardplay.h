@@ -74,7 +74,7 @@ public:
     // The card as the game and its steps reach it.
     CardState state() const override;
     void apply(const CardState &state) override;
-    void showCheck(const CheckOutcome &outcome) override;
+    void showCheck(const CheckOutcome &outcome, const CardProgress &progress) override;
     void journal() override;
     void celebrate(const std::function<void()> &congratulate) override;
     void showVerdict(const CardProgress &progress, const QString &description) override;

@@ -3,6 +3,7 @@
 #include "card/card.h"
 
 #include <climits>
+#include <cstdint>
 #include <QtGlobal>
 
 namespace
@@ -67,21 +68,58 @@ std::vector<Pattern> makeBuiltInPatterns()
     };
 }
 
+// Set bits of a word that holds few: one step a bit, where a popcount without the processor's
+// instruction (the distribution's baseline) takes a dozen steps whatever the word.
+int sparseCount(std::uint64_t word)
+{
+    int count = 0;
+    for (; word != 0; word &= word - 1)
+        ++count;
+    return count;
+}
+
+// A cell mask as two machine words, for the search's inner loop.
+struct Words {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+
+    explicit Words(const CellMask &cells)
+        : low((cells & CellMask(~std::uint64_t(0))).to_ullong()), high((cells >> 64).to_ullong())
+    {
+    }
+    Words() = default;
+    Words operator|(const Words &other) const
+    {
+        Words both;
+        both.low = low | other.low;
+        both.high = high | other.high;
+        return both;
+    }
+    // The cells in both: the ways of a pattern share few.
+    int sharedCount(const Words &other) const
+    {
+        return sparseCount(low & other.low) + sparseCount(high & other.high);
+    }
+};
+
 // Every choice of `needed` ways in the pattern's order, each ended early once it can no longer
 // need fewer than the best so far: a union only grows. At most C(20, 3) = 1140 choices.
 class BestWaySearch
 {
 public:
-    BestWaySearch(const Pattern &pattern, const CellMask &marked) : m_pattern(pattern)
+    BestWaySearch(const Pattern &pattern, const CellMask &marked)
+        : m_pattern(pattern), m_chosen(std::size_t(pattern.needed))
     {
-        for (const CellMask &way : pattern.ways)
-            m_missing.push_back(way & ~marked);
-        m_chosen.reserve(std::size_t(pattern.needed));
+        for (const CellMask &way : pattern.ways) {
+            const CellMask missing = way & ~marked;
+            m_missing.emplace_back(missing);
+            m_counts.push_back(int(missing.count()));
+        }
     }
 
     PatternProgress run()
     {
-        visit(0, CellMask());
+        visit(0, 0, Words(), 0);
         Q_ASSERT(m_best != INT_MAX); // a pattern has at least `needed` ways
         PatternProgress progress;
         progress.missing = m_best;
@@ -92,26 +130,28 @@ public:
     }
 
 private:
-    void visit(std::size_t from, const CellMask &missing)
+    // missing holds the missing cells of the ways chosen so far, count of them.
+    void visit(std::size_t depth, std::size_t from, const Words &missing, int count)
     {
-        if (int(m_chosen.size()) == m_pattern.needed) {
-            m_best = int(missing.count());
+        if (depth == m_chosen.size()) {
+            m_best = count;
             m_bestChosen = m_chosen;
             return;
         }
-        const std::size_t left = std::size_t(m_pattern.needed) - m_chosen.size();
+        const std::size_t left = m_chosen.size() - depth;
         for (std::size_t way = from; way + left <= m_missing.size() && m_best > 0; ++way) {
-            const CellMask more = missing | m_missing[way];
-            if (int(more.count()) >= m_best)
+            const Words &more = m_missing[way];
+            const int together = count + m_counts[way] - missing.sharedCount(more);
+            if (together >= m_best)
                 continue;
-            m_chosen.push_back(way);
-            visit(way + 1, more);
-            m_chosen.pop_back();
+            m_chosen[depth] = way;
+            visit(depth + 1, way + 1, missing | more, together);
         }
     }
 
     const Pattern &m_pattern;
-    std::vector<CellMask> m_missing;
+    std::vector<Words> m_missing;
+    std::vector<int> m_counts;
     std::vector<std::size_t> m_chosen;
     std::vector<std::size_t> m_bestChosen;
     int m_best = INT_MAX;
@@ -150,6 +190,20 @@ CellMask markedCells(const Card &card)
         if (isMarked(card.cell(i)))
             marked.set(std::size_t(i));
     return marked;
+}
+
+bool isPatternComplete(const Pattern &pattern, const CellMask &marked)
+{
+    // Complete once `needed` ways are each wholly marked.
+    int complete = 0;
+    for (const CellMask &way : pattern.ways)
+        complete += (way & ~marked).none() ? 1 : 0;
+    return complete >= pattern.needed;
+}
+
+bool isPatternComplete(const Pattern &pattern, const Card &card)
+{
+    return isPatternComplete(pattern, markedCells(card));
 }
 
 PatternProgress evaluatePattern(const Pattern &pattern, const CellMask &marked)

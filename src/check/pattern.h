@@ -50,6 +50,9 @@ struct PatternProgress {
 };
 
 PatternProgress evaluatePattern(const Pattern &pattern, const CellMask &marked);
+// Whether the pattern is complete, without counting how far it is otherwise.
+bool isPatternComplete(const Pattern &pattern, const CellMask &marked);
+bool isPatternComplete(const Pattern &pattern, const Card &card);
 PatternProgress evaluatePattern(const Pattern &pattern, const Card &card);
 
 // How far a card is from the pattern in play, with what its window outlines and a screen reader

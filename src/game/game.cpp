@@ -114,15 +114,16 @@ void Game::check(PlayedCard &origin)
     QStringList numbers;
     for (PlayedCard *card : m_cards) {
         CardState before = card->state();
-        const bool hadBingo = evaluatePattern(m_pattern, before.card).isComplete();
+        const bool hadBingo = isPatternComplete(m_pattern, before.card);
         const CheckOutcome outcome = runCheck(card->card(), fields);
-        card->showCheck(outcome);
+        CardProgress progress = evaluateCard(m_pattern, card->card());
+        card->showCheck(outcome, progress);
         for (const CheckHit &hit : outcome.hits)
             if (!isMarked(hit.before))
                 numbers << fromCp932(trimmed(hit.before));
         if (outcome.cardChanged)
             parts.push_back({card, std::move(before), card->state()});
-        verdicts.push_back({card, evaluateCard(m_pattern, card->card()), hadBingo});
+        verdicts.push_back({card, std::move(progress), hadBingo});
     }
     // Before the verdict, so that the marks outlive a kill while its box is open; after every
     // card has shown its hits, so that the journals' writers do not hold up the painting.

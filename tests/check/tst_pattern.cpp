@@ -218,6 +218,7 @@ void TestPattern::countsWhatCompletesThePattern()
     const PatternProgress progress = evaluatePattern(pattern, cardFrom(marks));
     QCOMPARE(progress.missing, missing);
     QCOMPARE(progress.isComplete(), missing == 0);
+    QCOMPARE(isPatternComplete(pattern, cardFrom(marks)), missing == 0);
     // The best way's cells lack exactly that many marks, and hold whole ways of the pattern.
     const CellMask marked = maskFrom(marks);
     QCOMPARE(int((progress.bestCells & ~marked).count()), missing);
