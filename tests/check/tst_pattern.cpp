@@ -277,9 +277,19 @@ void TestPattern::searchFindsWhatEveryChoiceGives_data()
 {
     QTest::addColumn<Pattern>("pattern");
     QTest::addColumn<double>("density");
-    for (const char *name : {"2 列", "3 列"})
+    // Ways that overlap widely, unlike lines: eight random shapes of about 30 cells, any 2 or 3.
+    std::mt19937 random(3);
+    std::bernoulli_distribution inShape(0.35);
+    std::vector<CellMask> shapes(8);
+    for (CellMask &shape : shapes)
+        for (int i = 0; i < Card::CellCount; ++i)
+            shape.set(std::size_t(i), inShape(random));
+    const Pattern anyTwo{QStringLiteral("二つ"), shapes, 2};
+    const Pattern anyThree{QStringLiteral("三つ"), shapes, 3};
+    for (const Pattern &pattern : {builtIn("2 列"), builtIn("3 列"), anyTwo, anyThree})
         for (const double density : {0.3, 0.6, 0.85})
-            QTest::addRow("%s, %.0f%% marked", name, density * 100) << builtIn(name) << density;
+            QTest::addRow("%s, %.0f%% marked", qPrintable(pattern.name), density * 100)
+                << pattern << density;
 }
 
 // The search ends choices early; on random cards it still finds the count and the first best way
