@@ -531,6 +531,18 @@ void TestPatterns::dialogMakesANamedShapeFromClickedCells()
     click(2, 6); // a second click takes the cell away again
     click(8, 1);
     QCOMPARE(preview->cells(), cellsAt({{0, 0}, {4, 4}, {8, 1}}));
+    // From the keyboard: the arrow keys move from the last cell clicked, Space adds or takes away.
+    preview->setFocus();
+    QTest::keyClick(preview, Qt::Key_Down);
+    QTest::keyClick(preview, Qt::Key_Space);
+    QTest::keyClick(preview, Qt::Key_Right); // stays at the edge
+    QTest::keyClick(preview, Qt::Key_Space);
+    QCOMPARE(preview->cells(), cellsAt({{0, 0}, {4, 4}, {8, 1}}));
+    QTest::keyClick(preview, Qt::Key_Left);
+    QTest::keyClick(preview, Qt::Key_Space);
+    QCOMPARE(preview->cells(), cellsAt({{0, 0}, {4, 4}, {8, 1}, {7, 2}}));
+    QTest::keyClick(preview, Qt::Key_Space);
+    QCOMPARE(preview->cells(), cellsAt({{0, 0}, {4, 4}, {8, 1}}));
     QVERIFY(!dialog.okButton()->isEnabled()); // not yet named
 
     dialog.nameField()->setText(QStringLiteral("四隅"));
