@@ -229,6 +229,19 @@ CardProgress evaluateCard(const Pattern &pattern, const Card &card)
     // Outlined from two missing cells on, as a line is.
     if (progress.pattern.missing > 2)
         return progress;
+    // Ways that are the card's lines are said as lines are.
+    if (pattern.ways == oneLinePattern().ways) {
+        LineEvaluation lines;
+        lines.bestCount = Card::Size - progress.pattern.missing;
+        for (const std::size_t way : progress.pattern.bestWays) {
+            const int i = int(way);
+            lines.bestLines.push_back(i < Card::Size ? CardLine{CardLine::Kind::Column, i}
+                                      : i < 2 * Card::Size
+                                          ? CardLine{CardLine::Kind::Row, i - Card::Size}
+                                          : CardLine{CardLine::Kind::Diagonal, i - 2 * Card::Size});
+        }
+        progress.outlinedText = outlinedLinesText(lines);
+    }
     for (const std::size_t way : progress.pattern.bestWays) {
         CellGroup cells;
         for (int i = 0; i < Card::CellCount; ++i)

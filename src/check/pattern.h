@@ -58,7 +58,8 @@ PatternProgress evaluatePattern(const Pattern &pattern, const Card &card);
 // How far a card is from the pattern in play, with what its window outlines and a screen reader
 // says of it. Under "1 列" these are the line evaluation's: every line with the best count is
 // outlined once it needs two hits or fewer. Under another pattern, the ways of the best way are
-// outlined once it needs two or fewer, and nothing is said of them.
+// outlined once it needs two or fewer, and where they are lines ("2 列", "3 列") they are said as
+// lines are.
 struct CardProgress {
     PatternProgress pattern;
     std::vector<CellGroup> outlined;

@@ -96,6 +96,8 @@ private slots:
     void searchFindsWhatEveryChoiceGives_data();
     void searchFindsWhatEveryChoiceGives();
     void oneLineCountsAsTheBestLine();
+    void cardProgressOutlinesAndSaysTheBestWay_data();
+    void cardProgressOutlinesAndSaysTheBestWay();
     void stillNeededMessage();
 };
 
@@ -340,6 +342,45 @@ void TestPattern::oneLineCountsAsTheBestLine()
             card.setCell(i, marks(random) ? std::string(HitMarker) : std::string("  12"));
         QCOMPARE(evaluatePattern(oneLinePattern(), card).missing, Card::Size - bestLineCount(card));
     }
+}
+
+void TestPattern::cardProgressOutlinesAndSaysTheBestWay_data()
+{
+    QTest::addColumn<Pattern>("pattern");
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<int>("groups");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("2 列, one to go: the two lines, said as lines")
+        << builtIn("2 列") << CrossingLinesLackTheirSharedCell << 2
+        << QStringLiteral("最も近い列: 3 列目、7 行目");
+    QTest::newRow("1 列, one to go: every line that close")
+        << builtIn("1 列") << CrossingLinesLackTheirSharedCell << 2
+        << QStringLiteral("最も近い列: 3 列目、7 行目");
+    QTest::newRow("3 列, three to go: nothing yet")
+        << builtIn("3 列") << CrossingLinesLackTheirSharedCell << 0 << QString();
+    QTest::newRow("四隅, complete: outlined, not said")
+        << builtIn("四隅") << CornersOnly << 1 << QString();
+    QTest::newRow("2 列, complete")
+        << builtIn("2 列") << Full << 2 << QStringLiteral("そろった列: 1 列目、2 列目");
+}
+
+void TestPattern::cardProgressOutlinesAndSaysTheBestWay()
+{
+    QFETCH(Pattern, pattern);
+    QFETCH(QStringList, marks);
+    QFETCH(int, groups);
+    QFETCH(QString, said);
+    const CardProgress progress = evaluateCard(pattern, cardFrom(marks));
+    QCOMPARE(int(progress.outlined.size()), groups);
+    QCOMPARE(progress.outlinedText, said);
+    // The groups are the best way's cells.
+    CellMask outlined;
+    for (const CellGroup &group : progress.outlined)
+        for (const auto &[column, row] : group)
+            outlined.set(std::size_t(Card::entry(column, row)));
+    if (groups > 0 && pattern != oneLinePattern())
+        QCOMPARE(rowsFrom(outlined), rowsFrom(progress.pattern.bestCells));
 }
 
 void TestPattern::stillNeededMessage()
