@@ -47,10 +47,7 @@ int main(int argc, char *argv[])
     CardWindows cards(
         journalFolder(qEnvironmentVariable("XDG_STATE_HOME"), qEnvironmentVariable("HOME")));
     cards.setFolderNamesShown(folders.size() > 1);
-    if (folders.isEmpty())
-        cards.open({});
-    for (const QString &folder : folders)
-        cards.open(folder);
+    cards.openAll(folders);
     application.exec();
     return 0;
 }

@@ -75,6 +75,17 @@ bool CardGrid::isCardShown() const
     return m_delegate->isCardShown();
 }
 
+void CardGrid::setCellSize(int cellSize)
+{
+    for (QHeaderView *header : {horizontalHeader(), verticalHeader()})
+        header->setDefaultSectionSize(cellSize + LineWidth);
+}
+
+int CardGrid::cellSize() const
+{
+    return horizontalHeader()->defaultSectionSize() - LineWidth;
+}
+
 void CardGrid::paintCellNow(int column, int row, const CellPicture &picture)
 {
     // Qt draws only while a widget repaints: repaint this one cell now, with picture in place of
@@ -147,6 +158,13 @@ void CardGrid::focusOutEvent(QFocusEvent *event)
 
 void CardGrid::paintEvent(QPaintEvent *event)
 {
+    // One label font for the whole grid, from every label of the card as it is now.
+    QStringList labels;
+    for (int row = 0; row < Cells; ++row)
+        for (int column = 0; column < Cells; ++column)
+            labels << m_model->index(row, column).data(CardModel::LabelRole).toString();
+    m_delegate->setLabels(labels);
+
     QTableView::paintEvent(event);
 
     // The view draws its grid lines after the cells. A label that runs past its cell belongs
