@@ -43,13 +43,12 @@ QRect labelBox(const QRect &cell, const QString &label, const QFontMetrics &metr
                  disc.top() + (disc.height() - size.height()) / 2, size.width(), size.height());
 }
 
-// Whether every corner of box lies inside the circle of disc, half a pixel to spare for the
-// aliased edge.
+// Whether every corner of box lies inside the circle of disc.
 bool insideDisc(const QRect &box, const QRect &disc)
 {
     const double centreX = disc.left() + disc.width() / 2.0;
     const double centreY = disc.top() + disc.height() / 2.0;
-    const double reach = disc.width() / 2.0 - 0.5;
+    const double reach = disc.width() / 2.0;
     for (const double x : {double(box.left()), double(box.left() + box.width())})
         for (const double y : {double(box.top()), double(box.top() + box.height())})
             if (std::hypot(x - centreX, y - centreY) > reach)
