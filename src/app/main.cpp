@@ -23,10 +23,14 @@ int main(int argc, char *argv[])
     // Without a display that answers, Qt would abort with a long explanation; one line says it
     // better. The probe's X connection stays open until Qt has made its own.
     std::optional<SystemDisplays> displays(std::in_place);
-    if (const auto problem = unusableDisplay(*displays)) {
+    QString platform;
+    if (const auto problem = unusableDisplay(*displays, &platform)) {
         std::fprintf(stderr, "kivrel: %s\n", qPrintable(*problem));
         return 1;
     }
+    // X where a Wayland session has it too: there the windows of the cards can be placed.
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLatin1());
 
     QApplication application(argc, argv);
     displays.reset();
