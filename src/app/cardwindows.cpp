@@ -117,26 +117,36 @@ CardWindows::OpenCard *CardWindows::make(const QString &folder)
 
 void CardWindows::openAll(const QStringList &folders)
 {
+    const QStringList wanted = folders.isEmpty() ? QStringList{QString()} : folders;
     m_waiting.clear();
-    for (const QString &folder : folders.isEmpty() ? QStringList{QString()} : folders)
-        if (OpenCard *card = make(folder))
-            m_waiting.push_back(card);
-    if (m_waiting.empty())
-        return;
+    m_opening = true;
+    for (const QString &folder : wanted) {
+        OpenCard *card = make(folder);
+        if (!card)
+            continue;
+        m_waiting.push_back(card);
+        if (m_waiting.size() == 1)
+            showFirst(*card, int(wanted.size()));
+    }
+    m_opening = false;
     updateResizable();
     updateTitles();
-    // The first window shows at the place it has without a frame; its frame places all of them.
-    OpenCard &first = *m_waiting.front();
+    // The first window may have been framed while the others loaded.
+    if (m_frame)
+        placeWaiting();
+}
+
+void CardWindows::showFirst(OpenCard &first, int count)
+{
+    updateTitles();
+    if (count > 1)
+        first.window->cardLayout()->setResizable(true);
     const WindowPlacement unframed =
-        placeCardWindows(availableGeometry(nullptr), QMargins(), int(m_waiting.size()));
+        placeCardWindows(availableGeometry(nullptr), QMargins(), count);
     m_cellSize = unframed.cellSize;
     if (placesWindows())
         moveTo(*first.window, unframed.frames.front(), m_cellSize);
     first.window->show();
-    if (m_waiting.size() == 1 && !placesWindows()) {
-        m_waiting.clear();
-        return;
-    }
     first.window->windowHandle()->installEventFilter(this);
     m_frameWait->start();
 }
@@ -146,9 +156,8 @@ bool CardWindows::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Expose && !m_waiting.empty() && m_waiting.front()->window &&
         watched == m_waiting.front()->window->windowHandle() &&
         m_waiting.front()->window->windowHandle()->isExposed()) {
-        watched->removeEventFilter(this);
-        // After the event: the window is being drawn for the first time.
-        QMetaObject::invokeMethod(this, &CardWindows::onFirstFramed, Qt::QueuedConnection);
+        // Before the window draws itself: the others then map while it does.
+        onFirstFramed();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -156,16 +165,24 @@ bool CardWindows::eventFilter(QObject *watched, QEvent *event)
 void CardWindows::onFirstFramed()
 {
     m_frameWait->stop();
-    if (m_waiting.empty())
+    if (m_waiting.empty() || m_frame)
         return;
-    const std::vector<OpenCard *> waiting = std::exchange(m_waiting, {});
-    const MainWindow *first = waiting.front()->window.get();
-    if (first->windowHandle())
-        first->windowHandle()->removeEventFilter(this);
+    QWindow *first = m_waiting.front()->window->windowHandle();
+    if (first)
+        first->removeEventFilter(this);
     // 0 is a frame too: a window system without a window manager draws none.
-    m_frame = first->windowHandle() ? first->windowHandle()->frameMargins() : QMargins();
-    const WindowPlacement placement =
-        placeCardWindows(availableGeometry(first), *m_frame, int(waiting.size()));
+    m_frame = first ? first->frameMargins() : QMargins();
+    if (!m_opening)
+        placeWaiting();
+}
+
+void CardWindows::placeWaiting()
+{
+    const std::vector<OpenCard *> waiting = std::exchange(m_waiting, {});
+    if (waiting.empty())
+        return;
+    const WindowPlacement placement = placeCardWindows(
+        availableGeometry(waiting.front()->window.get()), *m_frame, int(waiting.size()));
     m_cellSize = placement.cellSize;
     for (std::size_t index = 0; index < waiting.size(); ++index) {
         OpenCard &card = *waiting[index];

@@ -50,8 +50,14 @@ private:
 
     // The window of folder's card, loaded, not yet shown; nothing when folder is open already.
     OpenCard *make(const QString &folder);
-    // The first window of the run is on the screen: its frame places the windows waiting.
+    // Shows the first window of openAll() at once, where it goes without a frame among count
+    // windows, while the others load; its frame then places them all.
+    void showFirst(OpenCard &first, int count);
+    // The first window of the run is on the screen: its frame is the frame of every window.
     void onFirstFramed();
+    // Places and shows the windows of openAll(), the first one included, once all are loaded and
+    // the frame is known.
+    void placeWaiting();
     // Lets the user resize the windows once there are several.
     void updateResizable();
     void onClosing(OpenCard &card);
@@ -69,7 +75,8 @@ private:
     bool m_checked = false; // a check has been made: titles show what each card still needs
     // The window system's frame round a window, as the first window shown has it.
     std::optional<QMargins> m_frame;
-    std::vector<OpenCard *> m_waiting; // windows of openAll() yet to show, the first one shown
+    std::vector<OpenCard *> m_waiting; // windows of openAll() yet to place, the first one shown
+    bool m_opening = false;            // openAll() is loading its cards
     int m_cellSize;                    // of the windows placed last
     QTimer *m_frameWait;               // gives up on the first window's frame
 };
