@@ -6,8 +6,8 @@
 #include "app/mainwindow.h"
 #include "app/windowplacement.h"
 #include "card/card.h"
-#include "card/cardjournal.h"
 #include "check/drawcheck.h"
+#include "journal/cardjournal.h"
 
 #include <QCoreApplication>
 #include <QDir>
