@@ -192,7 +192,11 @@ void CardWindows::placeWaiting()
             moveTo(*card.window, placement.frames[index], m_cellSize);
         else
             card.window->cardLayout()->setCellSize(m_cellSize);
+        // The keyboard stays where it is, in the first window as a rule, rather than going to
+        // each window in turn as it appears, after the user may have started typing.
+        card.window->setAttribute(Qt::WA_ShowWithoutActivating, index > 0);
         card.window->show();
+        card.window->setAttribute(Qt::WA_ShowWithoutActivating, false);
     }
 }
 
