@@ -4,7 +4,7 @@
 #include "app/statusbar.h"
 #include "card/card.h"
 #include "card/cp932.h"
-#include "cardtext/cardimport.h"
+#include "cardtext/cardfinder.h"
 #include "check/drawcheck.h"
 #include "game/game.h"
 #include "journal/cardjournal.h"
@@ -14,8 +14,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,6 +124,10 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
     });
     if (entry->text() != m_game.entryText())
         entry->setText(m_game.entryText());
+    connect(entry, &QLineEdit::returnPressed, this, [this] {
+        if (!isCelebrating())
+            check();
+    });
 
     grid->installEventFilter(this);
     window->installEventFilter(this);
@@ -158,8 +164,14 @@ void CardPlay::apply(const CardState &state)
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, state.checkedPanel);
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, state.hitsPanel);
     m_widgets.grid->viewport()->update();
+    showOutlines(evaluateLines(m_card));
     if (m_journal)
         m_journal->write(m_card);
+}
+
+void CardPlay::showOutlines(const LineEvaluation &lines)
+{
+    m_widgets.grid->setOutlinedGroups(outlinedGroups(lines));
 }
 
 void CardPlay::showCheck(const CheckOutcome &outcome)
@@ -177,28 +189,39 @@ void CardPlay::showCheck(const CheckOutcome &outcome)
         for (const CheckHit &hit : outcome.hits)
             m_widgets.grid->paintFreshHit(hit.column, hit.row);
     }
+    showOutlines(outcome.lines);
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, fromCp932(outcome.checkedText));
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(outcome.hitsText));
-    // Before the verdict, so that the marks outlive a kill while its box is open.
-    if (outcome.cardChanged && m_journal)
+}
+
+void CardPlay::journal()
+{
+    if (m_journal)
         m_journal->write(m_card);
 }
 
 void CardPlay::celebrate(const std::function<void()> &congratulate)
 {
+    // Among several cards the window comes to the top first, so that a covered card is seen
+    // winning.
+    if (m_game.cards().size() > 1)
+        m_widgets.window->raise();
     m_celebrate(congratulate);
 }
 
 void CardPlay::showVerdict(const LineEvaluation &lines, const QString &description)
 {
+    const QString said = verdictDescription(description, lines);
     if (!lines.isComplete()) {
-        m_prompts.message(Prompts::Box::Plain, missingHitsMessage(lines.bestCount), description);
+        m_prompts.message(Prompts::Box::Plain, missingHitsMessage(lines.bestCount), said);
         return;
     }
-    celebrate([&] {
-        m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                          description);
-    });
+    celebrate([&] { congratulate(said); });
+}
+
+void CardPlay::congratulate(const QString &description)
+{
+    m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"), description);
 }
 
 void CardPlay::check()
@@ -221,12 +244,19 @@ void CardPlay::markCurrentCell()
         return;
     const CardState before = state();
     const EntryState entryBefore = m_game.entryState();
+    const bool hadBingo = evaluateLines(m_card).isComplete();
     m_card.setCell(column, row, std::string(HitMarker));
+    const LineEvaluation lines = evaluateLines(m_card);
+    showOutlines(lines);
     m_widgets.grid->paintFreshHit(column, row);
     if (m_journal)
         m_journal->write(m_card);
     pushStep(QStringLiteral("マーク"), before, entryBefore, CardStep::Shown::Already, state());
-    showVerdict(evaluateLines(m_card), {});
+    // Among several cards, a card celebrates its first complete line only.
+    if (hadBingo && m_game.cards().size() > 1)
+        congratulate(verdictDescription({}, lines));
+    else
+        showVerdict(lines, {});
 }
 
 void CardPlay::unmarkCurrentCell()
@@ -243,8 +273,9 @@ void CardPlay::unmarkCurrentCell()
     const EntryState entryBefore = m_game.entryState();
     const std::string text(*number);
     m_card.setCell(column, row, text);
-    m_game.setEntryText(entryWithout(m_game.entryText(), text));
+    m_game.takeOutOfEntry([&](const QString &entry) { return entryWithout(entry, text); });
     m_widgets.grid->viewport()->update(m_widgets.grid->cellRect(column, row));
+    showOutlines(evaluateLines(m_card));
     if (m_journal)
         m_journal->write(m_card);
     pushStep(QStringLiteral("マークを外す"), before, entryBefore, CardStep::Shown::Already,
@@ -271,7 +302,10 @@ bool CardPlay::filterDrop(QEvent *event)
 
 void CardPlay::chooseCardTextFile()
 {
-    if (const auto path = m_prompts.chooseCardTextFile())
+    QString folder = m_lastTextFolder;
+    if (folder.isEmpty())
+        folder = m_cardFolder ? m_cardFolder() : QDir::currentPath();
+    if (const auto path = m_prompts.chooseCardToRead(folder))
         openDroppedFile(*path);
 }
 
@@ -280,27 +314,45 @@ void CardPlay::openDroppedFile(const QString &path)
     if (isCelebrating())
         return;
     guarded([&] {
-        const auto text = [&] {
+        // A card file is no card text: its lines would make a card of "=|" and "|*".
+        if (isCardFile(path)) {
+            emit cardFolderWanted(QFileInfo(path).absolutePath());
+            return;
+        }
+        m_lastTextFolder = QFileInfo(path).absolutePath();
+        const auto found = [&] {
             const auto progress =
                 m_prompts.startProgress(QStringLiteral("%1 を読み込んでいます…").arg(path));
-            return readCardTextFile(path, progress.get());
+            return findCardInFile(path, progress.get());
         }();
-        if (text)
-            replaceCard(*text);
+        if (found)
+            replaceCard(*found);
     });
 }
 
 void CardPlay::pasteCard()
 {
-    replaceCard(readCardText(QGuiApplication::clipboard()->text().toUtf8()));
+    replaceCard(findCardInText(QGuiApplication::clipboard()->text().toUtf8()));
 }
 
-void CardPlay::replaceCard(const CardText &text)
+void CardPlay::readCardFromText(const QString &text)
 {
-    if (text.cardLines == 0) {
-        m_prompts.message(Prompts::Box::Information, QStringLiteral("カードが見つかりません。"));
+    if (isCelebrating())
+        return;
+    guarded([&] { replaceCard(findCardInText(text.toUtf8())); });
+}
+
+void CardPlay::replaceCard(const FoundCard &found)
+{
+    if (!found.found()) {
+        m_prompts.message(Prompts::Box::Information, NoCardFoundText);
         return;
     }
+    if (found.doubtful &&
+        m_prompts.question(QStringLiteral("カードの形が 9 行 9 列ではありません。読み込みますか？"),
+                           Prompts::Answer::No) != Prompts::Answer::Yes)
+        return;
+    const CardText &text = found.text;
     if (hasMarksBeyondTheFreeSquare(m_card) &&
         m_prompts.question(QStringLiteral("現在のカードを新しいカードに置き換えますか？"),
                            Prompts::Answer::No) != Prompts::Answer::Yes)

@@ -62,6 +62,8 @@ private:
     void updateResizable();
     void onClosing(OpenCard &card);
     void chooseAnotherFolder(OpenCard &from);
+    // Opens the card of folder beside the others, or raises its window where it is open.
+    void openBeside(const QString &folder);
     void updateTitles();
     // Moves and sizes window to frame, its outer rectangle.
     static void moveTo(MainWindow &window, const QRect &frame, int cellSize);

@@ -11,6 +11,7 @@
 #include "durable/regularfile.h"
 
 #include <cstdint>
+#include <dirent.h>
 #include <optional>
 #include <QDate>
 #include <QDir>
@@ -63,12 +64,14 @@ std::optional<std::string> readCardFileText(const QString &path, ProgressReport 
     return text;
 }
 
-[[noreturn]] void throwCannotWrite(const QString &dir)
+// path: the card file found, or the name a new one would have.
+[[noreturn]] void throwCannotWrite(const QString &dir, const QString &path)
 {
-    QString message =
-        QStringLiteral("%1 に書き込めません").arg(QDir(dir).filePath(CardFileWriteName));
+    QString message = QStringLiteral("%1 に書き込めません").arg(path);
     if (!QFileInfo(dir).isDir())
         message += QStringLiteral("（フォルダー %1 はもうありません）").arg(dir);
+    else if (!canListFolder(dir))
+        message += QStringLiteral("（フォルダー %1 を読み取れません）").arg(dir);
     throw AppError(message);
 }
 
@@ -80,16 +83,20 @@ template <typename Change>
 void rewriteCardFile(const QString &dir, FileSystem &files, Change change)
 {
     const QString path = resolveCardFile(dir, CardFileWriteName);
+    // In a folder whose names cannot be listed the card file may be there under another case of
+    // its name: a new file beside it would split the card in two.
+    if (!canListFolder(dir))
+        throwCannotWrite(dir, path);
     const QFileInfo info(path);
     // A dangling link would make a new file somewhere else; a file that cannot be read whole would
     // lose the lines that others keep in it; a FIFO, a device or a socket must stay what it is.
     if (info.isSymLink() && !info.exists())
-        throwCannotWrite(dir);
+        throwCannotWrite(dir, path);
     IniDocument ini;
     if (info.exists()) {
         auto text = readCardFileText(path, nullptr);
         if (!text)
-            throwCannotWrite(dir);
+            throwCannotWrite(dir, path);
         ini = IniDocument::fromText(std::move(*text));
     }
     change(ini);
@@ -97,7 +104,7 @@ void rewriteCardFile(const QString &dir, FileSystem &files, Change change)
     QString error;
     if (!writeFileDurably(
             path, [&ini](QIODevice &device) { return ini.writeTo(device); }, files, &error))
-        throwCannotWrite(dir);
+        throwCannotWrite(dir, path);
 }
 
 // Digits of base 10 or 16 to one unsigned value; nothing when a byte is no digit or the value
@@ -151,6 +158,16 @@ QString resolveCardFile(const QString &dir, const QString &name)
     return folder.filePath(match.isNull() ? name : match);
 }
 
+bool canListFolder(const QString &dir)
+{
+    // QDir lists an unreadable folder as an empty one; only opendir tells the two apart.
+    DIR *folder = ::opendir(QFile::encodeName(dir).constData());
+    if (!folder)
+        return false;
+    ::closedir(folder);
+    return true;
+}
+
 bool readFlag(std::string_view value)
 {
     bool negative = false;
@@ -171,13 +188,27 @@ bool readFlag(std::string_view value)
 
 CardFile CardFile::read(const QString &dir, ProgressReport *progress)
 {
+    return readFile(resolveCardFile(dir, CardFileReadName), progress);
+}
+
+CardFile CardFile::readFile(const QString &path, ProgressReport *progress)
+{
+    auto text = readCardFileText(path, progress);
+    if (!text) {
+        CardFile file;
+        for (auto &row : file.m_rows)
+            row = MissingRow;
+        return file;
+    }
+    return fromText(std::move(*text));
+}
+
+CardFile CardFile::fromText(std::string text)
+{
     CardFile file;
     for (auto &row : file.m_rows)
         row = MissingRow;
-    auto text = readCardFileText(resolveCardFile(dir, CardFileReadName), progress);
-    if (!text)
-        return file;
-    const auto ini = IniDocument::fromText(std::move(*text));
+    const auto ini = IniDocument::fromText(std::move(text));
 
     const std::array<std::string, Card::Size> rowKeys = {rowKey(0), rowKey(1), rowKey(2),
                                                          rowKey(3), rowKey(4), rowKey(5),
@@ -237,30 +268,32 @@ std::string CardFile::savedDateText() const
 
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale, FileSystem &files)
 {
-    rewriteCardFile(dir, files, [&](IniDocument &ini) {
-        std::vector<std::string> keys, rows;
-        std::vector<IniDocument::KeyValue> pairs;
-        for (int row = 0; row < Card::Size; ++row) {
-            keys.push_back(rowKey(row));
-            rows.push_back(rowText(card, row));
-        }
-        for (int row = 0; row < Card::Size; ++row)
-            pairs.push_back({keys[std::size_t(row)], rows[std::size_t(row)]});
-        ini.writeStrings(RowSection, pairs);
-        ini.writeString(FlagSection, FlagKey, "1");
-        ini.writeString(DateSection, DateKey,
-                        toCp932(formatSavedDate(QDate::currentDate(), locale)));
-        if (!card.hasKnownNumber()) {
-            ini.eraseSection(NumbersSection);
-            return;
-        }
-        std::vector<std::string> numbers;
-        for (int row = 0; row < Card::Size; ++row)
-            numbers.push_back(keptRowText(card, row));
-        for (int row = 0; row < Card::Size; ++row)
-            pairs[std::size_t(row)].value = numbers[std::size_t(row)];
-        ini.writeStrings(NumbersSection, pairs);
-    });
+    rewriteCardFile(dir, files, [&](IniDocument &ini) { writeCardValues(ini, card, locale); });
+}
+
+void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale)
+{
+    std::vector<std::string> keys, rows;
+    std::vector<IniDocument::KeyValue> pairs;
+    for (int row = 0; row < Card::Size; ++row) {
+        keys.push_back(rowKey(row));
+        rows.push_back(rowText(card, row));
+    }
+    for (int row = 0; row < Card::Size; ++row)
+        pairs.push_back({keys[std::size_t(row)], rows[std::size_t(row)]});
+    ini.writeStrings(RowSection, pairs);
+    ini.writeString(FlagSection, FlagKey, "1");
+    ini.writeString(DateSection, DateKey, toCp932(formatSavedDate(QDate::currentDate(), locale)));
+    if (!card.hasKnownNumber()) {
+        ini.eraseSection(NumbersSection);
+        return;
+    }
+    std::vector<std::string> numbers;
+    for (int row = 0; row < Card::Size; ++row)
+        numbers.push_back(keptRowText(card, row));
+    for (int row = 0; row < Card::Size; ++row)
+        pairs[std::size_t(row)].value = numbers[std::size_t(row)];
+    ini.writeStrings(NumbersSection, pairs);
 }
 
 void initialiseCardFile(const QString &dir, FileSystem &files)

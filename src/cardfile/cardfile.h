@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class IniDocument;
 class ProgressReport;
 
 // The card file: an INI file in the current directory that keeps the card, its hit marks, the
@@ -26,6 +27,10 @@ inline constexpr auto CardFileWriteName = "QUORVEL.ini";
 // else dir + "/" + name. The same existing file is found for either name.
 QString resolveCardFile(const QString &dir, const QString &name);
 
+// Whether the names in dir can be listed: where they cannot, the card file cannot be found
+// whatever the case of its name, and a save would not know which file it replaces.
+bool canListFolder(const QString &dir);
+
 // The card-present flag: a whole number other than 0 that fits in 32 bits, in decimal with an
 // optional sign or in hexadecimal after "$" or "0x".
 bool readFlag(std::string_view value);
@@ -37,6 +42,10 @@ class CardFile
 {
 public:
     static CardFile read(const QString &dir, ProgressReport *progress = nullptr);
+    // The same for the card file at path, whatever its name.
+    static CardFile readFile(const QString &path, ProgressReport *progress = nullptr);
+    // The values of a card file's text, as read() takes them from the file.
+    static CardFile fromText(std::string text);
 
     // The card-present flag is set.
     bool holdsCard() const;
@@ -65,14 +74,18 @@ private:
 // line of it that they do not change; when they return, the new file and its folder are on the
 // disk. Each throws AppError("<path> に書き込めません") when the file cannot be replaced, also
 // when it is no regular file or cannot be read whole; the old file then stays exactly as it was,
-// except after a failed flush of the folder, when the new file may already be in place. Where dir
-// itself is gone, the message adds that the folder no longer exists.
+// except after a failed flush of the folder, when the new file may already be in place. The path
+// is the card file found, or the name a save creates where none was found. Where dir itself is
+// gone, the message adds that the folder no longer exists; where its names cannot be listed, that
+// the folder cannot be read, and nothing is written.
 
 // Writes the card's nine row texts, the flag "1" and today's date in the locale's short format;
 // then the nine rows of its kept texts to [Numbers] when some marked cell's number is known, or
 // else erases [Numbers].
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale,
                   FileSystem &files = systemFileSystem());
+// The change saveCardFile makes to the card file's text.
+void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale);
 
 // Erases the rows, the numbers and the date and writes the flag "0".
 void initialiseCardFile(const QString &dir, FileSystem &files = systemFileSystem());

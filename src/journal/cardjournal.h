@@ -19,12 +19,17 @@ QString journalFolder(const QString &xdgStateHome, const QString &home);
 // case of its name, else the name a save creates.
 QString journaledCardFile(const QString &dir);
 
+// The file of the state folder that belongs to the card file at cardFilePath (absolute):
+// "card-<hash of the path>" and suffix, in folder.
+QString cardStateFile(const QString &folder, const QString &cardFilePath, const QString &suffix);
+
 // The journal of the card in play: the whole card, written after every change, so that a run
 // that ends without a close (a crash, a kill, a power cut) can be resumed. One journal per card
 // file, in the journal folder, named for the card file's absolute path and held by the running
 // Kivrel through an operating-system lock on a file beside it (FileLock), which ends with the
 // process however the process ends. Writes go to the disk off the caller's thread; a journal
-// that cannot be kept is said once on standard error and never stops the game.
+// that cannot be kept is said once on standard error and never stops the game, and so is a card
+// file that cannot be flushed before its journal goes.
 class CardJournal
 {
 public:
@@ -60,6 +65,8 @@ public:
     // dropped, so a run that has closed leaves no journal behind.
     void close();
 
+    // The folder the journals are kept in; empty where none are kept.
+    QString folder() const { return m_folder; }
     // Where the journal of the card file opened last lives; empty before open().
     QString path() const { return m_path; }
     QString lockPath() const;
@@ -71,8 +78,11 @@ private:
     bool lock();
     // Whether this run holds the lock; waits for the queued writes.
     bool holdsLock() const;
-    // Says what went wrong on standard error, the first time only.
-    void reportOnce(const QString &message);
+    // What went wrong: the journal itself (its folder, lock, writes or removal), or the card
+    // file's flush before the journal goes. Each is said once, however often it repeats.
+    enum class Failure : unsigned { Journal = 1, CardFileFlush = 2 };
+    // Says what went wrong on standard error, the first time of each kind only.
+    void reportOnce(Failure failure, const QString &message);
 
     QString m_folder;
     QString m_cardFilePath;
@@ -80,5 +90,5 @@ private:
     FileSystem &m_files;
     std::unique_ptr<FileLock> m_lock; // set on the writer's thread when taken before a write
     std::unique_ptr<JournalWriter> m_writer;
-    std::atomic<bool> m_reported{false};
+    std::atomic<unsigned> m_reported{0}; // the Failure bits said so far
 };
