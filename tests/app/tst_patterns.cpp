@@ -374,7 +374,7 @@ void TestPatterns::bestWayIsOutlinedOnceItNeedsTwoOrFewer()
 void TestPatterns::titlesNameThePatternAndItsCount()
 {
     PatternStore store(m_dir->filePath("kivrel.conf"));
-    CardWindows windows(m_dir->filePath("state"), store);
+    CardWindows windows(m_dir->filePath("state"), &store);
     windows.open(folder("d1", {{0, 0}, {8, 0}}));
     QWidget *window = QApplication::topLevelWidgets().constFirst();
     QCOMPARE(window->windowTitle(), QStringLiteral("Tallyfen for Zennaby"));
@@ -392,7 +392,7 @@ void TestPatterns::titlesNameThePatternAndItsCount()
 void TestPatterns::severalCardsTitledWithPatternFolderAndCount()
 {
     PatternStore store(m_dir->filePath("kivrel.conf"));
-    CardWindows windows(m_dir->filePath("state"), store);
+    CardWindows windows(m_dir->filePath("state"), &store);
     windows.setFolderNamesShown(true);
     windows.open(folder("d1", {{0, 0}}));
     windows.open(folder("d2", Corners));
@@ -420,13 +420,13 @@ void TestPatterns::restartKeepsThePatternAndOwnShapes()
     {
         PatternStore store(settings);
         store.setOwnShapes({diamond});
-        CardWindows windows(m_dir->filePath("state"), store);
+        CardWindows windows(m_dir->filePath("state"), &store);
         windows.open(folder("d1"));
         windows.game().setPattern(builtIn("外周"));
     }
     {
         PatternStore store(settings);
-        CardWindows windows(m_dir->filePath("state"), store);
+        CardWindows windows(m_dir->filePath("state"), &store);
         QCOMPARE(windows.game().pattern(), builtIn("外周"));
         QCOMPARE(store.ownShapes(), std::vector<Pattern>{diamond});
         windows.open(folder("d1"));
@@ -440,7 +440,7 @@ void TestPatterns::restartKeepsThePatternAndOwnShapes()
     {
         PatternStore store(settings);
         QCOMPARE(store.patternInPlay(), diamond);
-        CardWindows windows(m_dir->filePath("state"), store);
+        CardWindows windows(m_dir->filePath("state"), &store);
         windows.game().setPattern(builtIn("X"));
         windows.game().undo();
     }
@@ -450,7 +450,7 @@ void TestPatterns::restartKeepsThePatternAndOwnShapes()
 void TestPatterns::menuItemChoosesThePatternInADialog()
 {
     PatternStore store(m_dir->filePath("kivrel.conf"));
-    CardWindows windows(m_dir->filePath("state"), store);
+    CardWindows windows(m_dir->filePath("state"), &store);
     windows.open(folder("d1"));
     auto *window = qobject_cast<MainWindow *>(QApplication::topLevelWidgets().constFirst());
     QVERIFY(window);
