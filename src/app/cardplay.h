@@ -66,7 +66,8 @@ public:
     void apply(const CardState &state) override;
     void showCheck(const CheckOutcome &outcome) override;
     void celebrate(const std::function<void()> &congratulate) override;
-    void showVerdict(const LineEvaluation &lines, const QString &description) override;
+    void showVerdict(const LineEvaluation &lines, const QString &description,
+                     const QString &informativeText = {}) override;
 
 public slots:
     // The check button and Enter in the entry field.
@@ -79,7 +80,8 @@ signals:
     void anotherCardWanted();
 
 protected:
-    // The grid's context menu, from the mouse or the keyboard; the card's undo keys in the entry.
+    // The grid's context menu, from the mouse or the keyboard; the card's undo keys and a pasted
+    // card in the entry.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -92,6 +94,11 @@ private:
     void unmarkCurrentCell();
     void chooseCardTextFile();
     void pasteCard();
+    // text, pasted or dropped into the entry field, taken as a new card when it is one; whether
+    // it was.
+    bool pasteCardIntoEntry(const QString &text);
+    // The entry field's events: the card's undo keys, and a card pasted into it.
+    bool entryEvent(QEvent *event);
     // Puts the card read in play as one step, after the user's yes where marks would be lost.
     void replaceCard(const CardText &text);
     void showMenuAtCell(int column, int row);

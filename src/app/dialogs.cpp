@@ -114,22 +114,27 @@ bool Dialogs::areBoxesShut() const
     return m_boxesShut || (m_quitWatch && static_cast<const QuitWatch &>(*m_quitWatch).quitSeen());
 }
 
-void Dialogs::message(Box box, const QString &text, const QString &description)
+void Dialogs::message(Box box, const QString &text, const QString &description,
+                      const QString &informativeText)
 {
     if (areBoxesShut())
         return;
+    // The card's name, where it is given, comes first.
+    const QString named = m_cardName.isEmpty() || informativeText.isEmpty()
+                              ? m_cardName + informativeText
+                              : m_cardName + u'\n' + informativeText;
     switch (box) {
     case Box::Plain:
-        runOkBox(QMessageBox::NoIcon, ApplicationTitle, text, description);
+        runOkBox(QMessageBox::NoIcon, ApplicationTitle, text, description, informativeText);
         return;
     case Box::Confirmation:
-        runOkBox(QMessageBox::Question, QStringLiteral("確認"), text, description, m_cardName);
+        runOkBox(QMessageBox::Question, QStringLiteral("確認"), text, description, named);
         return;
     case Box::Information:
-        runOkBox(QMessageBox::Information, QStringLiteral("情報"), text, description, m_cardName);
+        runOkBox(QMessageBox::Information, QStringLiteral("情報"), text, description, named);
         return;
     case Box::Error:
-        runOkBox(QMessageBox::Critical, ApplicationTitle, text, description, m_cardName);
+        runOkBox(QMessageBox::Critical, ApplicationTitle, text, description, named);
         return;
     }
 }

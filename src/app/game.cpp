@@ -66,9 +66,10 @@ void Game::check(PlayedCard &origin)
     std::vector<CardStep::Part> parts;
     std::vector<std::pair<PlayedCard *, LineEvaluation>> verdicts;
     QStringList numbers;
+    std::vector<std::vector<std::string>> unreadable;
     for (PlayedCard *card : m_cards) {
         CardState before = card->state();
-        const CheckOutcome outcome = runCheck(card->card(), fields);
+        CheckOutcome outcome = runCheck(card->card(), fields);
         card->showCheck(outcome);
         for (const CheckHit &hit : outcome.hits)
             if (!isMarked(hit.before))
@@ -76,6 +77,7 @@ void Game::check(PlayedCard &origin)
         if (outcome.cardChanged)
             parts.push_back({card, std::move(before), card->state()});
         verdicts.emplace_back(card, outcome.lines);
+        unreadable.push_back(std::move(outcome.unreadableFields));
     }
     m_lastCheckedEntry = entry;
     if (!parts.empty())
@@ -85,6 +87,8 @@ void Game::check(PlayedCard &origin)
     emit checked();
 
     const QString description = hitsDescription(numbers);
+    // A field that is no number on any card is named: a typing slip, not a number missed.
+    const QString notUnderstood = unreadableInputLine(unreadableOnEvery(unreadable));
     std::vector<PlayedCard *> bingos;
     const LineEvaluation *best = nullptr;
     for (const auto &[card, lines] : verdicts) {
@@ -95,7 +99,7 @@ void Game::check(PlayedCard &origin)
     }
     if (bingos.empty()) {
         if (best)
-            origin.showVerdict(*best, description);
+            origin.showVerdict(*best, description, notUnderstood);
         return;
     }
     // Each card with a complete line celebrates in its window, one after another; the last one
@@ -109,7 +113,7 @@ void Game::check(PlayedCard &origin)
     bool congratulated = false;
     const auto congratulate = [&](PlayedCard *card) {
         card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                                description);
+                                description, notUnderstood);
     };
     for (auto it = bingos.begin(); it != bingos.end(); ++it) {
         PlayedCard *card = *it;
