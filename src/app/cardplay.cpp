@@ -78,6 +78,17 @@ QString entryWithout(const QString &entry, std::string_view number, const Card &
     return rest;
 }
 
+// The paste item of a text field's own menu: the item Qt names with its own translated text, the
+// key after a tab where the desktop shows keys in menus.
+QAction *entryMenuPasteAction(const QMenu &menu)
+{
+    const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *action : menu.actions())
+        if (action->text() == paste || action->text().startsWith(paste + u'\t'))
+            return action;
+    return nullptr;
+}
+
 // Whether a text read as a card text is a card and not a list of numbers: all nine card lines.
 bool isWholeCard(const CardText &text)
 {
@@ -352,7 +363,7 @@ bool CardPlay::entryEvent(QEvent *event)
         // The field's own menu, its paste going the same way.
         QMenu *menu = entry->createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        if (auto *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        if (QAction *paste = entryMenuPasteAction(*menu)) {
             disconnect(paste, &QAction::triggered, nullptr, nullptr);
             connect(paste, &QAction::triggered, entry, [this, entry] {
                 if (!pasteCardIntoEntry(QGuiApplication::clipboard()->text()))
