@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -58,6 +59,9 @@ void runOkBox(QMessageBox::Icon icon, const QString &caption, const QString &tex
     MessageBox box(icon, caption, text);
     box.setAccessibleDescription(description);
     box.setInformativeText(informativeText);
+    // Each line of the informative text stays one line, however narrow the text above it.
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setWordWrap(false);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
