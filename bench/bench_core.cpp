@@ -12,18 +12,18 @@
 // After Google Benchmark's own table it prints each figure with its target and PASS or FAIL, and
 // exits non-zero when a figure fails.
 #include "card/card.h"
-#include "card/cardfile.h"
-#include "card/cardimport.h"
-#include "card/cardjournal.h"
-#include "card/cardsession.h"
-#include "card/durablefile.h"
-#include "card/journalformat.h"
 #include "card/rowformat.h"
+#include "cardfile/cardfile.h"
+#include "cardtext/cardimport.h"
 #include "check/drawcheck.h"
+#include "durable/durablefile.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
 #include "figures.h"
+#include "journal/cardjournal.h"
+#include "journal/journalformat.h"
 #include "processmemory.h"
+#include "session/cardsession.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

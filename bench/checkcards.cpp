@@ -5,11 +5,11 @@
 // cards, judged: CARDS cards at most TARGET times 1 card.
 //   checkcards [RUNS CARDS TARGET]   (default 15 8 3)
 #include "app/cardplay.h"
-#include "app/game.h"
 #include "app/mainwindow.h"
 #include "card/card.h"
-#include "card/cardjournal.h"
 #include "fakeprompts.h"
+#include "game/game.h"
+#include "journal/cardjournal.h"
 
 #include <algorithm>
 #include <cstdio>

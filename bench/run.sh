@@ -28,7 +28,7 @@ cardsdir=$(mktemp -d) # four card folders for a run with several cards
 runtime=$(mktemp -d) # Qt wants a private runtime folder; without one it says so on every start
 trap 'rm -rf "$state" "$carddir" "$bigdir" "$cardsdir" "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
-cp "$here/../tests/card/fixtures/example-cardfile.ini" "$carddir/QUORVEL.ini"
+cp "$here/../tests/fixtures/example-cardfile.ini" "$carddir/QUORVEL.ini"
 # A card file of 100 MB: other programs' keys, then the card.
 {
     printf '[Notes]\r\n'

@@ -1,11 +1,11 @@
 // The start-up load from arbitrary card file bytes, then a save and a second load: the load never
 // fails, and the save gives back every cell it loaded.
 #include "card/card.h"
-#include "card/cardfile.h"
-#include "card/cardsession.h"
 #include "card/rowformat.h"
-#include "card/saveddate.h"
+#include "cardfile/cardfile.h"
+#include "cardfile/saveddate.h"
 #include "fakeprompts.h"
+#include "session/cardsession.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // text at once; the same bytes read from memory give the same card. The first byte may put a long
 // line in front, so that line ends fall on either side of the import's read-block boundary.
 #include "card/card.h"
-#include "card/cardimport.h"
-#include "card/cardtextencoding.h"
 #include "card/rowformat.h"
+#include "cardtext/cardimport.h"
+#include "cardtext/cardtextencoding.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // where a read finds them, values read as the reading rule says (blanks around them trimmed, one
 // pair of equal quotation marks dropped, then cut), and every line the writes do not replace
 // survives in its order.
-#include "card/inidocument.h"
+#include "cardfile/inidocument.h"
 
 #include <algorithm>
 #include <cctype>

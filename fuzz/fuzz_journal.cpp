@@ -1,7 +1,7 @@
 // Any bytes as a card journal: the reader never crashes, reads nothing past what it was given,
 // and a card it accepts is written and read back as the same card.
 #include "card/card.h"
-#include "card/journalformat.h"
+#include "journal/journalformat.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "card/prompts.h"
+#include "session/prompts.h"
 
 #include <deque>
 #include <functional>

@@ -1,20 +1,22 @@
 #include "app/cardplay.h"
 
 #include "app/errorboundary.h"
-#include "app/game.h"
 #include "app/statusbar.h"
 #include "card/card.h"
-#include "card/cardimport.h"
-#include "card/cardjournal.h"
 #include "card/cp932.h"
-#include "card/prompts.h"
+#include "cardtext/cardimport.h"
 #include "check/drawcheck.h"
 #include "check/entryfields.h"
+#include "game/game.h"
+#include "journal/cardjournal.h"
 #include "render/cardgrid.h"
+#include "session/prompts.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -168,6 +170,8 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
         entry->setText(m_game.entryText());
 
     grid->installEventFilter(this);
+    window->installEventFilter(this);
+    window->setAcceptDrops(true);
     grid->viewport()->installEventFilter(this);
     entry->installEventFilter(this);
     m_game.addCard(this);
@@ -293,6 +297,24 @@ void CardPlay::unmarkCurrentCell()
         m_journal->write(m_card);
     pushStep(QStringLiteral("マークを外す"), before, entryBefore, CardStep::Shown::Already,
              state());
+}
+
+bool CardPlay::filterDrop(QEvent *event)
+{
+    // A card text file dropped on the window is read as a new card.
+    if (event->type() == QEvent::DragEnter) {
+        auto *enter = static_cast<QDragEnterEvent *>(event);
+        const QList<QUrl> urls = enter->mimeData()->urls();
+        if (!urls.isEmpty() && urls.constFirst().isLocalFile())
+            enter->acceptProposedAction();
+        return true;
+    }
+    if (event->type() != QEvent::Drop)
+        return false;
+    auto *drop = static_cast<QDropEvent *>(event);
+    drop->acceptProposedAction();
+    openDroppedFile(drop->mimeData()->urls().constFirst().toLocalFile());
+    return true;
 }
 
 void CardPlay::chooseCardTextFile()
@@ -427,6 +449,8 @@ void CardPlay::showMenuAtCell(int column, int row)
 
 bool CardPlay::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_widgets.window)
+        return filterDrop(event);
     if (watched == m_widgets.entry)
         return entryEvent(event);
     if (watched == m_widgets.grid && event->type() == QEvent::KeyPress &&

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cardstep.h"
+#include "game/cardstep.h"
 
 #include <functional>
 #include <QObject>
@@ -102,6 +102,8 @@ private:
     // Puts the card read in play as one step, after the user's yes where marks would be lost.
     void replaceCard(const CardText &text);
     void showMenuAtCell(int column, int row);
+    // A card text file dragged onto the window and dropped there.
+    bool filterDrop(QEvent *event);
 
     Card &m_card;
     Widgets m_widgets;

@@ -4,8 +4,8 @@
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
 #include "card/card.h"
-#include "card/cardjournal.h"
 #include "check/drawcheck.h"
+#include "journal/cardjournal.h"
 
 #include <QCoreApplication>
 #include <QDir>

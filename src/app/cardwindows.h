@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/game.h"
+#include "game/game.h"
 
 #include <memory>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "app/errorboundary.h"
 
-#include "card/apperror.h"
-#include "card/prompts.h"
+#include "durable/apperror.h"
+#include "session/prompts.h"
 
 #include <exception>
 #include <QString>

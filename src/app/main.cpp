@@ -1,11 +1,11 @@
 #include "app/cardwindows.h"
-#include "app/commandline.h"
-#include "app/deferredwindowicon.h"
 #include "app/dialogs.h"
-#include "app/displaycheck.h"
-#include "app/qttranslation.h"
-#include "card/cardjournal.h"
 #include "desktop/applicationicon.h"
+#include "journal/cardjournal.h"
+#include "startup/commandline.h"
+#include "startup/deferredwindowicon.h"
+#include "startup/displaycheck.h"
+#include "startup/qttranslation.h"
 
 #include <cstdio>
 #include <optional>

@@ -3,22 +3,21 @@
 #include "app/accessibletexts.h"
 #include "app/cardplay.h"
 #include "app/errorboundary.h"
-#include "app/game.h"
 #include "app/toolbar.h"
-#include "app/windowfont.h"
 #include "card/card.h"
-#include "card/cardjournal.h"
-#include "card/cardsession.h"
 #include "card/cp932.h"
-#include "card/prompts.h"
+#include "game/game.h"
+#include "journal/cardjournal.h"
 #include "render/cardgrid.h"
 #include "render/steadypalette.h"
 #include "render/waitseconds.h"
+#include "session/cardsession.h"
+#include "session/prompts.h"
+#include "startup/windowfont.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -64,7 +63,6 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitF
     switchFocus->setShortcut(Qt::Key_F6);
     addAction(switchFocus);
     connect(switchFocus, &QAction::triggered, this, &MainWindow::onFocusSwitched);
-    setAcceptDrops(true);
 
     guarded([this] { loadCard(); });
 
@@ -185,18 +183,4 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent *event)
-{
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.constFirst().isLocalFile())
-        event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent *event)
-{
-    // A card text file dropped on the window is read as a new card.
-    event->acceptProposedAction();
-    m_play->openDroppedFile(event->mimeData()->urls().constFirst().toLocalFile());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/statusbar.h"
-#include "card/cardfolder.h"
+#include "cardfile/cardfolder.h"
 #include "render/celebration.h"
 
 #include <functional>
@@ -63,8 +63,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
 
 private:
     // Sizes the first status panel, clears the entry and loads the card; the card is not shown

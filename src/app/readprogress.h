@@ -1,6 +1,6 @@
 #pragma once
 
-#include "card/progressreport.h"
+#include "durable/progressreport.h"
 
 #include <memory>
 #include <QElapsedTimer>

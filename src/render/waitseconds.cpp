@@ -1,6 +1,6 @@
 #include "render/waitseconds.h"
 
-#include "card/apperror.h"
+#include "durable/apperror.h"
 
 #include <chrono>
 #include <QDeadlineTimer>

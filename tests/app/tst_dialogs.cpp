@@ -1,6 +1,6 @@
 #include "app/dialogs.h"
-#include "app/displaycheck.h"
-#include "app/qttranslation.h"
+#include "startup/displaycheck.h"
+#include "startup/qttranslation.h"
 
 #include <map>
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/statusbar.h"
 #include "card/card.h"
-#include "card/saveddate.h"
+#include "cardfile/saveddate.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
 #include "render/cardgrid.h"

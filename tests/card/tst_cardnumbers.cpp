@@ -1,11 +1,11 @@
 #include "card/card.h"
-#include "card/cardfile.h"
-#include "card/cardsession.h"
 #include "card/cp932.h"
 #include "card/rowformat.h"
-#include "card/saveddate.h"
+#include "cardfile/cardfile.h"
+#include "cardfile/saveddate.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
+#include "session/cardsession.h"
 #include "testfiles.h"
 
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "card/apperror.h"
+#include "durable/apperror.h"
 #include "render/waitseconds.h"
 
 #include <ctime>

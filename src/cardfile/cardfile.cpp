@@ -1,0 +1,274 @@
+#include "cardfile/cardfile.h"
+
+#include "card/card.h"
+#include "card/cp932.h"
+#include "card/rowformat.h"
+#include "cardfile/inidocument.h"
+#include "cardfile/saveddate.h"
+#include "durable/apperror.h"
+#include "durable/durablefile.h"
+#include "durable/progressreport.h"
+#include "durable/regularfile.h"
+
+#include <cstdint>
+#include <optional>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+constexpr std::string_view RowSection = "RowData";
+constexpr std::string_view FlagSection = "RegStatus";
+constexpr std::string_view FlagKey = "registered";
+constexpr std::string_view DateSection = "DateStatus";
+constexpr std::string_view DateKey = "LastUpDate";
+constexpr std::string_view MissingRow = "0000";
+constexpr std::string_view NumbersSection = "Numbers";
+
+std::string rowKey(int row)
+{
+    return std::to_string(row);
+}
+
+// The whole text of the card file, or nothing when it is missing, no regular file, cannot be read
+// or the user cancelled the read. Read into one buffer of the file's size, so a file of any shape
+// costs its size and no more.
+std::optional<std::string> readCardFileText(const QString &path, ProgressReport *progress)
+{
+    RegularFile file(path);
+    if (file.status() != RegularFile::Status::Open)
+        return std::nullopt;
+    std::string text;
+    try {
+        text.resize(std::size_t(file.size()));
+    } catch (const std::exception &) {
+        // Larger than the memory there is: a file this program cannot have written.
+        return std::nullopt;
+    }
+    constexpr qint64 BlockSize = 1024 * 1024;
+    for (;;) {
+        const qint64 got = file.read(text.data() + file.position(), BlockSize);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        if (progress && !progress->advance(file.position(), file.size()))
+            return std::nullopt;
+    }
+    // A file cut short while it was read ends where its bytes ended.
+    text.resize(std::size_t(file.position()));
+    return text;
+}
+
+[[noreturn]] void throwCannotWrite(const QString &dir)
+{
+    QString message =
+        QStringLiteral("%1 に書き込めません").arg(QDir(dir).filePath(CardFileWriteName));
+    if (!QFileInfo(dir).isDir())
+        message += QStringLiteral("（フォルダー %1 はもうありません）").arg(dir);
+    throw AppError(message);
+}
+
+// Applies change to the card file's text and replaces the file in one step: the new text goes to
+// a temporary file beside it, which is renamed over the card file only once it is complete and on
+// the disk, so a failure at any point leaves the old file exactly as it was; the rename is flushed
+// to the disk before this returns.
+template <typename Change>
+void rewriteCardFile(const QString &dir, FileSystem &files, Change change)
+{
+    const QString path = resolveCardFile(dir, CardFileWriteName);
+    const QFileInfo info(path);
+    // A dangling link would make a new file somewhere else; a file that cannot be read whole would
+    // lose the lines that others keep in it; a FIFO, a device or a socket must stay what it is.
+    if (info.isSymLink() && !info.exists())
+        throwCannotWrite(dir);
+    IniDocument ini;
+    if (info.exists()) {
+        auto text = readCardFileText(path, nullptr);
+        if (!text)
+            throwCannotWrite(dir);
+        ini = IniDocument::fromText(std::move(*text));
+    }
+    change(ini);
+
+    QString error;
+    if (!writeFileDurably(
+            path, [&ini](QIODevice &device) { return ini.writeTo(device); }, files, &error))
+        throwCannotWrite(dir);
+}
+
+// Digits of base 10 or 16 to one unsigned value; nothing when a byte is no digit or the value
+// needs more than 32 bits.
+std::optional<std::uint64_t> parseDigits(std::string_view digits, int base)
+{
+    if (digits.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value * std::uint64_t(base) + std::uint64_t(digit);
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return value;
+}
+
+// The numbers row belongs to the stored row: every unmarked cell of the stored row is the same
+// field in both.
+bool rowKeepsNumbers(std::string_view storedRow, std::string_view numbersRow)
+{
+    for (int column = 0; column < Card::Size; ++column) {
+        const std::string_view cell = cellField(storedRow, column);
+        if (!isMarked(cell) && cellField(numbersRow, column) != cell)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString resolveCardFile(const QString &dir, const QString &name)
+{
+    const QDir folder(dir);
+    // Compared here rather than through a name filter, which would build a regular expression
+    // for every listing. Of several matches the first by name wins, the same for either name.
+    QString match;
+    for (const QString &entry : folder.entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (match.isNull() || entry < match))
+            match = entry;
+    return folder.filePath(match.isNull() ? name : match);
+}
+
+bool readFlag(std::string_view value)
+{
+    bool negative = false;
+    if (!value.empty() && (value.front() == '+' || value.front() == '-')) {
+        negative = value.front() == '-';
+        value.remove_prefix(1);
+    }
+    std::optional<std::uint64_t> number;
+    if (value.starts_with('$'))
+        number = parseDigits(value.substr(1), 16);
+    else if (value.starts_with("0x") || value.starts_with("0X"))
+        number = parseDigits(value.substr(2), 16);
+    else if (const auto decimal = parseDigits(value, 10);
+             decimal && *decimal <= (negative ? 0x80000000u : 0x7FFFFFFFu))
+        number = decimal;
+    return number && *number != 0;
+}
+
+CardFile CardFile::read(const QString &dir, ProgressReport *progress)
+{
+    CardFile file;
+    for (auto &row : file.m_rows)
+        row = MissingRow;
+    auto text = readCardFileText(resolveCardFile(dir, CardFileReadName), progress);
+    if (!text)
+        return file;
+    const auto ini = IniDocument::fromText(std::move(*text));
+
+    const std::array<std::string, Card::Size> rowKeys = {rowKey(0), rowKey(1), rowKey(2),
+                                                         rowKey(3), rowKey(4), rowKey(5),
+                                                         rowKey(6), rowKey(7), rowKey(8)};
+    std::vector<IniDocument::Key> keys = {{FlagSection, FlagKey}, {DateSection, DateKey}};
+    for (const auto &key : rowKeys)
+        keys.push_back({RowSection, key});
+    for (const auto &key : rowKeys)
+        keys.push_back({NumbersSection, key});
+    auto values = ini.readValues(keys);
+    file.m_holdsCard = values[0] && readFlag(*values[0]);
+    file.m_savedDate = values[1].value_or("");
+    for (int row = 0; row < Card::Size; ++row)
+        if (auto &value = values[std::size_t(row) + 2])
+            file.m_rows[std::size_t(row)] = std::move(*value);
+    for (int row = 0; row < Card::Size; ++row) {
+        const auto &numbers = values[std::size_t(row) + 2 + Card::Size];
+        file.m_numbers[std::size_t(row)] =
+            numbers && rowKeepsNumbers(file.m_rows[std::size_t(row)], *numbers)
+                ? *numbers
+                : file.m_rows[std::size_t(row)];
+    }
+    return file;
+}
+
+bool CardFile::holdsCard() const
+{
+    return m_holdsCard;
+}
+
+std::string CardFile::storedRowText(int row) const
+{
+    return m_rows[std::size_t(row)];
+}
+
+std::string CardFile::storedNumbersText(int row) const
+{
+    return m_numbers[std::size_t(row)];
+}
+
+Card CardFile::card() const
+{
+    Card card;
+    for (int row = 0; row < Card::Size; ++row)
+        for (int column = 0; column < Card::Size; ++column) {
+            card.setCell(column, row, std::string(cellField(m_rows[std::size_t(row)], column)));
+            card.setKeptText(column, row,
+                             std::string(cellField(m_numbers[std::size_t(row)], column)));
+        }
+    return card;
+}
+
+std::string CardFile::savedDateText() const
+{
+    return m_savedDate;
+}
+
+void saveCardFile(const Card &card, const QString &dir, const QLocale &locale, FileSystem &files)
+{
+    rewriteCardFile(dir, files, [&](IniDocument &ini) {
+        std::vector<std::string> keys, rows;
+        std::vector<IniDocument::KeyValue> pairs;
+        for (int row = 0; row < Card::Size; ++row) {
+            keys.push_back(rowKey(row));
+            rows.push_back(rowText(card, row));
+        }
+        for (int row = 0; row < Card::Size; ++row)
+            pairs.push_back({keys[std::size_t(row)], rows[std::size_t(row)]});
+        ini.writeStrings(RowSection, pairs);
+        ini.writeString(FlagSection, FlagKey, "1");
+        ini.writeString(DateSection, DateKey,
+                        toCp932(formatSavedDate(QDate::currentDate(), locale)));
+        if (!card.hasKnownNumber()) {
+            ini.eraseSection(NumbersSection);
+            return;
+        }
+        std::vector<std::string> numbers;
+        for (int row = 0; row < Card::Size; ++row)
+            numbers.push_back(keptRowText(card, row));
+        for (int row = 0; row < Card::Size; ++row)
+            pairs[std::size_t(row)].value = numbers[std::size_t(row)];
+        ini.writeStrings(NumbersSection, pairs);
+    });
+}
+
+void initialiseCardFile(const QString &dir, FileSystem &files)
+{
+    rewriteCardFile(dir, files, [](IniDocument &ini) {
+        ini.eraseSection(RowSection);
+        ini.eraseSection(NumbersSection);
+        ini.eraseSection(DateSection);
+        ini.writeString(FlagSection, FlagKey, "0");
+    });
+}

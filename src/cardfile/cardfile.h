@@ -1,0 +1,78 @@
+#pragma once
+
+#include "card/card.h"
+#include "durable/durablefile.h"
+
+#include <array>
+#include <QLocale>
+#include <QString>
+#include <string>
+#include <string_view>
+
+class ProgressReport;
+
+// The card file: an INI file in the current directory that keeps the card, its hit marks, the
+// card-present flag and the date of the last save between runs. Its own section [Numbers] keeps
+// the nine row texts of the card's kept texts (the numbers of its marked cells) in the row format
+// of [RowData]; it is there only while some marked cell's number is known. Other readers of the
+// file ignore it.
+
+// The name the card file is read under and the name a new one is created under; the two name
+// one file, found whatever the case of its name.
+inline constexpr auto CardFileReadName = "Quorvel.ini";
+inline constexpr auto CardFileWriteName = "QUORVEL.ini";
+
+// The path of the card file in dir: an existing file whose name matches without regard to case,
+// else dir + "/" + name. The same existing file is found for either name.
+QString resolveCardFile(const QString &dir, const QString &name);
+
+// The card-present flag: a whole number other than 0 that fits in 32 bits, in decimal with an
+// optional sign or in hexadecimal after "$" or "0x".
+bool readFlag(std::string_view value);
+
+// The card file in a folder as a start-up reads it, read once; only the card's own values are
+// kept. A missing or unreadable file, one that is no regular file, and one whose read the user
+// cancelled through progress read as one without a card: every value is its default.
+class CardFile
+{
+public:
+    static CardFile read(const QString &dir, ProgressReport *progress = nullptr);
+
+    // The card-present flag is set.
+    bool holdsCard() const;
+    // The row text kept for row r, 0 <= r < 9: "0000" where its key is missing.
+    std::string storedRowText(int row) const;
+    // The row text of the kept texts of row r: its [Numbers] row, or storedRowText(r) where that
+    // row is missing or where an unmarked cell of the stored row differs from it (the file was
+    // changed by a program that does not know the numbers: the stored row wins).
+    std::string storedNumbersText(int row) const;
+    // The card the file keeps: each cell from storedRowText, its kept text from
+    // storedNumbersText.
+    Card card() const;
+    // The last-saved date as it was written; empty where it is missing.
+    std::string savedDateText() const;
+
+private:
+    CardFile() = default;
+
+    bool m_holdsCard = false;
+    std::array<std::string, 9> m_rows;
+    std::array<std::string, 9> m_numbers;
+    std::string m_savedDate;
+};
+
+// The writes replace the card file in one step (writeFileDurably, through files) and keep every
+// line of it that they do not change; when they return, the new file and its folder are on the
+// disk. Each throws AppError("<path> に書き込めません") when the file cannot be replaced, also
+// when it is no regular file or cannot be read whole; the old file then stays exactly as it was,
+// except after a failed flush of the folder, when the new file may already be in place. Where dir
+// itself is gone, the message adds that the folder no longer exists.
+
+// Writes the card's nine row texts, the flag "1" and today's date in the locale's short format;
+// then the nine rows of its kept texts to [Numbers] when some marked cell's number is known, or
+// else erases [Numbers].
+void saveCardFile(const Card &card, const QString &dir, const QLocale &locale,
+                  FileSystem &files = systemFileSystem());
+
+// Erases the rows, the numbers and the date and writes the flag "0".
+void initialiseCardFile(const QString &dir, FileSystem &files = systemFileSystem());

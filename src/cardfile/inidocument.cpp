@@ -1,0 +1,340 @@
+#include "cardfile/inidocument.h"
+
+#include <algorithm>
+#include <optional>
+#include <QIODevice>
+
+namespace
+{
+
+constexpr auto npos = std::string_view::npos;
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string_view trimBlanks(std::string_view text)
+{
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The name of a "[name]" line, or nothing for any other line.
+std::optional<std::string_view> sectionName(std::string_view line)
+{
+    line = trimBlanks(line);
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
+    const auto close = line.find(']');
+    if (close == npos)
+        return std::nullopt;
+    return trimBlanks(line.substr(1, close - 1));
+}
+
+struct KeyLine {
+    std::string_view key;
+    std::string_view value;
+};
+
+std::optional<KeyLine> keyLine(std::string_view line)
+{
+    const auto equals = line.find('=');
+    if (equals == npos)
+        return std::nullopt;
+    return KeyLine{trimBlanks(line.substr(0, equals)), trimBlanks(line.substr(equals + 1))};
+}
+
+bool isBlank(std::string_view line)
+{
+    return trimBlanks(line).empty();
+}
+
+// A value as a read gives it: one pair of equal quotation marks around the trimmed value is
+// dropped, the blanks inside them stay, and then the length limit applies.
+std::string_view readValue(std::string_view trimmed, std::size_t maxLength)
+{
+    if (trimmed.size() >= 2 && (trimmed.front() == '"' || trimmed.front() == '\'') &&
+        trimmed.back() == trimmed.front())
+        trimmed = trimmed.substr(1, trimmed.size() - 2);
+    return trimmed.substr(0, maxLength);
+}
+
+} // namespace
+
+IniDocument IniDocument::parse(std::string_view text)
+{
+    return fromText(std::string(text));
+}
+
+IniDocument IniDocument::fromText(std::string text)
+{
+    IniDocument doc;
+    doc.m_text = std::move(text);
+    if (!doc.m_text.empty())
+        doc.m_pieces.push_back({0, doc.m_text.size(), {}, false});
+    return doc;
+}
+
+bool IniDocument::nextLine(Cursor &cursor, std::string_view &line) const
+{
+    while (cursor.piece < m_pieces.size()) {
+        const Piece &piece = m_pieces[cursor.piece];
+        if (piece.isWritten) {
+            line = piece.line;
+            cursor = {cursor.piece + 1, 0};
+            return true;
+        }
+        const std::size_t start = piece.begin + cursor.offset;
+        if (start >= piece.end) {
+            cursor = {cursor.piece + 1, 0};
+            continue;
+        }
+        const char *const text = m_text.data();
+        std::size_t end = start;
+        while (end < piece.end && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        line = std::string_view(text + start, end - start);
+        std::size_t next = end;
+        if (end < piece.end) {
+            next = end + 1;
+            if (text[end] == '\r' && next < piece.end && text[next] == '\n')
+                ++next;
+        }
+        cursor = next < piece.end ? Cursor{cursor.piece, next - piece.begin}
+                                  : Cursor{cursor.piece + 1, 0};
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::optional<std::string>> IniDocument::readValues(std::span<const Key> keys) const
+{
+    // Each section of the keys once: whether its first header has been passed, and whether the
+    // lines now read are under it.
+    struct Section {
+        std::string_view name;
+        bool seen = false;
+        bool current = false;
+    };
+    std::vector<Section> sections;
+    std::vector<std::size_t> sectionOf;
+    for (const auto &key : keys) {
+        const auto known = std::find_if(sections.begin(), sections.end(), [&](const Section &s) {
+            return equalsIgnoringCase(s.name, key.section);
+        });
+        sectionOf.push_back(std::size_t(known - sections.begin()));
+        if (known == sections.end())
+            sections.push_back({key.section});
+    }
+
+    std::vector<std::optional<std::string>> values(keys.size());
+    bool inWantedSection = false;
+    Cursor cursor;
+    std::string_view line;
+    while (nextLine(cursor, line)) {
+        if (const auto name = sectionName(line)) {
+            inWantedSection = false;
+            for (auto &section : sections) {
+                section.current = !section.seen && equalsIgnoringCase(*name, section.name);
+                section.seen = section.seen || section.current;
+                inWantedSection = inWantedSection || section.current;
+            }
+            continue;
+        }
+        if (!inWantedSection)
+            continue;
+        const auto pair = keyLine(line);
+        if (!pair)
+            continue;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (!values[i] && sections[sectionOf[i]].current &&
+                equalsIgnoringCase(pair->key, keys[i].key))
+                values[i] = std::string(readValue(pair->value, MaxValueLength));
+    }
+    return values;
+}
+
+std::string IniDocument::readString(std::string_view section, std::string_view key,
+                                    std::string_view fallback) const
+{
+    const Key wanted{section, key};
+    auto value = readValues(std::span(&wanted, 1)).front();
+    return value ? std::move(*value) : std::string(fallback);
+}
+
+std::optional<IniDocument::Place> IniDocument::locate(std::string_view section,
+                                                      std::span<const KeyValue> keys) const
+{
+    Place place;
+    Cursor cursor;
+    std::string_view line;
+    for (;;) {
+        place.header = cursor;
+        if (!nextLine(cursor, line))
+            return std::nullopt;
+        const auto name = sectionName(line);
+        if (name && equalsIgnoringCase(*name, section))
+            break;
+    }
+    place.insertAt = cursor;
+    place.end = endCursor();
+    place.keys.resize(keys.size());
+    for (;;) {
+        const Cursor at = cursor;
+        if (!nextLine(cursor, line))
+            break;
+        if (sectionName(line)) {
+            place.end = at;
+            break;
+        }
+        // Blank lines at the section's end stay between it and the next.
+        if (!isBlank(line))
+            place.insertAt = cursor;
+        const auto pair = keys.empty() ? std::nullopt : keyLine(line);
+        if (!pair)
+            continue;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (!place.keys[i] && equalsIgnoringCase(pair->key, keys[i].key))
+                place.keys[i] = Place::Line{at, cursor};
+    }
+    return place;
+}
+
+std::size_t IniDocument::splitAt(Cursor cursor)
+{
+    if (cursor.piece >= m_pieces.size() || cursor.offset == 0)
+        return cursor.piece;
+    Piece &piece = m_pieces[cursor.piece];
+    const std::size_t middle = piece.begin + cursor.offset;
+    if (piece.isWritten || middle >= piece.end)
+        return cursor.piece + 1;
+    const Piece rest{middle, piece.end, {}, false};
+    piece.end = middle;
+    m_pieces.insert(m_pieces.begin() + std::ptrdiff_t(cursor.piece + 1), rest);
+    return cursor.piece + 1;
+}
+
+void IniDocument::replaceLines(Cursor from, Cursor to, std::optional<std::string> line)
+{
+    std::size_t first = 0;
+    std::size_t last = 0;
+    if (from.piece == to.piece && from.offset == to.offset) {
+        first = last = splitAt(from);
+    } else {
+        // The later cut first, so that the earlier cursor still holds.
+        last = splitAt(to);
+        const std::size_t before = m_pieces.size();
+        first = splitAt(from);
+        last += m_pieces.size() - before;
+    }
+    m_pieces.erase(m_pieces.begin() + std::ptrdiff_t(first),
+                   m_pieces.begin() + std::ptrdiff_t(last));
+    if (line)
+        m_pieces.insert(m_pieces.begin() + std::ptrdiff_t(first),
+                        Piece{0, 0, std::move(*line), true});
+}
+
+void IniDocument::writeString(std::string_view section, std::string_view key,
+                              std::string_view value)
+{
+    const KeyValue pair{key, value};
+    writeStrings(section, std::span(&pair, 1));
+}
+
+void IniDocument::writeStrings(std::string_view section, std::span<const KeyValue> pairs)
+{
+    const auto lineOf = [](const KeyValue &pair) {
+        return std::string(pair.key) + "=" + std::string(pair.value);
+    };
+    const auto place = locate(section, pairs);
+    if (!place) {
+        m_pieces.push_back({0, 0, "[" + std::string(section) + "]", true});
+        for (const auto &pair : pairs)
+            m_pieces.push_back({0, 0, lineOf(pair), true});
+        return;
+    }
+    // From the last place in the text to the first, so that each cut leaves the cursors before it
+    // as they were. The new keys go after the section's last line that is not blank, in their
+    // order, as one write after another would put them.
+    std::vector<std::pair<Place::Line, std::string>> changes;
+    std::vector<std::string> addedLines;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (place->keys[i])
+            changes.emplace_back(*place->keys[i], lineOf(pairs[i]));
+        else
+            addedLines.push_back(lineOf(pairs[i]));
+    }
+    const auto before = [](const Cursor &a, const Cursor &b) {
+        return a.piece < b.piece || (a.piece == b.piece && a.offset < b.offset);
+    };
+    std::sort(changes.begin(), changes.end(),
+              [&](const auto &a, const auto &b) { return before(b.first.begin, a.first.begin); });
+    // The insertion point lies after every key line of the section, so it goes first.
+    if (!addedLines.empty()) {
+        const std::size_t at = splitAt(place->insertAt);
+        std::vector<Piece> inserted;
+        for (auto &line : addedLines)
+            inserted.push_back({0, 0, std::move(line), true});
+        m_pieces.insert(m_pieces.begin() + std::ptrdiff_t(at), inserted.begin(), inserted.end());
+    }
+    for (auto &[line, text] : changes)
+        replaceLines(line.begin, line.end, std::move(text));
+}
+
+void IniDocument::eraseSection(std::string_view section)
+{
+    if (const auto place = locate(section, {}))
+        replaceLines(place->header, place->end, std::nullopt);
+}
+
+QByteArray IniDocument::toBytes() const
+{
+    std::size_t size = 0;
+    Cursor cursor;
+    std::string_view line;
+    while (nextLine(cursor, line))
+        size += line.size() + 2;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(size));
+    cursor = {};
+    while (nextLine(cursor, line)) {
+        bytes.append(line.data(), qsizetype(line.size()));
+        bytes.append("\r\n", 2);
+    }
+    return bytes;
+}
+
+bool IniDocument::writeTo(QIODevice &device) const
+{
+    constexpr std::size_t BlockSize = 256 * 1024;
+    std::string block;
+    block.reserve(BlockSize);
+    const auto flush = [&] {
+        const bool written =
+            device.write(block.data(), qint64(block.size())) == qint64(block.size());
+        block.clear();
+        return written;
+    };
+    Cursor cursor;
+    std::string_view line;
+    while (nextLine(cursor, line)) {
+        if (block.size() + line.size() + 2 > BlockSize && !block.empty() && !flush())
+            return false;
+        if (line.size() + 2 > BlockSize) {
+            // A line longer than a block goes out as it stands.
+            if (device.write(line.data(), qint64(line.size())) != qint64(line.size()))
+                return false;
+            line = {};
+        }
+        block.append(line);
+        block.append("\r\n");
+    }
+    return block.empty() || flush();
+}

@@ -1,0 +1,188 @@
+#include "cardtext/cardimport.h"
+
+#include "card/card.h"
+#include "card/rowformat.h"
+#include "cardtext/bytescan.h"
+#include "cardtext/cardtextencoding.h"
+#include "durable/apperror.h"
+#include "durable/fileerror.h"
+#include "durable/progressreport.h"
+#include "durable/regularfile.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+using namespace ByteScan;
+
+// The last cell field ends with byte 45 of a line in code page 932; a line in UTF-8 may take up to
+// three times as many bytes for it. Nothing after that many bytes is ever looked at.
+constexpr std::size_t KeptPrefix = (5 * (Card::Size - 1) + 1 + FieldWidth) * Utf8BytesPerCp932Byte;
+static_assert(KeptPrefix == 135, "cardimport.h gives this figure");
+constexpr std::size_t BlockSize = 64 * 1024;
+// A line without a bar shorter than this starts the skimming of the rest of its block.
+constexpr std::size_t SkimAfterLineOf = 256;
+
+// Splits the text into lines as it streams past and keeps the first bytes of the first nine card
+// lines, so a file of any size or with lines of any length is read in bounded memory.
+class CardLineCollector
+{
+public:
+    // False once nothing further can change the card: Ctrl-Z ended the text, or nine card lines
+    // are in.
+    bool feed(const char *data, std::size_t size)
+    {
+        const char *p = data;
+        const char *const end = data + size;
+        // CR, LF and CR LF all end a line. A CR LF split between two blocks counts as CR ending
+        // the line and LF ending an empty one after it; an empty line is never a card line, so
+        // the card is the same.
+        // The part of the current line inside this block; its bytes are copied only for a card
+        // line, or when the line goes on in the next block.
+        const char *lineStart = p;
+        // Once a line without a bar turned out short, the rest of the block is skimmed: outside a
+        // card line only a bar or Ctrl-Z can change what is kept, so the lines before them are
+        // passed over together instead of one scan each. Long lines keep the one scan per line,
+        // which looks at each byte once.
+        bool skim = false;
+        while (p != end) {
+            if (m_cardLines.size() == Card::Size)
+                // Every row is taken: nothing further can change the card.
+                return false;
+            if (skim && !m_isCardLine) {
+                const char *const next = findBarOrEndOfText(p, end);
+                if (const char *const lastLineEnd = findLastLineEnd(p, next)) {
+                    // A CR LF ends at its LF, found first from the back; a CR last in the block
+                    // leaves an LF first in the next to end an empty line.
+                    m_prefix.clear();
+                    lineStart = lastLineEnd + 1;
+                }
+                if (next == end)
+                    break;
+                if (*next == EndOfText)
+                    // The line it cuts short holds no bar.
+                    return false;
+                // The line that holds the bar is a card line; the next scan goes on from the bar.
+                m_isCardLine = true;
+                p = next;
+                continue;
+            }
+            const char *const stop = findSignificant(p, end, !m_isCardLine);
+            if (stop == end)
+                break;
+            if (*stop == Bar) {
+                // The next scan goes on from the bar and no longer stops at bars.
+                m_isCardLine = true;
+                p = stop;
+                continue;
+            }
+            if (m_isCardLine)
+                keep(lineStart, stop);
+            if (*stop == EndOfText) {
+                finish();
+                return false;
+            }
+            skim = skim || (!m_isCardLine && std::size_t(stop - lineStart) < SkimAfterLineOf);
+            endLine();
+            p = stop + 1;
+            if (*stop == CarriageReturn && p != end && *p == LineFeed)
+                ++p;
+            lineStart = p;
+        }
+        keep(lineStart, end);
+        return true;
+    }
+
+    // The end of the text: a last line without a line end counts too.
+    void finish()
+    {
+        if (m_isCardLine)
+            endLine();
+    }
+
+    const std::vector<std::string> &cardLines() const { return m_cardLines; }
+
+private:
+    // More bytes of the current line: the first KeptPrefix of them are kept.
+    void keep(const char *from, const char *to)
+    {
+        if (m_prefix.size() < KeptPrefix)
+            m_prefix.append(from, std::min(std::size_t(to - from), KeptPrefix - m_prefix.size()));
+    }
+
+    void endLine()
+    {
+        if (m_isCardLine && m_cardLines.size() < Card::Size)
+            m_cardLines.push_back(m_prefix);
+        m_prefix.clear();
+        m_isCardLine = false;
+    }
+
+    std::vector<std::string> m_cardLines;
+    std::string m_prefix;
+    bool m_isCardLine = false;
+};
+
+// The card of the card lines collected from a card text.
+CardText cardTextOf(std::vector<std::string> lines)
+{
+    convertUtf8CardLines(lines, KeptPrefix);
+    CardText text;
+    text.cardLines = int(lines.size());
+    for (int row = 0; row < Card::Size; ++row) {
+        const std::string_view line =
+            std::size_t(row) < lines.size() ? lines[std::size_t(row)] : std::string_view();
+        for (int column = 0; column < Card::Size; ++column) {
+            const std::string_view field = cellField(line, column);
+            text.card.setLoadedCell(column, row, std::string(field == "FREE" ? HitMarker : field));
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<CardText> readCardTextFile(const QString &path, ProgressReport *progress)
+{
+    RegularFile file(path);
+    if (file.status() == RegularFile::Status::NotRegular)
+        throw AppError(QStringLiteral("通常のファイルではないため読み込めません"));
+    if (file.status() != RegularFile::Status::Open)
+        throw AppError(openErrorMessage(file.error(), path));
+
+    CardLineCollector collector;
+    std::vector<char> block(BlockSize);
+    for (;;) {
+        const qint64 got = file.read(block.data(), qint64(block.size()));
+        if (got < 0)
+            throw AppError(fileErrorMessage(file.error()));
+        if (got == 0) {
+            collector.finish();
+            break;
+        }
+        if (!collector.feed(block.data(), std::size_t(got)))
+            break;
+        if (progress && !progress->advance(file.position(), file.size()))
+            return std::nullopt;
+    }
+    return cardTextOf(collector.cardLines());
+}
+
+CardText readCardText(QByteArrayView text)
+{
+    CardLineCollector collector;
+    if (collector.feed(text.data(), std::size_t(text.size())))
+        collector.finish();
+    return cardTextOf(collector.cardLines());
+}
+
+bool importCardText(Card &card, const QString &path, ProgressReport *progress)
+{
+    std::optional<CardText> text = readCardTextFile(path, progress);
+    if (!text)
+        return false;
+    card = std::move(text->card);
+    return true;
+}

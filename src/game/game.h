@@ -1,0 +1,66 @@
+#pragma once
+
+#include "game/cardstep.h"
+
+#include <memory>
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class QUndoStack;
+
+// The cards played together in one process, one window each: every entry field holds the same
+// text, a check runs on every card and gives one verdict, and one undo history holds the steps of
+// every card. With one card it is the game on that card alone.
+class Game : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Game(QObject *parent = nullptr);
+    ~Game() override;
+
+    // A card joins when its window is made and leaves when its window closes; the steps then
+    // forget its part, and a step left with no part goes.
+    void addCard(PlayedCard *card);
+    void removeCard(PlayedCard *card);
+    const std::vector<PlayedCard *> &cards() const { return m_cards; }
+
+    // The entry's text, shown in every window's entry field.
+    QString entryText() const { return m_entry; }
+    void setEntryText(const QString &text);
+
+    // The check, started in the window of origin: every card is checked, its window paints its
+    // hits and fills its panels, every journal is written, and then the verdict comes once: each
+    // card with a complete line celebrates in its window, one after another, and the
+    // congratulation follows once; else the window of origin says what the best card still needs.
+    void check(PlayedCard &origin);
+
+    // A step of one card (a mark by hand, a new card), made or to be made.
+    void pushCardStep(const QString &text, CardStep::Part part, const EntryState &entryBefore,
+                      CardStep::Shown shown);
+    EntryState entryState() const { return {m_entry, m_lastCheckedEntry}; }
+    void undo();
+    void redo();
+    QUndoStack &undoStack() { return *m_undoStack; }
+
+    // While a celebration plays, undo, redo, new cards and menus do nothing.
+    bool isCelebrating() const { return m_celebrations > 0; }
+
+signals:
+    // The entry's text changed; every window's entry field follows.
+    void entryTextChanged(const QString &text);
+    // A card came or went.
+    void cardsChanged();
+    // A check has shown its hits on every card, before its verdict.
+    void checked();
+
+private:
+    void applyEntry(const EntryState &state);
+
+    std::vector<PlayedCard *> m_cards;
+    std::unique_ptr<QUndoStack> m_undoStack;
+    QString m_entry;
+    QString m_lastCheckedEntry;
+    int m_celebrations = 0;
+};

@@ -1,0 +1,245 @@
+#include "card/card.h"
+#include "cardtext/cardimport.h"
+#include "durable/progressreport.h"
+#include "examplecard.h"
+#include "testfiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+// Row r as "|" and each cell's bytes followed by "|", as the rows of the tables are written.
+QByteArray rowBytes(const Card &card, int row)
+{
+    QByteArray text;
+    for (int column = 0; column < Card::Size; ++column)
+        text += "|" + QByteArray::fromStdString(card.cell(column, row));
+    return text + "|";
+}
+
+QByteArrayList rowsOfBytes(const Card &card)
+{
+    QByteArrayList rows;
+    for (int row = 0; row < Card::Size; ++row)
+        rows << rowBytes(card, row);
+    return rows;
+}
+
+// rows, and the empty rows after them.
+QByteArrayList wholeCard(QByteArrayList rows)
+{
+    while (rows.size() < Card::Size)
+        rows << "||||||||||";
+    return rows;
+}
+
+// A card text read from memory and from a file gives the same card.
+CardText readBoth(const QByteArray &text)
+{
+    const CardText fromMemory = readCardText(text);
+    QTemporaryDir dir;
+    writeAll(dir.filePath("card.txt"), text);
+    const std::optional<CardText> fromFile = readCardTextFile(dir.filePath("card.txt"));
+    if (!fromFile) {
+        qWarning("the file's read was cancelled");
+        return {};
+    }
+    if (fromFile->card != fromMemory.card || !fromFile->card.sameKeptTexts(fromMemory.card) ||
+        fromFile->cardLines != fromMemory.cardLines)
+        qWarning("the file and the memory give different cards");
+    return fromMemory;
+}
+
+bool keptTextsAreTheCells(const Card &card)
+{
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (card.keptText(i) != card.cell(i))
+            return false;
+    return true;
+}
+
+class CancellingReport : public ProgressReport
+{
+public:
+    bool advance(qint64, qint64) override
+    {
+        ++calls;
+        return false;
+    }
+    int calls = 0;
+};
+
+} // namespace
+
+class TestCardText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pastedCardReads_data();
+    void pastedCardReads();
+    void cardLinesAreCounted_data();
+    void cardLinesAreCounted();
+    void utf8CardLines_data();
+    void utf8CardLines();
+    void cancelledFileReadGivesNothing();
+    void importTakesTheWholeCard();
+};
+
+void TestCardText::pastedCardReads_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    // As a mail or a forum post carries it: words around the rows.
+    QByteArray crLf =
+        "Here is my card for tonight:\r\n\r\n" + exampleCardTextFileText() + "\r\nGood luck!\r\n";
+    QByteArray lf = crLf, cr = crLf;
+    lf.replace("\r\n", "\n");
+    cr.replace("\r\n", "\r");
+    QTest::newRow("CR LF") << crLf;
+    QTest::newRow("LF") << lf;
+    QTest::newRow("CR") << cr;
+    QTest::newRow("no line end after the last row") << lf.left(lf.indexOf("\nGood luck!"));
+}
+
+void TestCardText::pastedCardReads()
+{
+    QFETCH(QByteArray, text);
+    const CardText read = readBoth(text);
+    QCOMPARE(read.cardLines, 9);
+    QCOMPARE(rowsOf(read.card), rowsOf(exampleCard()));
+    QVERIFY(keptTextsAreTheCells(read.card));
+    // "FREE" is the free square, marked and with no number to bring back.
+    QCOMPARE(read.card.keptText(4, 4), std::string(HitMarker));
+    QVERIFY(!read.card.hasKnownNumber());
+}
+
+void TestCardText::cardLinesAreCounted_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("cardLines");
+
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("words only") << QByteArray("no card here\r\njust words\n") << 0;
+    QTest::newRow("a bar after Ctrl-Z") << QByteArray("words\x1a|  12|") << 0;
+    QTest::newRow("three lines") << QByteArray("|  1|\n|  2|\n\n|  3|\n") << 3;
+    QTest::newRow("more than nine") << QByteArray("|\n").repeated(12) << 9;
+}
+
+void TestCardText::cardLinesAreCounted()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, cardLines);
+    const CardText read = readBoth(text);
+    QCOMPARE(read.cardLines, cardLines);
+    if (cardLines == 0)
+        QCOMPARE(rowsOf(read.card), rowsOf(Card()));
+}
+
+void TestCardText::utf8CardLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("rows"); // as rowBytes gives them; rows not listed are empty
+
+    // "１２" and "３４" (full-width digits): three bytes each in UTF-8, two in code page 932.
+    const QByteArray fullWidth12 = "\xef\xbc\x91\xef\xbc\x92";
+    const QByteArray fullWidth34 = "\xef\xbc\x93\xef\xbc\x94";
+    const QByteArray cp932_12 = "\x82\x50\x82\x51";
+    const QByteArray cp932_34 = "\x82\x52\x82\x53";
+
+    QTest::newRow("ASCII only") << QByteArray("|  12|  34|\n")
+                                << QByteArrayList{"|  12|  34||||||||"};
+    // Seven bytes a field in UTF-8, five once converted: the fields are cut after the conversion.
+    QTest::newRow("full-width digits")
+        << QByteArray("|" + fullWidth12 + "|" + fullWidth34 + "|  56|\n")
+        << QByteArrayList{"|" + cp932_12 + "|" + cp932_34 + "|  56|||||||"};
+    // 64 bytes in UTF-8, more than the 45 a row of code page 932 needs.
+    QTest::newRow("a row of nine full-width fields")
+        << QByteArray(("|" + fullWidth12).repeated(9) + "|\n")
+        << QByteArrayList{QByteArray(("|" + cp932_12).repeated(9) + "|")};
+    // One byte a field in code page 932, three in UTF-8.
+    QTest::newRow("half-width katakana")
+        << QByteArray(QByteArray("|\xef\xbd\xb1\xef\xbd\xb2\xef\xbd\xb3\xef\xbd\xb4").repeated(9) +
+                      "|\n")
+        << QByteArrayList{QByteArray("|\xb1\xb2\xb3\xb4").repeated(9) + "|"};
+    // A line far longer than what is kept of it, cut inside a character.
+    QTest::newRow("long line of full-width text")
+        << QByteArray(("|" + fullWidth12).repeated(9) + "|" +
+                      QByteArray("\xe3\x81\x82").repeated(500) + "\n|" + fullWidth34 + "|\n")
+        << QByteArrayList{QByteArray(("|" + cp932_12).repeated(9) + "|"),
+                          "|" + cp932_34 + "|||||||||"};
+    QTest::newRow("euro sign becomes ?")
+        << QByteArray("|\xe2\x82\xac 12|  34|\n") << QByteArrayList{"|? 12|  34||||||||"};
+    // A character outside the basic plane is one "?", not one for each half of its UTF-16 pair.
+    QTest::newRow("emoji becomes one ?")
+        << QByteArray("|\xf0\x9f\x98\x80 12|  34|\n") << QByteArrayList{"|? 12|  34||||||||"};
+    QTest::newRow("accented letter becomes ?")
+        << QByteArray("|caf\xc3\xa9|\n") << QByteArrayList{"|caf?|||||||||"};
+    // The converter maps some control characters elsewhere; they stay as they were.
+    QTest::newRow("control bytes stay") << QByteArray("|\x1c\x7f"
+                                                      "12|" +
+                                                      fullWidth12 + "|\n")
+                                        << QByteArrayList{"|\x1c\x7f"
+                                                          "12|" +
+                                                          cp932_12 + "||||||||"};
+    QTest::newRow("Shift-JIS stays") << QByteArray("|" + cp932_12 + "|  34|\r\n")
+                                     << QByteArrayList{"|" + cp932_12 + "|  34||||||||"};
+    // One line that is not UTF-8 keeps every line as it is.
+    QTest::newRow("one line not UTF-8")
+        << QByteArray("|" + fullWidth12 + "|\r\n|" + cp932_34 + "|\r\n")
+        << QByteArrayList{"|\xef\xbc\x91\xef|\x92"
+                          "|||||||||",
+                          "|" + cp932_34 + "|||||||||"};
+    // Only the card lines count: UTF-8 elsewhere needs nothing converted, and a title in code
+    // page 932 does not keep UTF-8 card lines from being converted.
+    QTest::newRow("UTF-8 outside the card lines only")
+        << QByteArray("\xe3\x82\xab\xe3\x83\xbc\xe3\x83\x89\n|  12|\n")
+        << QByteArrayList{"|  12|||||||||"};
+    QTest::newRow("code page 932 outside the card lines only")
+        << QByteArray("\x83\x4a\x81\x5b\x83\x68\r\n|" + fullWidth12 + "|\r\n")
+        << QByteArrayList{"|" + cp932_12 + "|||||||||"};
+    QTest::newRow("FREE beside UTF-8") << QByteArray("|FREE|" + fullWidth12 + "|\n")
+                                       << QByteArrayList{"| ** |" + cp932_12 + "||||||||"};
+}
+
+void TestCardText::utf8CardLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, rows);
+    const CardText read = readBoth(text);
+    QCOMPARE(rowsOfBytes(read.card), wholeCard(rows));
+    QVERIFY(keptTextsAreTheCells(read.card));
+}
+
+void TestCardText::cancelledFileReadGivesNothing()
+{
+    // The card comes after more than one read block of words, so the read reports progress.
+    QTemporaryDir dir;
+    writeAll(dir.filePath("card.txt"),
+             QByteArray("words words\n").repeated(20000) + exampleCardTextFileText());
+    CancellingReport progress;
+    QCOMPARE(readCardTextFile(dir.filePath("card.txt"), &progress).has_value(), false);
+    QCOMPARE(progress.calls, 1);
+
+    Card card = exampleCard();
+    QVERIFY(!importCardText(card, dir.filePath("card.txt"), &progress));
+    QCOMPARE(card, exampleCard());
+}
+
+void TestCardText::importTakesTheWholeCard()
+{
+    // The start-up import replaces kept texts as well as cells.
+    QTemporaryDir dir;
+    writeAll(dir.filePath("card.txt"), "|  12|\r\n");
+    Card card = importedExampleCard();
+    card.setCell(0, 0, std::string(HitMarker));
+    QVERIFY(importCardText(card, dir.filePath("card.txt")));
+    QCOMPARE(rowBytes(card, 0), QByteArray("|  12|||||||||"));
+    QVERIFY(keptTextsAreTheCells(card));
+    QVERIFY(!card.hasKnownNumber());
+}
+
+QTEST_GUILESS_MAIN(TestCardText)
+#include "tst_cardtext.moc"
