@@ -147,10 +147,14 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
     const std::string_view markerTrimmed = trimmed(HitMarker);
     const WholeCellTexts whole(card);
 
-    // Whether a field that hit nothing is a cell's text as loaded: a number already hit. Only
-    // fields without a digit or a letter ask, so the kept texts are folded when first needed.
+    // Whether a field that hit nothing is a cell's text as loaded or as this check found it: a
+    // number already hit. Only fields without a digit or a letter ask, so the kept texts are
+    // folded when first needed.
+    const std::array<std::string_view, Card::CellCount> cellsBefore = cells;
     std::vector<std::string> keptTexts;
-    const auto isKeptText = [&](std::string_view wanted) {
+    const auto isCellText = [&](std::string_view wanted) {
+        if (std::find(cellsBefore.begin(), cellsBefore.end(), wanted) != cellsBefore.end())
+            return true;
         if (keptTexts.empty())
             for (int i = 0; i < Card::CellCount; ++i)
                 keptTexts.emplace_back(trimmed(foldedWidth(card.keptText(i))));
@@ -187,7 +191,7 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
             outcome.hitsText += ' ';
             outcome.hitsText += field;
         }
-        if (!hit && !wanted.empty() && !holdsDigitOrLetter(wanted) && !isKeptText(wanted) &&
+        if (!hit && !wanted.empty() && !holdsDigitOrLetter(wanted) && !isCellText(wanted) &&
             unreadableSeen.emplace(wanted).second)
             outcome.unreadableFields.emplace_back(wanted);
     });

@@ -366,6 +366,13 @@ void TestCheck::numberAlreadyHitIsNotUnreadable()
     const CheckOutcome again = runCheck(card, toCp932(QStringLiteral("・・、＃")));
     QVERIFY(again.hits.empty());
     QCOMPARE(textsOf(again.unreadableFields), QStringList{QStringLiteral("#")});
+
+    // A card that kept no texts (read from an older card file): the cell as the check found it.
+    Card unkept = cardFromRows(TestRows);
+    unkept.setCell(7, 0, toCp932(QStringLiteral("・・")));
+    const CheckOutcome twice = runCheck(unkept, toCp932(QStringLiteral("・・、・・")));
+    QCOMPARE(cellsOf(twice.hits), (QList<Cell>{{7, 0}}));
+    QVERIFY(twice.unreadableFields.empty());
 }
 
 void TestCheck::unreadableOnEveryCardOnly()
