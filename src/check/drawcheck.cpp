@@ -14,6 +14,7 @@ namespace
 {
 
 constexpr std::size_t MaxUnreadableShown = 10;
+constexpr qsizetype MaxUnreadableLength = 20;
 
 // Whether a folded field holds a digit or a letter of any script: it may be a number, one that is
 // simply not on the card.
@@ -122,8 +123,12 @@ QString unreadableInputLine(const std::vector<std::string> &fields)
     if (fields.empty())
         return {};
     QStringList shown;
-    for (std::size_t i = 0; i < fields.size() && i < MaxUnreadableShown; ++i)
-        shown << fromCp932(fields[i]);
+    for (std::size_t i = 0; i < fields.size() && i < MaxUnreadableShown; ++i) {
+        const QString field = fromCp932(fields[i]);
+        shown << (field.size() > MaxUnreadableLength
+                      ? field.first(MaxUnreadableLength) + QStringLiteral("…")
+                      : field);
+    }
     if (fields.size() > MaxUnreadableShown)
         shown << QStringLiteral("…");
     return QStringLiteral("読めなかった入力: ") + shown.join(u' ');

@@ -64,7 +64,7 @@ CheckOutcome runCheck(Card &card, std::string_view entry);
 std::vector<std::string> unreadableOnEvery(const std::vector<std::vector<std::string>> &lists);
 
 // "読めなかった入力: " and the fields (code page 932 bytes) with a blank between them, the first
-// ten of them and then "…"; empty when there are none.
+// ten of them and then "…", each cut after 20 characters with "…"; empty when there are none.
 QString unreadableInputLine(const std::vector<std::string> &fields);
 
 // "最低あと " + (9 - best) + " 必要です。"

@@ -395,6 +395,8 @@ void TestCheck::unreadableLine()
     for (int i = 0; i < 11; ++i)
         many.push_back(std::string(std::size_t(i + 1), '-'));
     QVERIFY(unreadableInputLine(many).endsWith(QStringLiteral(" ---------- …")));
+    QCOMPARE(unreadableInputLine({std::string(21, '-')}),
+             QStringLiteral("読めなかった入力: ") + QString(20, u'-') + QStringLiteral("…"));
 }
 
 void TestCheck::secondCheckHitsNothingNew()
