@@ -152,13 +152,14 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
     const std::string_view markerTrimmed = trimmed(HitMarker);
     const WholeCellTexts whole(card);
 
-    // Whether a field that hit nothing is a cell's text as loaded or as this check found it: a
-    // number already hit. Only fields without a digit or a letter ask, so the kept texts are
-    // folded when first needed.
-    const std::array<std::string_view, Card::CellCount> cellsBefore = cells;
+    // Whether a field that hit nothing is a cell's text as loaded, or as this check found it
+    // before an earlier field hit it: a number already hit. Only fields without a digit or a
+    // letter ask, so the texts are folded when first needed.
     std::vector<std::string> keptTexts;
     const auto isCellText = [&](std::string_view wanted) {
-        if (std::find(cellsBefore.begin(), cellsBefore.end(), wanted) != cellsBefore.end())
+        if (std::any_of(outcome.hits.begin(), outcome.hits.end(), [&](const CheckHit &hit) {
+                return trimmed(foldedWidth(hit.before)) == wanted;
+            }))
             return true;
         if (keptTexts.empty())
             for (int i = 0; i < Card::CellCount; ++i)
