@@ -112,10 +112,8 @@ bool splitsAtCommasAlone(const std::string &entry)
     std::size_t start = 0;
     for (;;) {
         const auto comma = entry.find(',', start);
-        const std::string_view field =
-            trimmed(std::string_view(entry).substr(start, comma == std::string::npos
-                                                              ? std::string::npos
-                                                              : comma - start));
+        const std::string_view field = trimmed(std::string_view(entry).substr(
+            start, comma == std::string::npos ? std::string::npos : comma - start));
         for (const char c : field)
             if (static_cast<unsigned char>(c) <= ' ')
                 return false;
@@ -250,8 +248,8 @@ void checkAnyBytes(Card card, const std::string &entry, const std::string &numbe
     if (wanted.empty())
         return;
     for (const EntryField &field : entryFields(rest, whole))
-        if (trimmed(foldedWidth(std::string_view(rest).substr(field.begin,
-                                                              field.end - field.begin))) == wanted)
+        if (trimmed(foldedWidth(
+                std::string_view(rest).substr(field.begin, field.end - field.begin))) == wanted)
             std::abort();
 }
 
