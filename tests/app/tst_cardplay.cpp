@@ -454,6 +454,12 @@ void TestCardPlay::unmarkFindsItsNumberTypedFullWidth()
     QCOMPARE(m_window->entry()->text(), QStringLiteral("3　14"));
     play().undoAction()->trigger();
     QCOMPARE(m_window->entry()->text(), QStringLiteral("3、１３　14"));
+
+    // A character the code page lacks, here one of two UTF-16 units, stays where it was.
+    check(QStringLiteral("😀、１３　14"));
+    menuAt(1, 2);
+    play().unmarkAction()->trigger();
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("😀　14"));
 }
 
 void TestCardPlay::verdictNamesInputThatIsNoNumber()
