@@ -168,6 +168,10 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
     });
     if (entry->text() != m_game.entryText())
         entry->setText(m_game.entryText());
+    connect(entry, &QLineEdit::returnPressed, this, [this] {
+        if (!isCelebrating())
+            check();
+    });
 
     grid->installEventFilter(this);
     window->installEventFilter(this);
@@ -291,7 +295,7 @@ void CardPlay::unmarkCurrentCell()
     const EntryState entryBefore = m_game.entryState();
     const std::string text(*number);
     m_card.setCell(column, row, text);
-    m_game.setEntryText(entryWithout(m_game.entryText(), text, m_card));
+    m_game.takeOutOfEntry([&](const QString &entry) { return entryWithout(entry, text, m_card); });
     m_widgets.grid->viewport()->update(m_widgets.grid->cellRect(column, row));
     if (m_journal)
         m_journal->write(m_card);

@@ -70,7 +70,9 @@ public:
                      const QString &informativeText = {}) override;
 
 public slots:
-    // The check button and Enter in the entry field.
+    // The check button; it may run while a celebration plays, and its check may celebrate inside
+    // it. Enter in the entry field checks too, but not during a celebration, so that a held or
+    // repeated key cannot stack celebrations.
     void check();
     // A card text file dropped on the window.
     void openDroppedFile(const QString &path);

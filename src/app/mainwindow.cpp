@@ -74,7 +74,6 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitF
     m_play = new CardPlay(m_card, {this, m_grid, m_statusBar, entry()}, m_prompts, m_journal, *game,
                           [this](const auto &congratulate) { playCelebration(congratulate); });
     connect(checkButton(), &QPushButton::clicked, m_play, &CardPlay::check);
-    connect(entry(), &QLineEdit::returnPressed, m_play, &CardPlay::check);
 }
 
 MainWindow::~MainWindow()

@@ -11,6 +11,7 @@
 #include "durable/regularfile.h"
 
 #include <cstdint>
+#include <dirent.h>
 #include <optional>
 #include <QDate>
 #include <QDir>
@@ -63,12 +64,14 @@ std::optional<std::string> readCardFileText(const QString &path, ProgressReport 
     return text;
 }
 
-[[noreturn]] void throwCannotWrite(const QString &dir)
+// path: the card file found, or the name a new one would have.
+[[noreturn]] void throwCannotWrite(const QString &dir, const QString &path)
 {
-    QString message =
-        QStringLiteral("%1 に書き込めません").arg(QDir(dir).filePath(CardFileWriteName));
+    QString message = QStringLiteral("%1 に書き込めません").arg(path);
     if (!QFileInfo(dir).isDir())
         message += QStringLiteral("（フォルダー %1 はもうありません）").arg(dir);
+    else if (!canListFolder(dir))
+        message += QStringLiteral("（フォルダー %1 を読み取れません）").arg(dir);
     throw AppError(message);
 }
 
@@ -80,16 +83,20 @@ template <typename Change>
 void rewriteCardFile(const QString &dir, FileSystem &files, Change change)
 {
     const QString path = resolveCardFile(dir, CardFileWriteName);
+    // In a folder whose names cannot be listed the card file may be there under another case of
+    // its name: a new file beside it would split the card in two.
+    if (!canListFolder(dir))
+        throwCannotWrite(dir, path);
     const QFileInfo info(path);
     // A dangling link would make a new file somewhere else; a file that cannot be read whole would
     // lose the lines that others keep in it; a FIFO, a device or a socket must stay what it is.
     if (info.isSymLink() && !info.exists())
-        throwCannotWrite(dir);
+        throwCannotWrite(dir, path);
     IniDocument ini;
     if (info.exists()) {
         auto text = readCardFileText(path, nullptr);
         if (!text)
-            throwCannotWrite(dir);
+            throwCannotWrite(dir, path);
         ini = IniDocument::fromText(std::move(*text));
     }
     change(ini);
@@ -97,7 +104,7 @@ void rewriteCardFile(const QString &dir, FileSystem &files, Change change)
     QString error;
     if (!writeFileDurably(
             path, [&ini](QIODevice &device) { return ini.writeTo(device); }, files, &error))
-        throwCannotWrite(dir);
+        throwCannotWrite(dir, path);
 }
 
 // Digits of base 10 or 16 to one unsigned value; nothing when a byte is no digit or the value
@@ -149,6 +156,16 @@ QString resolveCardFile(const QString &dir, const QString &name)
         if (entry.compare(name, Qt::CaseInsensitive) == 0 && (match.isNull() || entry < match))
             match = entry;
     return folder.filePath(match.isNull() ? name : match);
+}
+
+bool canListFolder(const QString &dir)
+{
+    // QDir lists an unreadable folder as an empty one; only opendir tells the two apart.
+    DIR *folder = ::opendir(QFile::encodeName(dir).constData());
+    if (!folder)
+        return false;
+    ::closedir(folder);
+    return true;
 }
 
 bool readFlag(std::string_view value)

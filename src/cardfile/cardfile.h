@@ -26,6 +26,10 @@ inline constexpr auto CardFileWriteName = "QUORVEL.ini";
 // else dir + "/" + name. The same existing file is found for either name.
 QString resolveCardFile(const QString &dir, const QString &name);
 
+// Whether the names in dir can be listed: where they cannot, the card file cannot be found
+// whatever the case of its name, and a save would not know which file it replaces.
+bool canListFolder(const QString &dir);
+
 // The card-present flag: a whole number other than 0 that fits in 32 bits, in decimal with an
 // optional sign or in hexadecimal after "$" or "0x".
 bool readFlag(std::string_view value);
@@ -65,8 +69,10 @@ private:
 // line of it that they do not change; when they return, the new file and its folder are on the
 // disk. Each throws AppError("<path> に書き込めません") when the file cannot be replaced, also
 // when it is no regular file or cannot be read whole; the old file then stays exactly as it was,
-// except after a failed flush of the folder, when the new file may already be in place. Where dir
-// itself is gone, the message adds that the folder no longer exists.
+// except after a failed flush of the folder, when the new file may already be in place. The path
+// is the card file found, or the name a save creates where none was found. Where dir itself is
+// gone, the message adds that the folder no longer exists; where its names cannot be listed, that
+// the folder cannot be read, and nothing is written.
 
 // Writes the card's nine row texts, the flag "1" and today's date in the locale's short format;
 // then the nine rows of its kept texts to [Numbers] when some marked cell's number is known, or

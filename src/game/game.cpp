@@ -51,6 +51,12 @@ void Game::setEntryText(const QString &text)
     emit entryTextChanged(text);
 }
 
+void Game::takeOutOfEntry(const std::function<QString(const QString &)> &without)
+{
+    m_lastCheckedEntry = without(m_lastCheckedEntry);
+    setEntryText(without(m_entry));
+}
+
 void Game::applyEntry(const EntryState &state)
 {
     setEntryText(state.entry);

@@ -2,6 +2,7 @@
 
 #include "game/cardstep.h"
 
+#include <functional>
 #include <memory>
 #include <QObject>
 #include <QString>
@@ -40,6 +41,10 @@ public:
     void pushCardStep(const QString &text, CardStep::Part part, const EntryState &entryBefore,
                       CardStep::Shown shown);
     EntryState entryState() const { return {m_entry, m_lastCheckedEntry}; }
+    // Takes a number out of the entry, as a mark undone by hand does: without gives a text
+    // without it. The text the last check ran on loses it too, so that undoing a later check
+    // gives back the entry as it was after this, and the next check leaves the number alone.
+    void takeOutOfEntry(const std::function<QString(const QString &)> &without);
     void undo();
     void redo();
     QUndoStack &undoStack() { return *m_undoStack; }

@@ -40,7 +40,8 @@ bool CardJournal::open(const QString &cardFilePath)
     close();
     m_cardFilePath = cardFilePath;
     if (m_folder.isEmpty()) {
-        reportOnce(QStringLiteral("no journal folder (neither XDG_STATE_HOME nor HOME is set); "
+        reportOnce(Failure::Journal,
+                   QStringLiteral("no journal folder (neither XDG_STATE_HOME nor HOME is set); "
                                   "the game goes on without a journal"));
         return false;
     }
@@ -53,7 +54,8 @@ bool CardJournal::open(const QString &cardFilePath)
     m_path = QDir(m_folder).filePath(QStringLiteral("card-%1.journal").arg(QLatin1String(key)));
 
     const auto onFailure = [this](const QString &reason) {
-        reportOnce(QStringLiteral("cannot write the journal %1 (%2); the game goes on without it")
+        reportOnce(Failure::Journal,
+                   QStringLiteral("cannot write the journal %1 (%2); the game goes on without it")
                        .arg(m_path, reason));
     };
     // Without a journal or a lock file there is nothing to resume and no other Kivrel to yield to
@@ -74,7 +76,8 @@ bool CardJournal::lock()
 {
     // Made durably, so that a power cut cannot take the folder, and the journal in it, away.
     if (!makeFolderDurably(m_folder, m_files)) {
-        reportOnce(QStringLiteral("cannot make the journal folder %1; the game goes on without a "
+        reportOnce(Failure::Journal,
+                   QStringLiteral("cannot make the journal folder %1; the game goes on without a "
                                   "journal")
                        .arg(m_folder));
         return false;
@@ -82,10 +85,12 @@ bool CardJournal::lock()
     auto lock = std::make_unique<FileLock>(lockPath());
     if (lock->status() != FileLock::Status::Held) {
         if (lock->status() == FileLock::Status::HeldElsewhere)
-            reportOnce(QStringLiteral("another Kivrel holds the journal of %1; this one keeps none")
+            reportOnce(Failure::Journal,
+                       QStringLiteral("another Kivrel holds the journal of %1; this one keeps none")
                            .arg(m_cardFilePath));
         else
-            reportOnce(QStringLiteral("cannot lock the journal %1; the game goes on without a "
+            reportOnce(Failure::Journal,
+                       QStringLiteral("cannot lock the journal %1; the game goes on without a "
                                       "journal")
                            .arg(lockPath()));
         return false;
@@ -132,12 +137,13 @@ void CardJournal::remove()
         return;
     QString reason;
     if (!syncFileDurably(m_cardFilePath, m_files, &reason)) {
-        reportOnce(QStringLiteral("cannot flush the card file (%1); its journal %2 stays")
+        reportOnce(Failure::CardFileFlush,
+                   QStringLiteral("cannot flush the card file (%1); its journal %2 stays")
                        .arg(reason, m_path));
         return;
     }
     if (!removeFileDurably(m_path, m_files))
-        reportOnce(QStringLiteral("cannot remove the journal %1").arg(m_path));
+        reportOnce(Failure::Journal, QStringLiteral("cannot remove the journal %1").arg(m_path));
 }
 
 void CardJournal::close()
@@ -151,8 +157,9 @@ QString CardJournal::lockPath() const
     return m_path.isEmpty() ? QString() : m_path + QStringLiteral(".lock");
 }
 
-void CardJournal::reportOnce(const QString &message)
+void CardJournal::reportOnce(Failure failure, const QString &message)
 {
-    if (!m_reported.exchange(true))
+    const auto bit = unsigned(failure);
+    if ((m_reported.fetch_or(bit) & bit) == 0)
         qWarning("kivrel: %s", qPrintable(message));
 }

@@ -24,7 +24,8 @@ QString journaledCardFile(const QString &dir);
 // file, in the journal folder, named for the card file's absolute path and held by the running
 // Kivrel through an operating-system lock on a file beside it (FileLock), which ends with the
 // process however the process ends. Writes go to the disk off the caller's thread; a journal
-// that cannot be kept is said once on standard error and never stops the game.
+// that cannot be kept is said once on standard error and never stops the game, and so is a card
+// file that cannot be flushed before its journal goes.
 class CardJournal
 {
 public:
@@ -71,8 +72,11 @@ private:
     bool lock();
     // Whether this run holds the lock; waits for the queued writes.
     bool holdsLock() const;
-    // Says what went wrong on standard error, the first time only.
-    void reportOnce(const QString &message);
+    // What went wrong: the journal itself (its folder, lock, writes or removal), or the card
+    // file's flush before the journal goes. Each is said once, however often it repeats.
+    enum class Failure : unsigned { Journal = 1, CardFileFlush = 2 };
+    // Says what went wrong on standard error, the first time of each kind only.
+    void reportOnce(Failure failure, const QString &message);
 
     QString m_folder;
     QString m_cardFilePath;
@@ -80,5 +84,5 @@ private:
     FileSystem &m_files;
     std::unique_ptr<FileLock> m_lock; // set on the writer's thread when taken before a write
     std::unique_ptr<JournalWriter> m_writer;
-    std::atomic<bool> m_reported{false};
+    std::atomic<unsigned> m_reported{0}; // the Failure bits said so far
 };

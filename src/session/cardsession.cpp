@@ -59,6 +59,11 @@ void closeByChoice(const Card &card, Prompts &prompts, const QString &dir, const
 std::string loadCardAtStartup(Card &card, Prompts &prompts, const QString &dir,
                               const QLocale &locale, CardJournal *journal)
 {
+    // Said first, in the error box as a failure's message is shown: the card file may be there
+    // unseen, and a save into the folder will fail.
+    if (!canListFolder(dir))
+        prompts.message(Prompts::Box::Error,
+                        QStringLiteral("フォルダー %1 を読み取れません.").arg(dir));
     const CardFile file = [&] {
         const auto progress = prompts.startProgress(
             QStringLiteral("%1 を読み込んでいます…").arg(resolveCardFile(dir, CardFileReadName)));

@@ -12,7 +12,8 @@ class Prompts;
 // and the user's answers meet.
 
 // Start-up: fills the card from the card file in dir, or, when the file holds no card, hands over
-// to the card import. Writes nothing to the card file. Returns the first status panel's text (code
+// to the card import; where the folder's names cannot be listed, an error box says so first.
+// Writes nothing to the card file. Returns the first status panel's text (code
 // page 932): the card file's last-saved date, or empty when the file holds no card.
 // With a journal: takes this card file's journal and, when it holds a card other than the card
 // file's, offers to resume it (before the import; a resumed card skips it). Then journals the

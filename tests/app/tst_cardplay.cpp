@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QUndoStack>
@@ -65,6 +66,7 @@ private slots:
     void stepsAreJournaled();
     void handMarkGivesTheVerdict();
     void unmarkBringsTheNumberBackAndTakesItOutOfTheEntry();
+    void undoAfterAnUnmarkKeepsTheNumberOutOfTheEntry();
     void menuItemsFollowTheCell_data();
     void menuItemsFollowTheCell();
     void droppedFileBecomesTheCardAfterTheQuestion();
@@ -78,6 +80,8 @@ private slots:
     void openAsksForAFileAndIsOneStep();
     void newCardWithoutMarksAsksNothing();
     void celebrationBlocksUndoAndNewCards();
+    void enterDoesNotCheckDuringACelebration_data();
+    void enterDoesNotCheckDuringACelebration();
     void undoKeysFromTheEntryAndTheGrid();
     void f6SwitchesBetweenEntryAndGrid();
     void shiftF10OpensTheMenuOnceOnTheCurrentCell();
@@ -269,6 +273,33 @@ void TestCardPlay::unmarkBringsTheNumberBackAndTakesItOutOfTheEntry()
     play().undoAction()->trigger();
     QCOMPARE(m_card.cell(1, 2), std::string(" ** "));
     QCOMPARE(m_window->entry()->text(), QStringLiteral("12, 13 ,14"));
+}
+
+void TestCardPlay::undoAfterAnUnmarkKeepsTheNumberOutOfTheEntry()
+{
+    openWindow(cardFile());
+    check("3,15");
+    menuAt(1, 4);
+    play().unmarkAction()->trigger();
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("3"));
+    QTest::keyClicks(m_window->entry(), ",22");
+    QTest::keyClick(m_window->entry(), Qt::Key_Return);
+    QCOMPARE(m_card.cell(2, 1), std::string(" ** "));
+
+    // Undoing the last check gives back the entry as the unmark left it, not as the check
+    // before the unmark ran on it.
+    play().undoAction()->trigger();
+    QCOMPARE(m_card.cell(2, 1), std::string("  22"));
+    QCOMPARE(m_card.cell(1, 4), std::string("  15"));
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("3"));
+    QTest::keyClick(m_window->entry(), Qt::Key_Return);
+    QCOMPARE(m_card.cell(1, 4), std::string("  15"));
+    QCOMPARE(m_card.cell(0, 2), std::string(" ** "));
+
+    // Undoing the unmark too brings the number back with its mark.
+    play().undoAction()->trigger();
+    QCOMPARE(m_card.cell(1, 4), std::string(" ** "));
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("3,15"));
 }
 
 void TestCardPlay::menuItemsFollowTheCell_data()
@@ -523,6 +554,53 @@ void TestCardPlay::celebrationBlocksUndoAndNewCards()
     QCOMPARE(m_card.cell(0, 8), std::string(" ** "));
     QCOMPARE(m_card.cell(1, 0), std::string("  11"));
     QVERIFY(!play().isCelebrating());
+}
+
+void TestCardPlay::enterDoesNotCheckDuringACelebration_data()
+{
+    QTest::addColumn<bool>("clickFirst");
+    QTest::addColumn<int>("congratulations");
+    QTest::newRow("in the celebration") << false << 1;
+    QTest::newRow("in a celebration of a new line that a click made inside the first") << true << 2;
+}
+
+void TestCardPlay::enterDoesNotCheckDuringACelebration()
+{
+    // Column 0 needs 9; row 0 needs 81.
+    QFETCH(bool, clickFirst);
+    QFETCH(int, congratulations);
+    QList<QPoint> marked = column0Except(8);
+    for (int c = 1; c < 8; ++c)
+        marked << QPoint(c, 0);
+    openWindow(cardFile(marked));
+    QLineEdit *entry = m_window->entry();
+    int shown = 0;
+    const auto pressEnter = [&] {
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(entry, Qt::Key_Return);
+    };
+    // Inside the congratulation, while the celebration still plays.
+    m_prompts->onMessage = [&](const QString &text) {
+        if (text != QStringLiteral("おめでとうございます。"))
+            return;
+        ++shown;
+        QVERIFY(play().isCelebrating());
+        if (shown == 1 && clickFirst) {
+            entry->setText(QStringLiteral("81"));
+            QTest::mouseClick(m_window->checkButton(), Qt::LeftButton);
+            QCOMPARE(m_card.cell(8, 0), std::string(" ** "));
+        }
+        // In the celebration the click started, then in the first one again.
+        if (shown == 1 || (shown == 2 && clickFirst))
+            pressEnter();
+    };
+    check("9");
+    QCOMPARE(shown, congratulations);
+    QVERIFY(!play().isCelebrating());
+    // Once it is over, Enter checks again.
+    m_prompts->onMessage = {};
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(m_prompts->messages().size(), congratulations + 1);
 }
 
 void TestCardPlay::undoKeysFromTheEntryAndTheGrid()

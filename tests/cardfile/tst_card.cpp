@@ -7,6 +7,7 @@
 #include "cardtext/cardimport.h"
 #include "durable/apperror.h"
 #include "durable/fileerror.h"
+#include "durable/recordingfilesystem.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
 #include "filesizelimit.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -81,6 +83,9 @@ private slots:
     void fullDiskLeavesOldFileWhole();
     void readOnlyCardFileIsNotReplaced();
     void readOnlyFolderFailsTheSave();
+    void saveErrorNamesTheCardFileFound_data();
+    void saveErrorNamesTheCardFileFound();
+    void unreadableFolderIsSaidFirstAndRefusesTheSave();
 
     // Card text import.
     void exampleCardTextImports();
@@ -723,7 +728,7 @@ void TestCard::cardFileThatIsAFolderFailsTheSave()
         closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
         QFAIL("the save into a folder succeeded");
     } catch (const AppError &error) {
-        QCOMPARE(error.message(), dir.filePath("QUORVEL.ini") + " に書き込めません");
+        QCOMPARE(error.message(), dir.filePath("quorvel.INI") + " に書き込めません");
     }
     QVERIFY(QFileInfo(dir.filePath("quorvel.INI")).isDir());
 }
@@ -963,6 +968,101 @@ void TestCard::unreadableCardTextFileIsRefused()
             QCOMPARE(error.message(), QString("ファイルへのアクセスが拒否されました"));
         }
         QCOMPARE(fileErrorMessage(EIO), QString("I/O エラー (%1)").arg(EIO));
+    });
+}
+
+void TestCard::saveErrorNamesTheCardFileFound_data()
+{
+    QTest::addColumn<QString>("existing"); // the card file's name; empty for none
+    QTest::addColumn<int>("folderMode");   // the folder's permission bits during the save
+    QTest::addColumn<bool>("flushFails");  // the folder's flush after the rename
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<bool>("unlisted"); // the message says the folder cannot be read
+    QTest::newRow("read-only folder") << "Quorvel.ini" << 0500 << false << "Quorvel.ini" << false;
+    QTest::newRow("read-only folder without a card file")
+        << "" << 0500 << false << "QUORVEL.ini" << false;
+    QTest::newRow("folder flush fails") << "Quorvel.ini" << 0700 << true << "Quorvel.ini" << false;
+    // The names cannot be listed, so the file is not found: a new one beside it would split the
+    // card in two.
+    QTest::newRow("folder without read permission")
+        << "Quorvel.ini" << 0300 << false << "QUORVEL.ini" << true;
+}
+
+void TestCard::saveErrorNamesTheCardFileFound()
+{
+    QFETCH(QString, existing);
+    QFETCH(int, folderMode);
+    QFETCH(bool, flushFails);
+    QFETCH(QString, named);
+    QFETCH(bool, unlisted);
+    runUnprivileged([&] {
+        QTemporaryDir dir;
+        const QByteArray before = "[Mine]\r\nk=v\r\n";
+        if (!existing.isEmpty())
+            writeAll(dir.filePath(existing), before);
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), mode_t(folderMode)) == 0);
+        const auto openUp = [&] { ::chmod(QFile::encodeName(dir.path()).constData(), 0700); };
+        const auto restore = qScopeGuard(openUp);
+        RecordingFileSystem files;
+        files.failWith = [&](const FileOp &op) {
+            return flushFails && op.kind == FileOp::Kind::Fsync ? EIO : 0;
+        };
+        QString message;
+        try {
+            saveCardFile(exampleCard(), dir.path(), QLocale("ja_JP"), files);
+        } catch (const AppError &error) {
+            message = error.message();
+        }
+        QString expected = dir.filePath(named) + " に書き込めません";
+        if (unlisted)
+            expected += "（フォルダー " + dir.path() + " を読み取れません）";
+        QCOMPARE(message, expected);
+
+        openUp();
+        // Nothing new in the folder; the old file is as it was unless only the flush failed.
+        const QStringList entries = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(entries, existing.isEmpty() ? QStringList() : QStringList{existing});
+        if (!existing.isEmpty() && !flushFails)
+            QCOMPARE(readAll(dir.filePath(existing)), before);
+    });
+}
+
+void TestCard::unreadableFolderIsSaidFirstAndRefusesTheSave()
+{
+    runUnprivileged([] {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        writeAll(dir.filePath("Quorvel.ini"), exampleCardFileText());
+        writeAll(elsewhere.filePath("card.txt"), exampleCardTextFileText());
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0) == 0);
+        const auto openUp = [&] { ::chmod(QFile::encodeName(dir.path()).constData(), 0700); };
+        const auto restore = qScopeGuard(openUp);
+
+        // The card file is there but cannot be read: the folder is named first, then the import
+        // is offered as for any file without a card.
+        FakePrompts prompts;
+        prompts.chosenFile = elsewhere.filePath("card.txt");
+        Card card;
+        loadCardAtStartup(card, prompts, dir.path(), QLocale("ja_JP"));
+        QCOMPARE(prompts.shown,
+                 QStringList({"error: フォルダー " + dir.path() + " を読み取れません.",
+                              "confirmation: INIFILEにビンゴデータがありません。", "open"}));
+
+        // The imported card is not saved over the card file it never saw.
+        prompts.clearShown();
+        prompts.setAnswers({Answer::Yes});
+        QString message;
+        try {
+            closeCardFile(card, prompts, dir.path(), QLocale("ja_JP"));
+        } catch (const AppError &error) {
+            message = error.message();
+        }
+        QCOMPARE(message, dir.filePath("QUORVEL.ini") + " に書き込めません（フォルダー " +
+                              dir.path() + " を読み取れません）");
+        openUp();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"Quorvel.ini"});
+        QCOMPARE(readAll(dir.filePath("Quorvel.ini")), exampleCardFileText());
     });
 }
 

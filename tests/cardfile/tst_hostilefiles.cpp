@@ -172,7 +172,7 @@ void TestHostileFiles::cardFileThatIsNoRegularFile()
         closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
         QFAIL("the save succeeded");
     } catch (const AppError &error) {
-        QCOMPARE(error.message(), dir.filePath("QUORVEL.ini") + " に書き込めません");
+        QCOMPARE(error.message(), path + " に書き込めません");
     }
     QCOMPARE(kindOf(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),

@@ -1,6 +1,7 @@
 #include "card/card.h"
 #include "check/drawcheck.h"
 #include "durable/filelock.h"
+#include "durable/recordingfilesystem.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
 #include "journal/cardjournal.h"
@@ -9,6 +10,7 @@
 #include "testfiles.h"
 #include "unprivileged.h"
 
+#include <atomic>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -172,6 +174,7 @@ private slots:
     void lockTakenElsewhereBeforeTheFirstWriteIsLeftAlone();
     void unusableJournalDoesNotStopTheGame_data();
     void unusableJournalDoesNotStopTheGame();
+    void cardFileFlushFailureIsSaidAfterAJournalFailure();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir; // the card folder
@@ -757,6 +760,47 @@ void TestCardJournal::unusableJournalDoesNotStopTheGame()
         QVERIFY(readAll(dir.filePath("QUORVEL.ini")).contains("0=| ** | ** | ** |"));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
+}
+
+void TestCardJournal::cardFileFlushFailureIsSaidAfterAJournalFailure()
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    const QByteArray journalFolder = QFile::encodeName(m_folder);
+    const QByteArray cardFile = QFile::encodeName(journaledCardFile(m_dir->path()));
+    // The journal's first write fails, then, at close, the card file's flush before the journal
+    // goes.
+    std::atomic<bool> journalWriteFailed = false;
+    RecordingFileSystem files;
+    files.failWith = [&](const FileOp &op) {
+        if (op.kind == FileOp::Kind::Write && op.path.startsWith(journalFolder) &&
+            !journalWriteFailed.exchange(true))
+            return ENOSPC;
+        return op.kind == FileOp::Kind::Fsync && op.path == cardFile ? EIO : 0;
+    };
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^kivrel: cannot write the journal"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^kivrel: cannot flush the card file .*stays$"));
+    QTest::failOnWarning(QRegularExpression("^kivrel: "));
+
+    CardJournal journal(m_folder, files);
+    FakePrompts prompts;
+    Card card;
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    journal.flush();
+    QVERIFY(journalWriteFailed);
+    checkAndJournal(card, journal, "3,15");
+    prompts.setAnswers({Answer::Yes});
+    closeCardFile(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    QVERIFY(QFile::exists(journal.path()));
+
+    // The journal left by that close holds the card saved: the next start has nothing to offer.
+    CardJournal next(m_folder);
+    FakePrompts nextPrompts;
+    Card nextCard;
+    loadCardAtStartup(nextCard, nextPrompts, m_dir->path(), QLocale("ja_JP"), &next);
+    QCOMPARE(nextPrompts.shown, QStringList());
+    QCOMPARE(nextCard, card);
+    QCOMPARE(nextCard, markedCard());
 }
 
 QTEST_GUILESS_MAIN(TestCardJournal)
