@@ -411,6 +411,7 @@ void TestCardPlay::cardPastedIntoTheEntryIsANewCard_data()
     QTest::newRow("Ctrl+V, unmarked card") << "keys" << QList<Prompts::Answer>{} << true;
     QTest::newRow("Shift+Insert, marks kept") << "insert" << QList{Prompts::Answer::No} << false;
     QTest::newRow("context menu, marks given up") << "menu" << QList{Prompts::Answer::Yes} << true;
+    QTest::newRow("text dropped") << "drop" << QList<Prompts::Answer>{} << true;
 }
 
 void TestCardPlay::cardPastedIntoTheEntryIsANewCard()
@@ -428,6 +429,14 @@ void TestCardPlay::cardPastedIntoTheEntryIsANewCard()
         QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
     } else if (how == "insert") {
         QTest::keyClick(entry, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (how == "drop") {
+        QMimeData dragged;
+        dragged.setText(QString::fromUtf8(otherCardText()));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(entry, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(entry, &drop);
     } else {
         QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
                                   entry->mapToGlobal(QPoint(5, 5)));
