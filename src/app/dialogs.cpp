@@ -59,7 +59,8 @@ void runOkBox(QMessageBox::Icon icon, const QString &caption, const QString &tex
     MessageBox box(icon, caption, text);
     box.setAccessibleDescription(description);
     box.setInformativeText(informativeText);
-    // Each line of the informative text stays one line, however narrow the text above it.
+    // Each line of the informative text stays one line, however narrow the text above it: Qt
+    // wraps it to that width otherwise. Its label is found by the name Qt gives it.
     if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
         label->setWordWrap(false);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
