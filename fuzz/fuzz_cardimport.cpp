@@ -1,17 +1,21 @@
 // The card text import from arbitrary bytes, against a plain reading of its rules on the whole
 // text at once; the same bytes read from memory give the same card. The first byte may put a long
 // line in front, so that line ends fall on either side of the import's read-block boundary.
+// The file is one in memory (memfd_create), written again for each input and read through its
+// path like any other: the file layer is the same, without the file system's costs.
 #include "card/card.h"
 #include "card/rowformat.h"
 #include "cardtext/cardimport.h"
 #include "cardtext/cardtextencoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QString>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -21,10 +25,33 @@ constexpr std::size_t BlockSize = 64 * 1024;
 // What the import keeps of a card line: enough UTF-8 for the nine fields in code page 932.
 constexpr std::size_t KeptPrefix = 45 * Utf8BytesPerCp932Byte;
 
-QTemporaryDir &workDir()
+// The card text file, kept open for the whole run, and its path.
+struct MemoryFile {
+    int fd = memfd_create("card.txt", MFD_CLOEXEC);
+    QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
+};
+
+const MemoryFile &cardTextFile()
 {
-    static QTemporaryDir dir;
-    return dir;
+    static const MemoryFile file;
+    if (file.fd < 0)
+        std::abort();
+    return file;
+}
+
+// Written over the old bytes and then cut to its size, so that the pages the file holds are kept
+// from one input to the next rather than freed and taken again.
+void writeCardTextFile(const std::string &text)
+{
+    const int fd = cardTextFile().fd;
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t written = pwrite(fd, text.data() + done, text.size() - done, off_t(done));
+        if (written <= 0)
+            std::abort();
+        done += std::size_t(written);
+    }
+    if (ftruncate(fd, off_t(text.size())) != 0)
+        std::abort();
 }
 
 // Lines end at CR LF, CR or LF, Ctrl-Z ends the text, a line holding "|" is a card line and the
@@ -34,8 +61,15 @@ Card expectedCard(std::string_view text)
     text = text.substr(0, text.find('\x1a'));
     std::vector<std::string> cardLines;
     std::size_t start = 0;
+    // The next CR and the next LF, each found with one search (find_first_of would search for
+    // both at every byte, which under the sanitizers took most of the run's time).
+    std::size_t nextCr = text.find('\r'), nextLf = text.find('\n');
     while (start < text.size()) {
-        const auto lineEnd = text.find_first_of("\r\n", start);
+        if (nextCr < start)
+            nextCr = text.find('\r', start);
+        if (nextLf < start)
+            nextLf = text.find('\n', start);
+        const auto lineEnd = std::min(nextCr, nextLf);
         const auto line =
             text.substr(start, lineEnd == std::string_view::npos ? lineEnd : lineEnd - start);
         if (line.find('|') != std::string_view::npos && cardLines.size() < 9)
@@ -63,7 +97,10 @@ Card expectedCard(std::string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    std::string text;
+    // One buffer for the whole run: a block's worth of text, made anew for each input, would cost
+    // more than the import reading it.
+    static std::string text;
+    text.clear();
     if (size > 0 && (data[0] & 1)) {
         text.assign(BlockSize - 64 + (data[0] >> 1) % 128, 'x');
         ++data;
@@ -71,17 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     text.append(reinterpret_cast<const char *>(data), size);
 
-    const QString path = workDir().filePath("card.txt");
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(text.data(), qint64(text.size())) != qint64(text.size()))
-            std::abort();
-    }
+    writeCardTextFile(text);
 
     Card card;
     card.setCell(0, "stale"); // every cell must come from the file
-    importCardText(card, path);
+    importCardText(card, cardTextFile().path);
     const Card expected = expectedCard(text);
     for (int i = 0; i < Card::CellCount; ++i)
         if (card.cell(i) != expected.cell(i) || card.keptText(i) != card.cell(i))

@@ -28,7 +28,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QApplication application(argc, argv);
+    // Qt sees the program's name alone: every other argument is the program's own, an option or
+    // a folder, and a folder may have the name of one of Qt's options ("-reverse", "-platform").
+    int qtArgumentCount = 1;
+    QApplication application(qtArgumentCount, argv);
     displays.reset();
     // The title of the plain box and the error box. No display name is set: Qt would append it to
     // every window title.

@@ -188,13 +188,22 @@ bool readFlag(std::string_view value)
 
 CardFile CardFile::read(const QString &dir, ProgressReport *progress)
 {
+    auto text = readCardFileText(resolveCardFile(dir, CardFileReadName), progress);
+    if (!text) {
+        CardFile file;
+        for (auto &row : file.m_rows)
+            row = MissingRow;
+        return file;
+    }
+    return fromText(std::move(*text));
+}
+
+CardFile CardFile::fromText(std::string text)
+{
     CardFile file;
     for (auto &row : file.m_rows)
         row = MissingRow;
-    auto text = readCardFileText(resolveCardFile(dir, CardFileReadName), progress);
-    if (!text)
-        return file;
-    const auto ini = IniDocument::fromText(std::move(*text));
+    const auto ini = IniDocument::fromText(std::move(text));
 
     const std::array<std::string, Card::Size> rowKeys = {rowKey(0), rowKey(1), rowKey(2),
                                                          rowKey(3), rowKey(4), rowKey(5),
@@ -254,30 +263,32 @@ std::string CardFile::savedDateText() const
 
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale, FileSystem &files)
 {
-    rewriteCardFile(dir, files, [&](IniDocument &ini) {
-        std::vector<std::string> keys, rows;
-        std::vector<IniDocument::KeyValue> pairs;
-        for (int row = 0; row < Card::Size; ++row) {
-            keys.push_back(rowKey(row));
-            rows.push_back(rowText(card, row));
-        }
-        for (int row = 0; row < Card::Size; ++row)
-            pairs.push_back({keys[std::size_t(row)], rows[std::size_t(row)]});
-        ini.writeStrings(RowSection, pairs);
-        ini.writeString(FlagSection, FlagKey, "1");
-        ini.writeString(DateSection, DateKey,
-                        toCp932(formatSavedDate(QDate::currentDate(), locale)));
-        if (!card.hasKnownNumber()) {
-            ini.eraseSection(NumbersSection);
-            return;
-        }
-        std::vector<std::string> numbers;
-        for (int row = 0; row < Card::Size; ++row)
-            numbers.push_back(keptRowText(card, row));
-        for (int row = 0; row < Card::Size; ++row)
-            pairs[std::size_t(row)].value = numbers[std::size_t(row)];
-        ini.writeStrings(NumbersSection, pairs);
-    });
+    rewriteCardFile(dir, files, [&](IniDocument &ini) { writeCardValues(ini, card, locale); });
+}
+
+void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale)
+{
+    std::vector<std::string> keys, rows;
+    std::vector<IniDocument::KeyValue> pairs;
+    for (int row = 0; row < Card::Size; ++row) {
+        keys.push_back(rowKey(row));
+        rows.push_back(rowText(card, row));
+    }
+    for (int row = 0; row < Card::Size; ++row)
+        pairs.push_back({keys[std::size_t(row)], rows[std::size_t(row)]});
+    ini.writeStrings(RowSection, pairs);
+    ini.writeString(FlagSection, FlagKey, "1");
+    ini.writeString(DateSection, DateKey, toCp932(formatSavedDate(QDate::currentDate(), locale)));
+    if (!card.hasKnownNumber()) {
+        ini.eraseSection(NumbersSection);
+        return;
+    }
+    std::vector<std::string> numbers;
+    for (int row = 0; row < Card::Size; ++row)
+        numbers.push_back(keptRowText(card, row));
+    for (int row = 0; row < Card::Size; ++row)
+        pairs[std::size_t(row)].value = numbers[std::size_t(row)];
+    ini.writeStrings(NumbersSection, pairs);
 }
 
 void initialiseCardFile(const QString &dir, FileSystem &files)

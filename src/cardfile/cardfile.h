@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class IniDocument;
 class ProgressReport;
 
 // The card file: an INI file in the current directory that keeps the card, its hit marks, the
@@ -41,6 +42,8 @@ class CardFile
 {
 public:
     static CardFile read(const QString &dir, ProgressReport *progress = nullptr);
+    // The values of a card file's text, as read() takes them from the file.
+    static CardFile fromText(std::string text);
 
     // The card-present flag is set.
     bool holdsCard() const;
@@ -79,6 +82,8 @@ private:
 // else erases [Numbers].
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale,
                   FileSystem &files = systemFileSystem());
+// The change saveCardFile makes to the card file's text.
+void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale);
 
 // Erases the rows, the numbers and the date and writes the flag "0".
 void initialiseCardFile(const QString &dir, FileSystem &files = systemFileSystem());

@@ -19,8 +19,9 @@ struct CardText {
 // becomes the free square (" ** "), missing rows and fields stay empty. Lines end at CR, LF or
 // CR LF; Ctrl-Z ends the text. When every card line is valid UTF-8 and one holds a byte above 127,
 // the card lines are converted to code page 932 before the fields are cut, a character the code
-// page lacks becoming "?". Of each card line only its first 135 bytes are kept and looked at (more
-// than its nine fields take in either encoding), so memory stays bounded whatever the text holds.
+// page lacks becoming "？" or "?" by its width. Of each card line only its first 135 bytes are
+// kept and looked at (more than its nine fields take in either encoding), so memory stays bounded
+// whatever the text holds.
 
 // Reads a card text file, stopping once the ninth card line is in. Throws AppError like
 // importCardText; nothing when the user cancelled through progress.

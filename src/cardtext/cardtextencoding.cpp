@@ -53,5 +53,5 @@ void convertUtf8CardLines(std::vector<std::string> &lines, std::size_t cutAt)
     if (!needed)
         return;
     for (std::size_t i = 0; i < lines.size(); ++i)
-        lines[i] = toCp932(QString::fromUtf8(whole[i].data(), qsizetype(whole[i].size())), '?');
+        lines[i] = toCp932ByWidth(QString::fromUtf8(whole[i].data(), qsizetype(whole[i].size())));
 }

@@ -13,6 +13,7 @@
 inline constexpr std::size_t Utf8BytesPerCp932Byte = 3;
 
 // When every line is valid UTF-8 and one holds a byte above 127, converts every line to code page
-// 932, each character the code page lacks becoming "?"; else leaves the lines as they are. A line
-// of cutAt bytes or more may have been cut inside its last character, which then is dropped.
+// 932 as toCp932ByWidth does (a character the code page lacks becoming "？" or "?" by its width);
+// else leaves the lines as they are. A line of cutAt bytes or more may have been cut inside its
+// last character, which then is dropped.
 void convertUtf8CardLines(std::vector<std::string> &lines, std::size_t cutAt);

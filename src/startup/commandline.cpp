@@ -3,10 +3,13 @@
 #include "cardfile/cardfile.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QStandardPaths>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -63,10 +66,68 @@ CommandLine exitWith(int status, const QString &output)
     return commandLine;
 }
 
+// The argument as a line of standard error can show it: a byte that is not UTF-8 shows as "?".
+QString shownName(const QByteArray &argument)
+{
+    QString name = QFile::decodeName(argument);
+    return QByteArrayView(argument).isValidUtf8() ? name
+                                                  : name.replace(QChar::ReplacementCharacter, u'?');
+}
+
+// The card folder that an argument names, canonical: the folder itself, or the folder a card file
+// is named in (also when it is a link to a file elsewhere, perhaps under another name); else why
+// not. By its bytes, since a QString cannot carry a name that is not UTF-8; such a folder is
+// refused, as nothing after this could reach it by its name.
+struct NamedFolder {
+    QString path;    // empty when refused
+    QString refusal; // why
+};
+
+NamedFolder folderOf(const QByteArray &argument)
+{
+    const auto refused = [](const char *why) { return NamedFolder{{}, QLatin1String(why)}; };
+    struct stat info {
+    };
+    QByteArray folder;
+    if (::stat(argument.constData(), &info) != 0)
+        return refused("no such folder");
+    if (S_ISDIR(info.st_mode)) {
+        folder = argument;
+    } else {
+        const qsizetype slash = argument.lastIndexOf('/');
+        if (!S_ISREG(info.st_mode) ||
+            QFile::decodeName(argument.mid(slash + 1))
+                    .compare(QLatin1String(CardFileReadName), Qt::CaseInsensitive) != 0)
+            return refused("not a card folder or card file");
+        folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : argument.left(slash);
+    }
+    char *canonical = ::realpath(folder.constData(), nullptr);
+    if (!canonical)
+        return refused("no such folder");
+    folder = canonical;
+    std::free(canonical);
+    if (!QByteArrayView(folder).isValidUtf8())
+        return refused("the folder's name is not valid UTF-8");
+    return {QFile::decodeName(folder), {}};
+}
+
+// Whether the current folder's path is valid UTF-8; true when the system has no path for it.
+bool currentFolderNameIsUtf8()
+{
+    char *path = ::getcwd(nullptr, 0);
+    const bool isUtf8 = !path || QByteArrayView(path).isValidUtf8();
+    std::free(path);
+    return isUtf8;
+}
+
 } // namespace
 
-CommandLine parseCommandLine(const QStringList &arguments)
+CommandLine parseCommandLine(const QByteArrayList &arguments)
 {
+    QStringList decoded;
+    for (const QByteArray &argument : arguments)
+        decoded << QFile::decodeName(argument);
+
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Print this usage and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -83,7 +144,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
 
     const QString text = usage(options);
-    if (!parser.parse(arguments))
+    if (!parser.parse(decoded))
         return exitWith(2, QStringLiteral("%1: %2\n%3").arg(ProgramName, parser.errorText(), text));
     if (parser.isSet(help))
         return exitWith(0, text);
@@ -97,28 +158,33 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (commandLine.useDataFolder && !given.isEmpty())
         return exitWith(
             2, QStringLiteral("%1: --data-folder takes no folder\n%2").arg(ProgramName, text));
+    // The parser gives the folders decoded; their bytes are the arguments they came from, which
+    // are in the same order.
+    qsizetype next = 1;
     for (const QString &argument : given) {
-        const QFileInfo info(argument);
-        QString folder;
-        if (info.isDir())
-            folder = info.canonicalFilePath();
-        else if (info.isFile() &&
-                 info.fileName().compare(QLatin1String(CardFileReadName), Qt::CaseInsensitive) == 0)
-            folder = info.canonicalPath();
-        if (folder.isEmpty()) {
+        while (next < decoded.size() && decoded[next] != argument)
+            ++next;
+        const QByteArray bytes = next < arguments.size() ? arguments[next++] : QByteArray();
+        const NamedFolder folder = folderOf(bytes);
+        if (folder.path.isEmpty()) {
             commandLine.refused +=
-                QStringLiteral("%1: %2: %3\n")
-                    .arg(ProgramName, argument,
-                         info.exists() ? QStringLiteral("not a card folder or card file")
-                                       : QStringLiteral("no such folder"));
+                QStringLiteral("%1: %2: %3\n").arg(ProgramName, shownName(bytes), folder.refusal);
             continue;
         }
-        if (!commandLine.folders.contains(folder))
-            commandLine.folders << folder;
+        if (!commandLine.folders.contains(folder.path))
+            commandLine.folders << folder.path;
     }
     if (!given.isEmpty() && commandLine.folders.isEmpty())
         return exitWith(2, commandLine.refused + text);
     return commandLine;
+}
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    QByteArrayList bytes;
+    for (const QString &argument : arguments)
+        bytes << QFile::encodeName(argument);
+    return parseCommandLine(bytes);
 }
 
 QString dataFolder()
@@ -135,9 +201,9 @@ bool enterDataFolder()
 
 std::optional<int> applyCommandLine(int argc, char *argv[], QStringList &folders)
 {
-    QStringList arguments;
+    QByteArrayList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << QByteArray(argv[i]);
 
     const CommandLine commandLine = parseCommandLine(arguments);
     if (commandLine.action == CommandLine::Action::Exit) {
@@ -150,6 +216,12 @@ std::optional<int> applyCommandLine(int argc, char *argv[], QStringList &folders
     if (commandLine.useDataFolder && !enterDataFolder()) {
         std::fprintf(stderr, "kivrel: cannot create or enter the folder %s\n",
                      qPrintable(QDir::toNativeSeparators(dataFolder())));
+        return 1;
+    }
+    // The current folder is found again by its name each time the card file is read or written,
+    // which a QString cannot carry when it is not UTF-8.
+    if (folders.isEmpty() && !commandLine.useDataFolder && !currentFolderNameIsUtf8()) {
+        std::fputs("kivrel: the current folder's name is not valid UTF-8\n", stderr);
         return 1;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,10 @@ struct CommandLine {
 
 // Reads the arguments, arguments[0] being the program. Prints nothing and changes nothing; it looks
 // at the folders and files named, to tell a card folder from anything else. A card file
-// ("Quorvel.ini" in any case) stands for its folder.
+// ("Quorvel.ini" in any case) stands for the folder it is named in, also when it is a link. A
+// folder whose name is not UTF-8 is refused: nothing could reach it through a QString.
+CommandLine parseCommandLine(const QByteArrayList &arguments);
+// The same for arguments that are valid UTF-8.
 CommandLine parseCommandLine(const QStringList &arguments);
 
 // The user's data folder for Kivrel: $XDG_DATA_HOME/kivrel, by default ~/.local/share/kivrel.

@@ -99,6 +99,8 @@ struct SystemDisplays::Connection {
     bool isFinished = false;
     bool isAbandoned = false;
     xcb_connection_t *xcb = nullptr;
+    // The screen the display's name asks for, ".1" in ":0.1"; 0 where it names none.
+    int screen = 0;
 
     ~Connection()
     {
@@ -138,13 +140,15 @@ std::optional<QString> SystemDisplays::connectX(const QString &display)
     // setup's read wait for minutes) can be given up on; the thread then ends with the process.
     auto state = std::make_shared<Connection>();
     std::thread probe([state, name = display.toLocal8Bit()] {
-        xcb_connection_t *xcb = xcb_connect(name.constData(), nullptr);
+        int screen = 0;
+        xcb_connection_t *xcb = xcb_connect(name.constData(), &screen);
         const std::lock_guard lock(state->mutex);
         if (state->isAbandoned) {
             xcb_disconnect(xcb);
             return;
         }
         state->xcb = xcb;
+        state->screen = screen;
         state->isFinished = true;
         state->finished.notify_one();
     });
@@ -175,9 +179,12 @@ std::optional<QString> SystemDisplays::connectX(const QString &display)
     if (!answered)
         return QLatin1String("no answer within ") +
                QString::number(double(m_answerTime.count()) / 1000) + QLatin1String(" s");
-    if (xcb_connection_has_error(state->xcb)) {
+    if (const int error = xcb_connection_has_error(state->xcb)) {
         xcb_disconnect(state->xcb);
         state->xcb = nullptr;
+        // XCB checks the screen against the server's setup when asked for it; Qt would abort.
+        if (error == XCB_CONN_CLOSED_INVALID_SCREEN)
+            return QStringLiteral("the server has no screen %1").arg(state->screen);
         // The first line of what the server said, if anything.
         return QString::fromLocal8Bit(written.left(written.indexOf('\n'))).trimmed();
     }

@@ -1,11 +1,17 @@
 #include "card/card.h"
 #include "cardtext/cardimport.h"
+#include "cardtext/cardtextencoding.h"
 #include "durable/progressreport.h"
 #include "examplecard.h"
 #include "testfiles.h"
 
+#include <iconv.h>
+#include <limits>
+#include <optional>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -84,6 +90,7 @@ private slots:
     void cardLinesAreCounted();
     void utf8CardLines_data();
     void utf8CardLines();
+    void everyCharacterConvertsAsTheCLibraryDoes();
     void cancelledFileReadGivesNothing();
     void importTakesTheWholeCard();
 };
@@ -172,11 +179,33 @@ void TestCardText::utf8CardLines_data()
                           "|" + cp932_34 + "|||||||||"};
     QTest::newRow("euro sign becomes ?")
         << QByteArray("|\xe2\x82\xac 12|  34|\n") << QByteArrayList{"|? 12|  34||||||||"};
-    // A character outside the basic plane is one "?", not one for each half of its UTF-16 pair.
-    QTest::newRow("emoji becomes one ?")
-        << QByteArray("|\xf0\x9f\x98\x80 12|  34|\n") << QByteArrayList{"|? 12|  34||||||||"};
+    // A character outside the basic plane is one mark, not one for each half of its UTF-16 pair;
+    // a wide one is "？" (two bytes), as wide as it shows.
+    QTest::newRow("emoji becomes one ？")
+        << QByteArray("|\xf0\x9f\x98\x80 1|  34|\n") << QByteArrayList{"|\x81\x48 1|  34||||||||"};
+    // So a row written to line up on the screen keeps its later cells in place.
+    QTest::newRow("party popper in a row")
+        << QByteArray("|   5|  14|  29|  34| \xf0\x9f\x8e\x89 |  51|  69|  73|  88|\n")
+        << QByteArrayList{"|   5|  14|  29|  34| \x81\x48 |  51|  69|  73|  88|"};
+    QTest::newRow("family emoji sequence becomes one ？")
+        << QByteArray("|\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7 "
+                      "1|  34|\n")
+        << QByteArrayList{"|\x81\x48 1|  34||||||||"};
+    QTest::newRow("wide character the code page lacks becomes ？")
+        << QByteArray("|\xe4\xb8\x82 1|  34|\n") << QByteArrayList{"|\x81\x48 1|  34||||||||"};
     QTest::newRow("accented letter becomes ?")
         << QByteArray("|caf\xc3\xa9|\n") << QByteArrayList{"|caf?|||||||||"};
+    // A letter and its combining mark are one character on the screen, and one mark.
+    QTest::newRow("letter with a combining accent becomes one ?")
+        << QByteArray("|cafe\xcc\x81|  34|\n") << QByteArrayList{"|caf?|  34||||||||"};
+    QTest::newRow("kana with a combining mark becomes one ？")
+        << QByteArray("|\xe3\x81\x8b\xe3\x82\x9a 1|  34|\n")
+        << QByteArrayList{"|\x81\x48 1|  34||||||||"};
+    // Characters that the C library's converter gives bytes which Qt's does not.
+    QTest::newRow("wave dash, minus and yen sign")
+        << QByteArray("|\xe3\x80\x9c\xe2\x88\x92|\xc2\xa5"
+                      "100|\n")
+        << QByteArrayList{"|\x81\x60\x81\x7c|\\100||||||||"};
     // The converter maps some control characters elsewhere; they stay as they were.
     QTest::newRow("control bytes stay") << QByteArray("|\x1c\x7f"
                                                       "12|" +
@@ -211,6 +240,47 @@ void TestCardText::utf8CardLines()
     const CardText read = readBoth(text);
     QCOMPARE(rowsOfBytes(read.card), wholeCard(rows));
     QVERIFY(keptTextsAreTheCells(read.card));
+}
+
+// Each character as one card line, against glibc's own converter: the same bytes for every
+// character it converts, a mark for every one it refuses.
+void TestCardText::everyCharacterConvertsAsTheCLibraryDoes()
+{
+    const iconv_t converter = iconv_open("CP932", "UTF-8");
+    QVERIFY(converter != iconv_t(-1));
+    std::vector<std::string> lines;
+    std::vector<std::optional<std::string>> expected;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        std::string line = QString::fromUcs4(&c, 1).toStdString();
+        char out[8];
+        char *in = line.data(), *to = out;
+        std::size_t inLeft = line.size(), outLeft = sizeof out;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        expected.push_back(iconv(converter, &in, &inLeft, &to, &outLeft) == std::size_t(-1)
+                               ? std::nullopt
+                               : std::optional<std::string>(std::string(out, to)));
+        lines.push_back(std::move(line));
+    }
+    iconv_close(converter);
+
+    std::vector<std::string> converted = lines;
+    convertUtf8CardLines(converted, std::numeric_limits<std::size_t>::max());
+    int converts = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QString character = QString::fromStdString(lines[i]);
+        const uint c = character.toUcs4().value(0);
+        if (expected[i]) {
+            ++converts;
+            QVERIFY2(converted[i] == *expected[i], qPrintable(QString::number(c, 16)));
+        } else {
+            QVERIFY2(converted[i] == "?" || converted[i] == "\x81\x48",
+                     qPrintable(QString::number(c, 16)));
+        }
+    }
+    // All of code page 932's characters, ASCII and the half-width katakana among them.
+    QVERIFY2(converts > 9000, qPrintable(QString::number(converts)));
 }
 
 void TestCardText::cancelledFileReadGivesNothing()

@@ -1,7 +1,8 @@
 #!/bin/sh
 # kivrel_command_line.sh KIVREL VERSION
 # The real program's --help, --version and an unknown option, with no display at all: each ends
-# at once with its status, so none of them can have opened a window.
+# at once with its status, so none of them can have opened a window. Then folders named like Qt's
+# options, on the offscreen platform.
 set -eu
 kivrel=$1 version=$2
 scratch=$(mktemp -d)
@@ -56,6 +57,26 @@ done
 run no-such-folder
 [ "$status" -eq 2 ] || fail "a missing folder ended with $status"
 printf '%s\n' "$err" | grep -q "^kivrel: no-such-folder: " || fail "the error does not name it: $err"
+
+# A folder whose name is not UTF-8 is refused for what it is.
+bad=$(printf 'bad\377')
+mkdir "$scratch/$bad"
+run "$bad"
+[ "$status" -eq 2 ] || fail "a folder whose name is not UTF-8 ended with $status"
+[ "$(printf '%s\n' "$err" | head -n 1)" = "kivrel: bad?: the folder's name is not valid UTF-8" ] ||
+    fail "a folder whose name is not UTF-8: $err"
+rmdir "$scratch/$bad"
+
+# Folders after "--" named like Qt's options stay folders: Qt never sees them. Were "-platform xcb"
+# passed on to Qt, it would try X with no display and abort; on the offscreen platform the program
+# runs until timeout ends it (the card import's question waits for an answer).
+mkdir "$scratch/-platform" "$scratch/xcb"
+status=0
+(cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
+    XDG_STATE_HOME="$scratch/state" timeout 3 "$kivrel" -- -platform xcb \
+    >"$scratch/out" 2>"$scratch/err") || status=$?
+[ "$status" -eq 124 ] || fail "folders named like Qt's options ended with $status: $(cat "$scratch/err")"
+rm -rf "$scratch/out" "$scratch/err" "$scratch/state" "$scratch/-platform" "$scratch/xcb"
 
 # None of them made a card file.
 [ -z "$(ls -A "$scratch")" ] || fail "files were left behind: $(ls -A "$scratch")"

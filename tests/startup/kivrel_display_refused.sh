@@ -1,7 +1,8 @@
 #!/bin/sh
 # kivrel_display_refused.sh KIVREL
-# An X server that refuses the program's authorisation (a wrong cookie, or none) gets one line
-# and status 1, naming the display and the server's reason; the right cookie opens the window.
+# An X server that refuses the program's authorisation (a wrong cookie, or none), or lacks the
+# screen asked for, gets one line and status 1, naming the display and the reason; the right
+# cookie opens the window.
 set -u
 kivrel=$1
 scratch=$(mktemp -d)
@@ -31,10 +32,11 @@ done
 [ -e "/tmp/.X11-unix/X$number" ] || { echo "Xvfb did not start: $(cat "$scratch/xvfb.log")"; exit 1; }
 
 mkdir "$scratch/cards"
-# run AUTHORITY: kivrel on the display with that authority file; sets status and err.
+# run AUTHORITY [SCREEN]: kivrel on the display (and screen, ".1") with that authority file; sets
+# status and err.
 run() {
     err=$(cd "$scratch/cards" && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE \
-        DISPLAY=":$number" XAUTHORITY="$1" XDG_RUNTIME_DIR="$scratch" \
+        DISPLAY=":$number${2:-}" XAUTHORITY="$1" XDG_RUNTIME_DIR="$scratch" \
         XDG_STATE_HOME="$scratch/state" timeout 5 "$kivrel" 2>&1 >/dev/null)
     status=$?
 }
@@ -48,6 +50,12 @@ for authority in "$scratch/wrong" "$scratch/none"; do
         *) fail "$authority: unexpected message: $err" ;;
     esac
 done
+
+# A screen that the server does not have: one line and status 1 as well, where Qt would abort.
+run "$scratch/server" ".5"
+[ "$status" -eq 1 ] || fail "screen 5: exit status $status, not 1: $err"
+[ "$err" = "kivrel: cannot connect to display :$number.5 (the server has no screen 5)" ] ||
+    fail "screen 5: unexpected message: $err"
 
 # With the right cookie the check lets the program start: it is still running when timeout ends
 # it (the card import's question waits for an answer).

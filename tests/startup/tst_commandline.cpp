@@ -1,10 +1,14 @@
 #include "startup/commandline.h"
 
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TestCommandLine : public QObject
 {
@@ -15,6 +19,9 @@ private slots:
     void parsesArguments();
     void cardFoldersAreOpenedOnce_data();
     void cardFoldersAreOpenedOnce();
+    void folderNamesThatAreNotUtf8_data();
+    void folderNamesThatAreNotUtf8();
+    void currentFolderNameThatIsNotUtf8();
     void usageSaysWhereTheCardFileIs();
     void dataFolderFollowsXdgDataHome();
     void enterDataFolderCreatesMissingFolders();
@@ -88,7 +95,7 @@ void TestCommandLine::parsesArguments()
 void TestCommandLine::cardFoldersAreOpenedOnce_data()
 {
     // Given relative to a scratch folder with: a/, b/, a/Quorvel.ini, b/QUORVEL.INI, notes.txt,
-    // and link -> a.
+    // link -> a, and play/Quorvel.ini -> ../store/card7.ini.
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("folders"); // relative to the scratch folder
     QTest::addColumn<QStringList>("refused"); // the arguments named on standard error
@@ -98,6 +105,10 @@ void TestCommandLine::cardFoldersAreOpenedOnce_data()
         << QStringList{"a/Quorvel.ini", "b/QUORVEL.INI"} << QStringList{"a", "b"} << QStringList{};
     QTest::newRow("the same folder twice opens once")
         << QStringList{"a", "a/", "./a", "link", "a/Quorvel.ini"} << QStringList{"a"}
+        << QStringList{};
+    // The card file is looked for in the folder it is named in, not where its link leads.
+    QTest::newRow("a card file that is a link stands for the link's folder")
+        << QStringList{"play/Quorvel.ini", "link/Quorvel.ini"} << QStringList{"play", "a"}
         << QStringList{};
     QTest::newRow("another file and a missing folder are refused")
         << QStringList{"notes.txt", "a", "missing"} << QStringList{"a"}
@@ -112,12 +123,13 @@ void TestCommandLine::cardFoldersAreOpenedOnce()
 
     QTemporaryDir scratch;
     QDir root(scratch.path());
-    QVERIFY(root.mkpath("a") && root.mkpath("b"));
-    for (const char *file : {"a/Quorvel.ini", "b/QUORVEL.INI", "notes.txt"}) {
+    QVERIFY(root.mkpath("a") && root.mkpath("b") && root.mkpath("play") && root.mkpath("store"));
+    for (const char *file : {"a/Quorvel.ini", "b/QUORVEL.INI", "notes.txt", "store/card7.ini"}) {
         QFile f(root.filePath(file));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QVERIFY(QFile::link(root.filePath("a"), root.filePath("link")));
+    QVERIFY(QFile::link("../store/card7.ini", root.filePath("play/Quorvel.ini")));
     QVERIFY(QDir::setCurrent(scratch.path()));
 
     arguments.prepend(QStringLiteral("kivrel"));
@@ -131,6 +143,85 @@ void TestCommandLine::cardFoldersAreOpenedOnce()
     for (const QString &argument : refused)
         QVERIFY2(commandLine.refused.contains("kivrel: " + argument + ": "),
                  qPrintable(commandLine.refused));
+}
+
+void TestCommandLine::folderNamesThatAreNotUtf8_data()
+{
+    // Given relative to a scratch folder with: a/, bad\xff/ with its Quorvel.ini, and
+    // badlink -> bad\xff.
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QStringList>("folders"); // relative to the scratch folder
+    QTest::addColumn<QString>("refused");     // what standard error shows before the usage
+
+    const QString notUtf8 = QStringLiteral(": the folder's name is not valid UTF-8\n");
+    QTest::newRow("the only folder")
+        << QByteArrayList{"bad\xff"} << QStringList{} << "kivrel: bad?" + notUtf8;
+    QTest::newRow("its card file") << QByteArrayList{"bad\xff/Quorvel.ini"} << QStringList{}
+                                   << "kivrel: bad?/Quorvel.ini" + notUtf8;
+    QTest::newRow("a link to it") << QByteArrayList{"badlink"} << QStringList{}
+                                  << "kivrel: badlink" + notUtf8;
+    QTest::newRow("beside a folder that opens")
+        << QByteArrayList{"bad\xff", "a"} << QStringList{"a"} << "kivrel: bad?" + notUtf8;
+    QTest::newRow("a missing one") << QByteArrayList{"gone\xfe"} << QStringList{}
+                                   << QStringLiteral("kivrel: gone?: no such folder\n");
+}
+
+void TestCommandLine::folderNamesThatAreNotUtf8()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, refused);
+
+    QTemporaryDir scratch;
+    const QByteArray root = QFile::encodeName(scratch.path());
+    // QTemporaryDir cannot name what is in the folder whose name is not UTF-8.
+    const auto removeBadFolder = qScopeGuard([&] {
+        ::unlink(root + "/bad\xff/Quorvel.ini");
+        ::rmdir(root + "/bad\xff");
+    });
+    QVERIFY(QDir(scratch.path()).mkpath("a"));
+    QVERIFY(::mkdir(root + "/bad\xff", 0700) == 0);
+    QVERIFY(::close(::creat(root + "/bad\xff/Quorvel.ini", 0600)) == 0);
+    QVERIFY(::symlink("bad\xff", root + "/badlink") == 0);
+    QVERIFY(QDir::setCurrent(scratch.path()));
+
+    arguments.prepend("kivrel");
+    const CommandLine commandLine = parseCommandLine(arguments);
+    if (folders.isEmpty()) {
+        QCOMPARE(commandLine.action, Action::Exit);
+        QCOMPARE(commandLine.exitStatus, 2);
+        QVERIFY2(commandLine.output.startsWith(refused + "Usage: kivrel"),
+                 qPrintable(commandLine.output));
+    } else {
+        QCOMPARE(commandLine.action, Action::OpenWindow);
+        QStringList expected;
+        for (const QString &folder : folders)
+            expected << QFileInfo(QDir(scratch.path()).filePath(folder)).canonicalFilePath();
+        QCOMPARE(commandLine.folders, expected);
+        QCOMPARE(commandLine.refused, refused);
+    }
+}
+
+// Started with no folder in a folder whose name is not UTF-8, the program ends at once: the card
+// file in it could not be found by its name.
+void TestCommandLine::currentFolderNameThatIsNotUtf8()
+{
+    QTemporaryDir scratch;
+    const QByteArray root = QFile::encodeName(scratch.path());
+    // QTemporaryDir cannot name the folder whose name is not UTF-8.
+    const auto removeBadFolder = qScopeGuard([&] {
+        QDir::setCurrent(m_startFolder);
+        ::rmdir(root + "/bad\xff");
+    });
+    QVERIFY(::mkdir(root + "/bad\xff", 0700) == 0 && ::mkdir(root + "/good", 0700) == 0);
+    char program[] = "kivrel";
+    char *argv[] = {program, nullptr};
+    QStringList folders;
+
+    QVERIFY(::chdir(root + "/good") == 0);
+    QCOMPARE(applyCommandLine(1, argv, folders), std::nullopt);
+    QVERIFY(::chdir(root + "/bad\xff") == 0);
+    QCOMPARE(applyCommandLine(1, argv, folders), std::optional<int>(1));
 }
 
 void TestCommandLine::usageSaysWhereTheCardFileIs()
