@@ -188,7 +188,7 @@ std::string typedWide(const std::string &entry, FuzzedDataProvider &choices)
         else
             typed += QChar(char16_t(static_cast<unsigned char>(c)));
     }
-    return toCp932(typed, '?');
+    return toCp932(typed);
 }
 
 void checkTypedWide(const Card &card, const std::string &entry, FuzzedDataProvider &choices)

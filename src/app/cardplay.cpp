@@ -48,9 +48,10 @@ bool hasMarksBeyondTheFreeSquare(const Card &card)
 // typed.
 QString entryWithout(const QString &entry, std::string_view number, const Card &card)
 {
-    // One code page character for each character of the entry, so that a byte maps back to the
-    // character it is part of.
-    const std::string bytes = toCp932(entry, '?');
+    // The bytes the check reads: the converter gives one code page character for each character
+    // of the entry, its substitute for one the code page lacks, so that each byte maps back to
+    // the character it is part of. Where that does not hold, the entry stays as it is.
+    const std::string bytes = toCp932(entry);
     std::vector<qsizetype> characterOf;
     characterOf.reserve(bytes.size() + 1);
     qsizetype i = 0;
