@@ -176,19 +176,31 @@ void checkAgainstCommaRules(Card card, const std::string &entry)
 // or not, as choices says.
 std::string typedWide(const std::string &entry, FuzzedDataProvider &choices)
 {
-    QString typed;
+    // The code page bytes of each wide character, as the window converts it; the other bytes
+    // stay as they are.
+    static const auto bytesOf = [](char16_t c) { return toCp932(QString(QChar(c))); };
+    static const std::array<std::string, 4> commas = {",", bytesOf(u'，'), bytesOf(u'、'),
+                                                      bytesOf(u'､')};
+    static const std::string ideographicSpace = bytesOf(u'\u3000');
+    static const std::array<std::string, 94> fullWidth = [] {
+        std::array<std::string, 94> bytes;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = bytesOf(char16_t(0xFF01 + i));
+        return bytes;
+    }();
+    std::string typed;
     for (const char c : entry) {
         const int choice = choices.ConsumeIntegralInRange(0, 3);
         if (c == ',')
-            typed += QChar(std::array<char16_t, 4>{u',', u'，', u'、', u'､'}[std::size_t(choice)]);
-        else if (c == ' ')
-            typed += QChar(choice % 2 ? u'\u3000' : u' ');
+            typed += commas[std::size_t(choice)];
+        else if (c == ' ' && choice % 2)
+            typed += ideographicSpace;
         else if (c > ' ' && c < 0x7F && choice % 2)
-            typed += QChar(char16_t(c - 0x21 + 0xFF01));
+            typed += fullWidth[std::size_t(c - 0x21)];
         else
-            typed += QChar(char16_t(static_cast<unsigned char>(c)));
+            typed += c;
     }
-    return toCp932(typed);
+    return typed;
 }
 
 void checkTypedWide(const Card &card, const std::string &entry, FuzzedDataProvider &choices)
