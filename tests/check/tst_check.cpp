@@ -107,6 +107,8 @@ private slots:
     void checkMarksAndLists_data();
     void checkMarksAndLists();
     void fieldsMatchExtractField();
+    void asciiWithCommasChecksAsTheCommaReading_data();
+    void asciiWithCommasChecksAsTheCommaReading();
     void typedAndPastedNumbers_data();
     void typedAndPastedNumbers();
     void blankInsideCellSplitsAlikeOnEveryPress();
@@ -236,6 +238,46 @@ void TestCheck::fieldsMatchExtractField()
 
     Card card = cardFromRows(TestRows);
     QCOMPARE(runCheck(card, entry).checkedText, expected);
+}
+
+void TestCheck::asciiWithCommasChecksAsTheCommaReading_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::newRow("numbers") << QByteArray("12,15,3,89,47");
+    QTest::newRow("blanks and tabs around") << QByteArray(" 12 ,\t15\t,  3");
+    QTest::newRow("empty fields") << QByteArray(",12,,15,");
+    QTest::newRow("asterisks and signs") << QByteArray("**,-,12,#,?");
+    QTest::newRow("twice") << QByteArray("12,12,15,15");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestCheck::asciiWithCommasChecksAsTheCommaReading()
+{
+    // ASCII with commas alone on an ASCII card: the hits, their order and both panels are those
+    // of the plain reading of fields between commas, each compared trimmed.
+    QFETCH(QByteArray, entry);
+    Card card = cardFromRows(TestRows);
+    Card expected = card;
+    const std::string wrapped = "," + entry.toStdString() + ",";
+    std::string checked = "checked ";
+    std::string hits = "hit     ";
+    QList<Cell> hitCells;
+    for (int n = 1; n < countChar(",", wrapped); ++n) {
+        const std::string field = extractField(",", wrapped, n);
+        checked += " " + field;
+        for (int i = 0; i < Card::CellCount; ++i)
+            if (trimmed(expected.cell(i)) == trimmed(field)) {
+                expected.setCell(i, std::string(HitMarker));
+                hitCells << Cell{i / Card::Size, i % Card::Size};
+                hits += " " + field;
+            }
+    }
+    const CheckOutcome outcome = runCheck(card, entry.toStdString());
+    QCOMPARE(outcome.checkedText, checked);
+    QCOMPARE(outcome.hitsText, hits);
+    QCOMPARE(cellsOf(outcome.hits), hitCells);
+    QCOMPARE(card, expected);
+    QCOMPARE(outcome.lines.bestCount, bestLineCount(expected));
 }
 
 void TestCheck::typedAndPastedNumbers_data()
