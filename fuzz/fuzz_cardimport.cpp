@@ -1,10 +1,13 @@
 // The card text import from arbitrary bytes, against a plain reading of its rules on the whole
-// text at once; the same bytes read from memory give the same card. The first byte may put a long
+// text at once; the same bytes read from memory give the same card. The search for a card in a
+// page gives nine whole rows where it finds card-shaped lines or a table, else the import's card,
+// and a file the same as memory. The first byte may put a long
 // line in front, so that line ends fall on either side of the import's read-block boundary.
 // The file is one in memory (memfd_create), written again for each input and read through its
 // path like any other: the file layer is the same, without the file system's costs.
 #include "card/card.h"
 #include "card/rowformat.h"
+#include "cardtext/cardfinder.h"
 #include "cardtext/cardimport.h"
 #include "cardtext/cardtextencoding.h"
 
@@ -101,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // more than the import reading it.
     static std::string text;
     text.clear();
-    if (size > 0 && (data[0] & 1)) {
+    const bool prefixed = size > 0 && (data[0] & 1);
+    if (prefixed) {
         text.assign(BlockSize - 64 + (data[0] >> 1) % 128, 'x');
         ++data;
         --size;
@@ -119,6 +123,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
     const CardText fromMemory = readCardText(QByteArrayView(text.data(), qsizetype(text.size())));
     if (fromMemory.card != card || !fromMemory.card.sameKeptTexts(card))
+        std::abort();
+
+    // The search for a card reads the whole page several times over; behind a block-long line it
+    // would take most of the run for what the inputs without one already reach.
+    if (prefixed)
+        return 0;
+    const QByteArrayView bytes(text.data(), qsizetype(text.size()));
+    const FoundCard found = findCardInText(bytes);
+    switch (found.shape) {
+    case FoundCard::Shape::None:
+        if (found.found() || fromMemory.cardLines != 0 || found.doubtful)
+            std::abort();
+        break;
+    case FoundCard::Shape::Fallback:
+        if (found.text.cardLines != fromMemory.cardLines || found.text.card != card)
+            std::abort();
+        break;
+    case FoundCard::Shape::Block:
+    case FoundCard::Shape::Table:
+        if (found.text.cardLines != Card::Size)
+            std::abort();
+        break;
+    }
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (found.text.card.keptText(i) != found.text.card.cell(i))
+            std::abort();
+    if (holdsCard(bytes) != found.found())
+        std::abort();
+    const std::optional<FoundCard> fromFile = findCardInFile(cardTextFile().path);
+    if (!fromFile || fromFile->shape != found.shape || fromFile->doubtful != found.doubtful ||
+        fromFile->text.card != found.text.card)
         std::abort();
     return 0;
 }

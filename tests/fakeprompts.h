@@ -86,6 +86,16 @@ public:
         return chosenFile;
     }
 
+    // The folder the last card-reading dialog was opened in.
+    QString readDialogFolder;
+
+    // The dialog that reads a card into a game; it answers as the file-open dialog.
+    std::optional<QString> chooseCardToRead(const QString &startFolder) override
+    {
+        readDialogFolder = startFolder;
+        return chooseCardTextFile();
+    }
+
     std::unique_ptr<ProgressReport> startProgress(const QString &text) override
     {
         m_progressTexts << text;

@@ -4,7 +4,7 @@
 #include "app/statusbar.h"
 #include "card/card.h"
 #include "card/cp932.h"
-#include "cardtext/cardimport.h"
+#include "cardtext/cardfinder.h"
 #include "check/drawcheck.h"
 #include "check/entryfields.h"
 #include "game/game.h"
@@ -15,8 +15,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -92,11 +94,6 @@ QAction *entryMenuPasteAction(const QMenu &menu)
     return nullptr;
 }
 
-// Whether a text read as a card text is a card and not a list of numbers: all nine card lines.
-bool isWholeCard(const CardText &text)
-{
-    return text.cardLines == Card::Size;
-}
 
 QAction *makeAction(const QString &text, QWidget *owner, const QList<QKeySequence> &keys,
                     Qt::ShortcutContext context)
@@ -324,7 +321,10 @@ bool CardPlay::filterDrop(QEvent *event)
 
 void CardPlay::chooseCardTextFile()
 {
-    if (const auto path = m_prompts.chooseCardTextFile())
+    QString folder = m_lastTextFolder;
+    if (folder.isEmpty())
+        folder = m_cardFolder ? m_cardFolder() : QDir::currentPath();
+    if (const auto path = m_prompts.chooseCardToRead(folder))
         openDroppedFile(*path);
 }
 
@@ -333,28 +333,32 @@ void CardPlay::openDroppedFile(const QString &path)
     if (isCelebrating())
         return;
     guarded([&] {
-        const auto text = [&] {
+        // A card file is no card text: its lines would make a card of "=|" and "|*".
+        if (isCardFile(path)) {
+            emit cardFolderWanted(QFileInfo(path).absolutePath());
+            return;
+        }
+        m_lastTextFolder = QFileInfo(path).absolutePath();
+        const auto found = [&] {
             const auto progress =
                 m_prompts.startProgress(QStringLiteral("%1 を読み込んでいます…").arg(path));
-            return readCardTextFile(path, progress.get());
+            return findCardInFile(path, progress.get());
         }();
-        if (text)
-            replaceCard(*text);
+        if (found)
+            replaceCard(*found);
     });
 }
 
 void CardPlay::pasteCard()
 {
-    replaceCard(readCardText(QGuiApplication::clipboard()->text().toUtf8()));
+    replaceCard(findCardInText(QGuiApplication::clipboard()->text().toUtf8()));
 }
 
 bool CardPlay::pasteCardIntoEntry(const QString &text)
 {
-    const CardText card = readCardText(text.toUtf8());
-    if (!isWholeCard(card))
+    if (!holdsCard(text.toUtf8()))
         return false;
-    if (!isCelebrating())
-        guarded([&] { replaceCard(card); });
+    readCardFromText(text);
     return true;
 }
 
@@ -405,12 +409,24 @@ bool CardPlay::entryEvent(QEvent *event)
     }
 }
 
-void CardPlay::replaceCard(const CardText &text)
+void CardPlay::readCardFromText(const QString &text)
 {
-    if (text.cardLines == 0) {
-        m_prompts.message(Prompts::Box::Information, QStringLiteral("カードが見つかりません。"));
+    if (isCelebrating())
+        return;
+    guarded([&] { replaceCard(findCardInText(text.toUtf8())); });
+}
+
+void CardPlay::replaceCard(const FoundCard &found)
+{
+    if (!found.found()) {
+        m_prompts.message(Prompts::Box::Information, NoCardFoundText);
         return;
     }
+    if (found.doubtful &&
+        m_prompts.question(QStringLiteral("カードの形が 9 行 9 列ではありません。読み込みますか？"),
+                           Prompts::Answer::No) != Prompts::Answer::Yes)
+        return;
+    const CardText &text = found.text;
     if (hasMarksBeyondTheFreeSquare(m_card) &&
         m_prompts.question(QStringLiteral("現在のカードを新しいカードに置き換えますか？"),
                            Prompts::Answer::No) != Prompts::Answer::Yes)

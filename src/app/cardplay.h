@@ -16,9 +16,14 @@ class QLineEdit;
 class QMenu;
 class QWidget;
 class StatusBar;
-struct CardText;
+struct FoundCard;
 struct CheckOutcome;
 struct LineEvaluation;
+
+// What the box says when a paste, a drop or an opened file holds no card.
+inline const QString NoCardFoundText = QStringLiteral(
+    "カードが見つかりません。\n9 行の「|  12|  34|…|」、またはタブ区切りの 9 行 9 列の"
+    "表を貼り付けてください。");
 
 // The game on the card of one window, as a part of the game: its hits and panels after a check,
 // marks by hand, a new card, and the grid's context menu with its keys. Every change to the card
@@ -61,6 +66,10 @@ public:
 
     bool isCelebrating() const;
 
+    // Where the card-reading dialog opens until a card text has been read: the card's folder
+    // (without one, the current folder).
+    void setCardFolder(std::function<QString()> folder) { m_cardFolder = std::move(folder); }
+
     // The card as the game and its steps reach it.
     CardState state() const override;
     void apply(const CardState &state) override;
@@ -74,12 +83,18 @@ public slots:
     // it. Enter in the entry field checks too, but not during a celebration, so that a held or
     // repeated key cannot stack celebrations.
     void check();
-    // A card text file dropped on the window.
+    // A text pasted as a card (the clipboard's, wherever it was pasted): the card found in it
+    // becomes the card, as with Ctrl+V on the grid; see holdsCard() for whether it has one.
+    void readCardFromText(const QString &text);
+    // A file dropped on the window: a card text is read as a new card; a card file asks for its
+    // folder's card beside this one.
     void openDroppedFile(const QString &path);
 
 signals:
     // "別のカードを開く…": the user wants another card folder opened beside this one.
     void anotherCardWanted();
+    // A card file was chosen or dropped: the user wants the card of its folder (absolute) open.
+    void cardFolderWanted(const QString &folder);
 
 protected:
     // The grid's context menu, from the mouse or the keyboard; the card's undo keys and a pasted
@@ -96,13 +111,14 @@ private:
     void unmarkCurrentCell();
     void chooseCardTextFile();
     void pasteCard();
-    // text, pasted or dropped into the entry field, taken as a new card when it is one; whether
-    // it was.
+    // text, pasted or dropped into the entry field, taken as a new card when it holds one;
+    // whether it did.
     bool pasteCardIntoEntry(const QString &text);
     // The entry field's events: the card's undo keys, and a card pasted into it.
     bool entryEvent(QEvent *event);
-    // Puts the card read in play as one step, after the user's yes where marks would be lost.
-    void replaceCard(const CardText &text);
+    // Puts the card found in play as one step, after the user's yes where its shape is in doubt
+    // and where marks would be lost.
+    void replaceCard(const FoundCard &found);
     void showMenuAtCell(int column, int row);
     // A card text file dragged onto the window and dropped there.
     bool filterDrop(QEvent *event);
@@ -121,4 +137,6 @@ private:
     QAction *m_openAnother;
     QAction *m_paste;
     QMenu *m_menu = nullptr; // made on first use
+    std::function<QString()> m_cardFolder;
+    QString m_lastTextFolder; // of the last card text read, empty before
 };

@@ -91,6 +91,8 @@ void CardWindows::open(const QString &folder)
             [this, &opened] { onClosing(opened); });
     connect(opened.window->play(), &CardPlay::anotherCardWanted, this,
             [this, &opened] { chooseAnotherFolder(opened); });
+    connect(opened.window->play(), &CardPlay::cardFolderWanted, this, &CardWindows::openBeside);
+    opened.window->play()->setCardFolder([&opened] { return opened.window->folder(); });
     if (index > 0 || m_folderNamesShown)
         place(*opened.window, index);
     updateTitles();
@@ -113,15 +115,19 @@ void CardWindows::onClosing(OpenCard &card)
 
 void CardWindows::chooseAnotherFolder(OpenCard &from)
 {
-    const auto folder = from.dialogs->chooseCardFolder();
-    if (!folder)
-        return;
-    const QString canonical = QFileInfo(*folder).canonicalFilePath();
+    if (const auto folder = from.dialogs->chooseCardFolder())
+        openBeside(*folder);
+}
+
+void CardWindows::openBeside(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
     // The card of the current folder is open under its own path too.
     for (auto &card : m_cards)
         if (card->isOpen && card->folder.isEmpty() &&
             QFileInfo(card->window->folder()).canonicalFilePath() == canonical) {
             card->window->raise();
+            card->window->activateWindow();
             return;
         }
     open(canonical);

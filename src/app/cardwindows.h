@@ -36,6 +36,8 @@ private:
 
     void onClosing(OpenCard &card);
     void chooseAnotherFolder(OpenCard &from);
+    // Opens the card of folder beside the others, or raises its window where it is open.
+    void openBeside(const QString &folder);
     void updateTitles();
     // Sets window number index of the run beside the ones before it, without overlapping them as
     // far as the screen allows.

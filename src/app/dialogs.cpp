@@ -2,6 +2,7 @@
 
 #include "app/readprogress.h"
 
+#include <functional>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -89,9 +90,12 @@ private:
 
 // The file dialog, modal for the whole application, for one file or one folder; what was chosen,
 // or nothing when the user cancelled.
-std::optional<QString> runFileDialog(QFileDialog::FileMode mode)
+std::optional<QString> runFileDialog(QFileDialog::FileMode mode,
+                                     const std::function<void(QFileDialog &)> &setUp = {})
 {
     QFileDialog fileDialog;
+    if (setUp)
+        setUp(fileDialog);
     fileDialog.setWindowModality(Qt::ApplicationModal);
     fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
     fileDialog.setFileMode(mode);
@@ -166,6 +170,20 @@ std::optional<QString> Dialogs::chooseCardTextFile()
         return std::nullopt;
     // AnyFile takes a typed name that does not exist; opening it then fails with the reason.
     return runFileDialog(QFileDialog::AnyFile);
+}
+
+std::optional<QString> Dialogs::chooseCardToRead(const QString &startFolder)
+{
+    if (areBoxesShut())
+        return std::nullopt;
+    return runFileDialog(QFileDialog::AnyFile, [&](QFileDialog &fileDialog) {
+        fileDialog.setWindowTitle(QStringLiteral("カードを読み込む"));
+        fileDialog.setNameFilters(
+            {QStringLiteral("カード (*.txt *.TXT)"),
+             QStringLiteral("カードファイル (Quorvel.ini QUORVEL.ini quorvel.ini)"),
+             QStringLiteral("すべてのファイル (*)")});
+        fileDialog.setDirectory(startFolder);
+    });
 }
 
 std::optional<QString> Dialogs::chooseCardFolder()

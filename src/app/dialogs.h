@@ -37,6 +37,9 @@ public:
     Answer question(const QString &text, Answer defaultAnswer = Answer::Yes) override;
     // The file-open dialog: no caption, no filter; a name that does not exist is accepted.
     std::optional<QString> chooseCardTextFile() override;
+    // "カードを読み込む": card texts, card files or all files; a name that does not exist is
+    // accepted.
+    std::optional<QString> chooseCardToRead(const QString &startFolder) override;
     // A modal dialog with the text, a bar and Cancel.
     std::unique_ptr<ProgressReport> startProgress(const QString &text) override;
 

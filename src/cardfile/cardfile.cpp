@@ -188,7 +188,12 @@ bool readFlag(std::string_view value)
 
 CardFile CardFile::read(const QString &dir, ProgressReport *progress)
 {
-    auto text = readCardFileText(resolveCardFile(dir, CardFileReadName), progress);
+    return readFile(resolveCardFile(dir, CardFileReadName), progress);
+}
+
+CardFile CardFile::readFile(const QString &path, ProgressReport *progress)
+{
+    auto text = readCardFileText(path, progress);
     if (!text) {
         CardFile file;
         for (auto &row : file.m_rows)

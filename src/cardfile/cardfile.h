@@ -42,6 +42,8 @@ class CardFile
 {
 public:
     static CardFile read(const QString &dir, ProgressReport *progress = nullptr);
+    // The same for the card file at path, whatever its name.
+    static CardFile readFile(const QString &path, ProgressReport *progress = nullptr);
     // The values of a card file's text, as read() takes them from the file.
     static CardFile fromText(std::string text);
 

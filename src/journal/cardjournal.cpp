@@ -25,6 +25,16 @@ QString journaledCardFile(const QString &dir)
     return QFileInfo(resolveCardFile(dir, CardFileWriteName)).absoluteFilePath();
 }
 
+QString cardStateFile(const QString &folder, const QString &cardFilePath, const QString &suffix)
+{
+    // The path's hash keeps the name short and safe whatever the path holds.
+    const QByteArray key =
+        QCryptographicHash::hash(cardFilePath.toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(32);
+    return QDir(folder).filePath(QStringLiteral("card-%1").arg(QLatin1String(key)) + suffix);
+}
+
 CardJournal::CardJournal(QString folder, FileSystem &files)
     : m_folder(std::move(folder)), m_files(files)
 {
@@ -45,13 +55,9 @@ bool CardJournal::open(const QString &cardFilePath)
                                   "the game goes on without a journal"));
         return false;
     }
-    // The path's hash keeps the name short and safe whatever the path holds; the path itself is
-    // kept inside the journal, so that a clash of names can never resume another card.
-    const QByteArray key =
-        QCryptographicHash::hash(cardFilePath.toUtf8(), QCryptographicHash::Sha256)
-            .toHex()
-            .left(32);
-    m_path = QDir(m_folder).filePath(QStringLiteral("card-%1.journal").arg(QLatin1String(key)));
+    // The path itself is kept inside the journal, so that a clash of names can never resume
+    // another card.
+    m_path = cardStateFile(m_folder, cardFilePath, QStringLiteral(".journal"));
 
     const auto onFailure = [this](const QString &reason) {
         reportOnce(Failure::Journal,

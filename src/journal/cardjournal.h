@@ -19,6 +19,10 @@ QString journalFolder(const QString &xdgStateHome, const QString &home);
 // case of its name, else the name a save creates.
 QString journaledCardFile(const QString &dir);
 
+// The file of the state folder that belongs to the card file at cardFilePath (absolute):
+// "card-<hash of the path>" and suffix, in folder.
+QString cardStateFile(const QString &folder, const QString &cardFilePath, const QString &suffix);
+
 // The journal of the card in play: the whole card, written after every change, so that a run
 // that ends without a close (a crash, a kill, a power cut) can be resumed. One journal per card
 // file, in the journal folder, named for the card file's absolute path and held by the running
@@ -61,6 +65,8 @@ public:
     // dropped, so a run that has closed leaves no journal behind.
     void close();
 
+    // The folder the journals are kept in; empty where none are kept.
+    QString folder() const { return m_folder; }
     // Where the journal of the card file opened last lives; empty before open().
     QString path() const { return m_path; }
     QString lockPath() const;

@@ -5,6 +5,7 @@
 #include "cardfile/saveddate.h"
 #include "cardtext/cardimport.h"
 #include "journal/cardjournal.h"
+#include "session/initialisedcard.h"
 #include "session/prompts.h"
 
 #include <QDate>
@@ -38,16 +39,52 @@ bool resumeInterruptedGame(Card &card, Prompts &prompts, CardJournal &journal, c
     return true;
 }
 
+// The status text of a card file's last-saved date; today's where it has none.
+std::string savedDateStatusOf(const CardFile &file, const QLocale &locale)
+{
+    QDate saved = parseSavedDate(file.savedDateText(), locale);
+    if (!saved.isValid())
+        saved = QDate::currentDate();
+    return statusText(saved, locale);
+}
+
+// A card file that the last initialise replaced: Yes puts its card in play as a load of it would,
+// with its status text; any other answer removes the copy.
+std::optional<std::string> restoreInitialisedCard(Card &card, Prompts &prompts,
+                                                  const CardJournal &journal, const QString &dir,
+                                                  const QLocale &locale)
+{
+    const std::optional<CardFile> kept = readInitialisedCard(journal.folder(), dir);
+    if (!kept)
+        return std::nullopt;
+    if (prompts.question(QStringLiteral("前回初期化したカードを戻しますか？"),
+                         Prompts::Answer::No) != Prompts::Answer::Yes) {
+        removeInitialisedCard(journal.folder(), dir, journal.files());
+        return std::nullopt;
+    }
+    card = kept->card();
+    return savedDateStatusOf(*kept, locale);
+}
+
 // Asks whether to save the card, else whether to initialise the card file, else says the file
-// stays as it is, and carries out the choice.
+// stays as it is, and carries out the choice. An initialise keeps the card file it replaces in
+// stateFolder, and a save removes that copy.
 void closeByChoice(const Card &card, Prompts &prompts, const QString &dir, const QLocale &locale,
-                   FileSystem &files)
+                   FileSystem &files, const QString &stateFolder)
 {
     if (prompts.question(QStringLiteral("INIFILEに保存しますか？")) == Prompts::Answer::Yes) {
         saveCardFile(card, dir, locale, files);
+        removeInitialisedCard(stateFolder, dir, files);
         return;
     }
-    if (prompts.question(QStringLiteral("INIFILEを初期化しますか？")) == Prompts::Answer::Yes) {
+    // No is the default: one key press after a routine No must not wipe the card.
+    if (prompts.question(QStringLiteral("INIFILEを初期化しますか？"), Prompts::Answer::No) ==
+        Prompts::Answer::Yes) {
+        QString error;
+        if (!keepInitialisedCard(stateFolder, dir, files, &error))
+            qWarning("kivrel: cannot keep the card file before initialising it (%s); it cannot "
+                     "be given back at the next start",
+                     qPrintable(error));
         initialiseCardFile(dir, files);
         return;
     }
@@ -72,15 +109,18 @@ std::string loadCardAtStartup(Card &card, Prompts &prompts, const QString &dir,
     std::string savedDateStatus;
     if (file.holdsCard()) {
         card = file.card();
-        QDate saved = parseSavedDate(file.savedDateText(), locale);
-        if (!saved.isValid())
-            saved = QDate::currentDate();
-        savedDateStatus = statusText(saved, locale);
+        savedDateStatus = savedDateStatusOf(file, locale);
     }
     if (journal && resumeInterruptedGame(card, prompts, *journal, dir))
         return savedDateStatus;
-    if (!file.holdsCard())
-        runCardImport(card, prompts);
+    if (!file.holdsCard()) {
+        const auto restored =
+            journal ? restoreInitialisedCard(card, prompts, *journal, dir, locale) : std::nullopt;
+        if (restored)
+            savedDateStatus = *restored;
+        else
+            runCardImport(card, prompts);
+    }
     if (journal)
         journal->write(card);
     return savedDateStatus;
@@ -102,7 +142,8 @@ void closeCardFile(const Card &card, Prompts &prompts, const QString &dir, const
 {
     // Not reached when the card file cannot be written: the window stays open, and the journal
     // with it.
-    closeByChoice(card, prompts, dir, locale, journal ? journal->files() : systemFileSystem());
+    closeByChoice(card, prompts, dir, locale, journal ? journal->files() : systemFileSystem(),
+                  journal ? journal->folder() : QString());
     if (journal) {
         journal->remove();
         journal->close();

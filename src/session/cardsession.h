@@ -16,8 +16,9 @@ class Prompts;
 // Writes nothing to the card file. Returns the first status panel's text (code
 // page 932): the card file's last-saved date, or empty when the file holds no card.
 // With a journal: takes this card file's journal and, when it holds a card other than the card
-// file's, offers to resume it (before the import; a resumed card skips it). Then journals the
-// card.
+// file's, offers to resume it (before the import; a resumed card skips it). When the file holds
+// no card and the last initialise kept the card file it replaced, offers that card back before the
+// import, with the kept file's last-saved date; No removes the copy. Then journals the card.
 std::string loadCardAtStartup(Card &card, Prompts &prompts, const QString &dir,
                               const QLocale &locale = QLocale::system(),
                               CardJournal *journal = nullptr);
@@ -26,10 +27,11 @@ std::string loadCardAtStartup(Card &card, Prompts &prompts, const QString &dir,
 // A cancelled dialog leaves the card as it was.
 void runCardImport(Card &card, Prompts &prompts);
 
-// Close: asks whether to save the card, else whether to initialise the card file, else says the
-// file stays as it is. Throws AppError("<path> に書き込めません") when the file cannot be
-// replaced; the old file then stays exactly as it was. Once the user's choice is done, whichever
-// it was, the journal is removed; the card file is written through the journal's files(), and is
-// on the disk before the journal goes.
+// Close: asks whether to save the card, else whether to initialise the card file (No the default),
+// else says the file stays as it is. With a journal, an initialise first keeps the card file in
+// the journal folder for the next start, and a save removes that copy. Throws AppError("<path>
+// に書き込めません") when the file cannot be replaced; the old file then stays exactly as it was.
+// Once the user's choice is done, whichever it was, the journal is removed; the card file is
+// written through the journal's files(), and is on the disk before the journal goes.
 void closeCardFile(const Card &card, Prompts &prompts, const QString &dir,
                    const QLocale &locale = QLocale::system(), CardJournal *journal = nullptr);

@@ -31,6 +31,14 @@ public:
     // The file-open dialog; the chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> chooseCardTextFile() = 0;
 
+    // The file dialog that reads a card into a running game, "カードを読み込む", its card texts
+    // listed first, opened in startFolder. Without a dialog of its own it is the file-open dialog.
+    virtual std::optional<QString> chooseCardToRead(const QString &startFolder)
+    {
+        Q_UNUSED(startFolder);
+        return chooseCardTextFile();
+    }
+
     // Starts reporting a read named by text. It shows, modal with Cancel, only once the read has
     // taken about half a second; it goes when the report is destroyed.
     virtual std::unique_ptr<ProgressReport> startProgress(const QString &text) = 0;

@@ -185,7 +185,7 @@ rows "$d" | cmp -s - "$d/want" || fail "resumed import: $(rows "$d")"
 no_journal
 
 echo "a normal close leaves no journal, whatever the answer, and no question next time"
-for answers in "Return" "Escape Return" "Escape Escape Return-info"; do
+for answers in "Return" "Escape alt+y" "Escape Escape Return-info"; do
     d=$(card_folder "close-$(echo "$answers" | tr ' ' '-')")
     start "$d"
     check 3,15 "$pid"
@@ -195,8 +195,10 @@ for answers in "Return" "Escape Return" "Escape Escape Return-info"; do
     close "$pid" $answers
     no_journal
     start "$d"
-    if [ "$answers" = "Escape Return" ]; then
-        # Initialised: the one box is the import's, and the file dialog follows it.
+    if [ "$answers" = "Escape alt+y" ]; then
+        # Initialised: the card is offered back first (No), then the import's box, and the file
+        # dialog follows it.
+        press Escape 確認 "$pid"
         press Return 確認 "$pid"
         sleep 1
         ! shown 確認 "$pid" || fail "a second question after initialising"

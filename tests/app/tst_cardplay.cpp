@@ -47,6 +47,14 @@ QByteArray otherCardText(const QByteArray &lineEnd = "\r\n")
     return text;
 }
 
+// What a paste or a file without a card says, with what a card looks like.
+const QString NoCardText = QStringLiteral(
+    "information: カードが見つかりません。\n9 行の「|  12|  34|…|」、またはタブ区切りの 9 行 9 "
+    "列の表を貼り付けてください。");
+
+const QString ShapeQuestion =
+    QStringLiteral("question: カードの形が 9 行 9 列ではありません。読み込みますか？");
+
 } // namespace
 
 // The game beyond the check: undo and redo, marks by hand, a new card, the menu and the keys.
@@ -79,6 +87,11 @@ private slots:
     void verdictNamesInputThatIsNoNumber();
     void openAsksForAFileAndIsOneStep();
     void newCardWithoutMarksAsksNothing();
+    void cardOfDoubtfulShapeNeedsAYes_data();
+    void cardOfDoubtfulShapeNeedsAYes();
+    void pastedPageGivesTheCardUnderItsNavigation();
+    void cardFileChosenOrDroppedAsksForItsFolder();
+    void readDialogStartsInTheLastTextFolder();
     void celebrationBlocksUndoAndNewCards();
     void enterDoesNotCheckDuringACelebration_data();
     void enterDoesNotCheckDuringACelebration();
@@ -383,7 +396,7 @@ void TestCardPlay::dropWithoutCardLineChangesNothing()
     openWindow(cardFile());
     writeAll(m_dir->filePath("notes.txt"), "no bars here\r\n");
     m_window->play()->openDroppedFile(m_dir->filePath("notes.txt"));
-    QCOMPARE(m_prompts->shown, QStringList{"information: カードが見つかりません。"});
+    QCOMPARE(m_prompts->shown, QStringList{NoCardText});
     QCOMPARE(m_card.cell(1, 1), std::string("  12"));
     QVERIFY(!play().undoAction()->isEnabled());
 }
@@ -399,7 +412,7 @@ void TestCardPlay::pastedCardWithLfLines()
 
     QGuiApplication::clipboard()->setText("just words");
     play().pasteAction()->trigger();
-    QCOMPARE(m_prompts->shown, QStringList{"information: カードが見つかりません。"});
+    QCOMPARE(m_prompts->shown, QStringList{NoCardText});
     QCOMPARE(m_card.cell(8, 8), std::string(" 188"));
 }
 
@@ -478,9 +491,9 @@ void TestCardPlay::listPastedIntoTheEntryIsChecked()
 
     // Plain text that is no card goes into the field.
     m_window->entry()->clear();
-    QGuiApplication::clipboard()->setText(QStringLiteral("|  1|  2|\n15"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("15 16\n17"));
     QTest::keyClick(m_window->entry(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(m_window->entry()->text(), QStringLiteral("|  1|  2|\n15"));
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("15 16\n17"));
 }
 
 void TestCardPlay::unmarkFindsItsNumberTypedFullWidth()
@@ -536,6 +549,99 @@ void TestCardPlay::newCardWithoutMarksAsksNothing()
     play().pasteAction()->trigger();
     QVERIFY(m_prompts->shown.isEmpty());
     QCOMPARE(m_card.cell(0, 0), std::string(" 100"));
+}
+
+void TestCardPlay::cardOfDoubtfulShapeNeedsAYes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Prompts::Answer>("answer");
+    QTest::addColumn<bool>("replaced");
+
+    // Five lines holding bars: the card text rules give five rows and four empty ones.
+    const QByteArray fiveRows = otherCardText().split('\n').mid(2, 5).join('\n');
+    QTest::newRow("five rows, No") << fiveRows << Prompts::Answer::No << false;
+    QTest::newRow("five rows, closed") << fiveRows << Prompts::Answer::Closed << false;
+    QTest::newRow("five rows, Yes") << fiveRows << Prompts::Answer::Yes << true;
+    QTest::newRow("two cards, Yes")
+        << otherCardText() + otherCardText() << Prompts::Answer::Yes << true;
+}
+
+void TestCardPlay::cardOfDoubtfulShapeNeedsAYes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Prompts::Answer, answer);
+    QFETCH(bool, replaced);
+    openWindow(cardFile());
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+    m_prompts->setAnswers({answer});
+    play().pasteAction()->trigger();
+    QCOMPARE(m_prompts->shown, QStringList{ShapeQuestion});
+    QCOMPARE(m_prompts->questionDefaults, QList<Prompts::Answer>{Prompts::Answer::No});
+    QCOMPARE(m_card.cell(0, 0), std::string(replaced ? " 100" : "   1"));
+    QCOMPARE(play().undoAction()->isEnabled(), replaced);
+}
+
+void TestCardPlay::pastedPageGivesTheCardUnderItsNavigation()
+{
+    openWindow(cardFile());
+    QGuiApplication::clipboard()->setText(QStringLiteral("ホーム | お知らせ | 遊び方\n") +
+                                          QString::fromUtf8(otherCardText()) +
+                                          QStringLiteral("利用規約 | お問い合わせ\n"));
+    play().pasteAction()->trigger();
+    QVERIFY(m_prompts->shown.isEmpty());
+    QCOMPARE(m_card.cell(0, 0), std::string(" 100"));
+    QCOMPARE(m_card.cell(4, 4), std::string(" ** "));
+    QCOMPARE(m_card.cell(8, 8), std::string(" 188"));
+
+    // A text pasted elsewhere takes the same way: a table copied from a spreadsheet.
+    QString table = QStringLiteral("カード\n");
+    for (int r = 0; r < 9; ++r) {
+        QStringList cells;
+        for (int c = 0; c < 9; ++c)
+            cells << (c == 4 && r == 4 ? QStringLiteral("FREE")
+                                       : QString::number(200 + 10 * c + r));
+        table += cells.join(u'\t') + u'\n';
+    }
+    play().readCardFromText(table);
+    QVERIFY(m_prompts->shown.isEmpty());
+    QCOMPARE(m_card.cell(0, 0), std::string(" 200"));
+    QCOMPARE(m_card.cell(4, 4), std::string(" ** "));
+    QCOMPARE(m_card.cell(8, 8), std::string(" 288"));
+}
+
+void TestCardPlay::cardFileChosenOrDroppedAsksForItsFolder()
+{
+    openWindow(cardFile());
+    QTemporaryDir other;
+    writeAll(other.filePath("quorvel.INI"), cardFile({QPoint(0, 0)}));
+    writeAll(other.filePath("old.ini"), "[RowData]\r\n0=|   9|\r\n");
+    QSignalSpy wanted(&play(), &CardPlay::cardFolderWanted);
+
+    m_prompts->chosenFile = other.filePath("quorvel.INI");
+    play().openAction()->trigger();
+    m_window->play()->openDroppedFile(other.filePath("old.ini"));
+    QCOMPARE(wanted.size(), 2);
+    for (const QList<QVariant> &arguments : wanted)
+        QCOMPARE(arguments.at(0).toString(), QFileInfo(other.path()).absoluteFilePath());
+    QCOMPARE(m_prompts->dialogTexts(), QStringList{});
+    QCOMPARE(m_card.cell(0, 0), std::string("   1"));
+    QVERIFY(!play().undoAction()->isEnabled());
+}
+
+void TestCardPlay::readDialogStartsInTheLastTextFolder()
+{
+    openWindow(cardFile());
+    play().setCardFolder([this] { return m_dir->path(); });
+    QTemporaryDir texts;
+    writeAll(texts.filePath("card.txt"), otherCardText());
+    m_prompts->chosenFile = texts.filePath("card.txt");
+    play().openAction()->trigger();
+    QCOMPARE(m_prompts->readDialogFolder, m_dir->path());
+    QCOMPARE(m_card.cell(0, 0), std::string(" 100"));
+
+    m_prompts->chosenFile.reset();
+    play().openAction()->trigger();
+    QCOMPARE(m_prompts->readDialogFolder, QFileInfo(texts.path()).absoluteFilePath());
 }
 
 void TestCardPlay::celebrationBlocksUndoAndNewCards()

@@ -5,11 +5,13 @@
 #include <map>
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
@@ -281,6 +283,37 @@ private slots:
             dialogs.message(box, text);
         QCOMPARE(dialogs.chooseCardTextFile(), std::nullopt);
         QCOMPARE(seen.title, QString());
+    }
+
+    // The card-reading dialog: its title, card texts listed first, opened where it is told.
+    void cardReadingDialogAsTheUserSeesIt()
+    {
+        QTemporaryDir folder;
+        QString title;
+        QStringList filters;
+        QString selectedFilter;
+        QString directory;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            watch.stop();
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            selectedFilter = dialog->selectedNameFilter();
+            directory = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        watch.start(10);
+        Dialogs dialogs;
+        QCOMPARE(dialogs.chooseCardToRead(folder.path()), std::nullopt);
+        QCOMPARE(title, QStringLiteral("カードを読み込む"));
+        QCOMPARE(filters, QStringList({"カード (*.txt *.TXT)",
+                                       "カードファイル (Quorvel.ini QUORVEL.ini quorvel.ini)",
+                                       "すべてのファイル (*)"}));
+        QCOMPARE(selectedFilter, filters.value(0));
+        QCOMPARE(directory, QDir(folder.path()).absolutePath());
     }
 
     // Qt's own dialogs speak the user's language: the file dialog's labels in Japanese under

@@ -239,7 +239,9 @@ QString judge(Step step, const Disk &disk, const Recorded &recorded, std::size_t
             return QStringLiteral("the card file is the old one and the journal is gone");
         if (step != Step::Save && returned && found.journal)
             return QStringLiteral("the close returned, yet the journal is still there");
-        if (found.card != (step != Step::InitialiseAtClose || found.journalCard ? marked : Card()))
+        // Once an initialise is on the disk, the card file it replaced is kept, and the start-up's
+        // Yes takes that card back.
+        if (found.card != (step != Step::InitialiseAtClose || found.journalCard ? marked : old))
             return QStringLiteral("the user gets back another card");
         return {};
     case Step::LeaveUnchangedAtClose:

@@ -503,8 +503,10 @@ void TestCardJournal::everyCloseRemovesTheJournal()
     // Nothing after the close brings it back, not even a check run inside the celebration's wait.
     checkAndJournal(card, journal, "15");
     journal.flush();
-    QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QFileInfo(journal.lockPath()).fileName()});
+    QStringList left = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
+    // An initialise keeps the card file it replaced beside the lock; that copy is no journal.
+    left.removeIf([](const QString &name) { return name.endsWith(".initialised"); });
+    QCOMPARE(left, QStringList{QFileInfo(journal.lockPath()).fileName()});
 }
 
 void TestCardJournal::failedSaveKeepsTheJournal()

@@ -1,0 +1,203 @@
+#!/bin/sh
+# A card brought in whole with the real kivrel on a virtual X display: a web page pasted with a
+# navigation line above its card, Ctrl+O on a card file, the close's keys that leave the card file
+# alone, and an initialise given back at the next start.
+# kivrel_cardtext_on_x.sh KIVREL SENDCLOSE FIXTURES
+#
+# The outcome is read back from the card file saved at close and from the windows shown. Every
+# wait is bounded; the first failure ends the test.
+set -eu
+
+. "$(dirname "$0")/under_x.sh"
+under_x 1024x768x24 "$0" "$@"
+
+kivrel=$(realpath "$1")
+closewindow=$(realpath "$2")
+fixtures=$(realpath "$3")
+pids=""
+
+fail() {
+    {
+        echo "FAIL: $*"
+        echo "windows shown:"
+        for w in $(xdotool search --all --onlyvisible --name '' 2>/dev/null); do
+            echo "  $w \"$(xdotool getwindowname "$w" 2>/dev/null)\""
+        done
+    } >&2
+    for p in $pids; do kill -KILL "$p" 2>/dev/null || true; done
+    exit 1
+}
+
+# start DIR: starts kivrel in DIR; its pid in $pid, its standard error in DIR/stderr.
+start() {
+    (cd "$1" && exec "$kivrel" 2>>"$1/stderr") &
+    pid=$!
+    pids="$pids $pid"
+}
+
+# window NAME PID: the id of PID's visible window named NAME, waiting up to 20 s for it. The
+# names are compared here as well, since xdotool takes its pattern as a regular expression.
+window() {
+    i=0
+    while [ $i -lt 200 ]; do
+        for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
+        done
+        i=$((i + 1))
+        sleep 0.1
+    done
+}
+
+# shown NAME PID: whether PID shows a window named NAME now.
+shown() {
+    for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && return 0
+    done
+    return 1
+}
+
+# keys PID KEY...: presses the keys in PID's main window, each after the last has been handled.
+keys() {
+    w=$(main_window "$1")
+    shift
+    for k in "$@"; do
+        xdotool windowfocus --sync "$w" key "$k"
+        sleep 0.1
+    done
+}
+
+# no_box PID: no box of PID is open, a short while after the last key.
+no_box() {
+    sleep 0.3
+    for name in Kivrel 確認 情報; do
+        ! shown "$name" "$1" || fail "a \"$name\" box is open"
+    done
+}
+
+# answer PID KEY...: answers PID's boxes with the keys; Return-info presses Return in "情報".
+answer() {
+    p=$1
+    shift
+    for key in "$@"; do
+        case $key in
+            Return-info) press Return 情報 "$p" ;;
+            *) press "$key" 確認 "$p" ;;
+        esac
+        sleep 0.2
+    done
+}
+
+# ended PID: waits for PID to end, and for its status to be 0.
+ended() {
+    i=0
+    while [ -r "/proc/$1/stat" ] && [ "$(cut -d ' ' -f 3 "/proc/$1/stat")" != Z ]; do
+        i=$((i + 1))
+        [ $i -lt 100 ] || fail "kivrel did not end after closing"
+        sleep 0.1
+    done
+    wait "$1" || fail "kivrel ended with $?"
+}
+
+# close PID ANSWER...: closes PID's main window as a window manager would, answers the boxes and
+# waits for PID to end.
+close() {
+    p=$1
+    shift
+    "$closewindow" "$(main_window "$p")"
+    answer "$p" "$@"
+    ended "$p"
+}
+
+# rows DIR: the keys 0 to 8 of the card file's [RowData].
+rows() {
+    tr -d '\r' <"$1/QUORVEL.ini" | awk '
+        /^\[/ { inside = (tolower($0) == "[rowdata]") }
+        inside && /^[0-8]=/'
+}
+
+card_folder() {
+    d="$WORK/$1"
+    mkdir -p "$d"
+    cp "$fixtures/example-cardfile.ini" "$d/QUORVEL.ini"
+    echo "$d"
+}
+
+# The example card text's rows as a save writes them: the free square as " ** ".
+tr -d '\r' <"$fixtures/example-card.txt" | grep '|' | sed 's/FREE/ ** /' |
+    awk '{ print NR - 1 "=" $0 }' >"$WORK/imported-rows"
+
+echo "a web page pasted: its navigation line is no row, the card's nine rows are"
+d=$(card_folder paste)
+{
+    printf 'ホーム | お知らせ | 遊び方\r\n\r\n'
+    tr -d '\r' <"$fixtures/example-card.txt" | grep '|' | sed 's/$/\r/'
+    printf '\r\n利用規約 | お問い合わせ\r\n'
+} >"$d/page.txt"
+start "$d"
+main_window "$pid" >/dev/null
+xclip -selection clipboard -i "$d/page.txt" >/dev/null 2>&1
+keys "$pid" F6 ctrl+v
+answer "$pid" alt+y # the card's marks would be lost: Yes
+no_box "$pid"
+close "$pid" Return
+rows "$d" | cmp -s - "$WORK/imported-rows" || fail "pasted page gave:
+$(rows "$d")"
+
+echo "Ctrl+O on a card file opens its folder beside this one"
+d=$(card_folder open)
+other=$(card_folder other)
+start "$d"
+main_window "$pid" >/dev/null
+keys "$pid" ctrl+o
+dialog=$(window カードを読み込む "$pid")
+[ -n "$dialog" ] || fail "no \"カードを読み込む\" dialog after Ctrl+O"
+# choose_in_dialog DIALOG PATH: types PATH into the file dialog and opens it.
+choose_in_dialog() {
+    xdotool windowfocus --sync "$1"
+    sleep 0.5 # the file name field takes the focus
+    xdotool type --delay 10 "$2"
+    xdotool key Return
+}
+choose_in_dialog "$dialog" "$other/QUORVEL.ini"
+second=$(window "Tallyfen for Zennaby — other" "$pid")
+[ -n "$second" ] || fail "no window for the card file's folder"
+first=$(window "Tallyfen for Zennaby — open" "$pid")
+[ -n "$first" ] || fail "the first window is not titled with its folder"
+# Chosen again from the first window: the open card is raised, not opened twice.
+xdotool windowfocus --sync "$first" key ctrl+o
+dialog=$(window カードを読み込む "$pid")
+[ -n "$dialog" ] || fail "no \"カードを読み込む\" dialog after the second Ctrl+O"
+choose_in_dialog "$dialog" "$other/quorvel.ini"
+sleep 1
+[ "$(xdotool search --all --onlyvisible --pid "$pid" --name "^Tallyfen" | wc -l)" = 2 ] ||
+    fail "the card file's folder opened twice"
+"$closewindow" "$second"
+answer "$pid" Escape Escape Return-info
+"$closewindow" "$first"
+answer "$pid" Escape Escape Return-info
+ended "$pid"
+cmp -s "$d/QUORVEL.ini" "$fixtures/example-cardfile.ini" || fail "the first card file changed"
+
+echo "Esc, then Enter, then OK at close: the card file stays as it was"
+d=$(card_folder keep)
+start "$d"
+close "$pid" Escape Return Return-info
+cmp -s "$d/QUORVEL.ini" "$fixtures/example-cardfile.ini" || fail "the card file changed:
+$(cat "$d/QUORVEL.ini")"
+
+echo "initialised, then given back at the next start"
+d=$(card_folder restore)
+rows "$d" >"$d/before"
+start "$d"
+close "$pid" Escape alt+y
+[ -z "$(rows "$d")" ] || fail "not initialised"
+ls "$XDG_STATE_HOME"/kivrel/*.initialised >/dev/null 2>&1 || fail "no copy kept"
+start "$d"
+answer "$pid" alt+y # "前回初期化したカードを戻しますか？"
+no_box "$pid"       # no import follows
+close "$pid" Return
+rows "$d" | cmp -s - "$d/before" || fail "given back:
+$(rows "$d")"
+! ls "$XDG_STATE_HOME"/kivrel/*.initialised >/dev/null 2>&1 || fail "the copy stays after a save"
+
+echo "PASS"

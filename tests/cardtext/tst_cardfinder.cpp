@@ -1,0 +1,245 @@
+#include "card/card.h"
+#include "cardtext/cardfinder.h"
+#include "cardtext/cardimport.h"
+#include "testfiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+using Shape = FoundCard::Shape;
+
+// The cells of the test card: column c of row r holds 10 c + r + 1, the centre is "FREE".
+QByteArray cellText(int column, int row)
+{
+    if (column == 4 && row == 4)
+        return "FREE";
+    return QByteArray::number(10 * column + row + 1);
+}
+
+// Each row of the test card as fill, the nine cells and close make it.
+QByteArrayList rowsOf(const std::function<QByteArray(int column, int row)> &cell,
+                      const QByteArray &fill, const QByteArray &open = {},
+                      const QByteArray &close = {})
+{
+    QByteArrayList rows;
+    for (int row = 0; row < Card::Size; ++row) {
+        QByteArrayList cells;
+        for (int column = 0; column < Card::Size; ++column)
+            cells << cell(column, row);
+        rows << open + cells.join(fill) + close;
+    }
+    return rows;
+}
+
+QByteArray rightAligned(int column, int row)
+{
+    return cellText(column, row).rightJustified(4, ' ');
+}
+
+// The test card as card text lines: "|   1|  11|…|".
+QByteArrayList barRows()
+{
+    return rowsOf(rightAligned, "|", "|", "|");
+}
+
+// The rows the test card gives, in the row form: the free square is " ** ".
+QByteArrayList expectedRows()
+{
+    QByteArrayList rows = barRows();
+    rows[4].replace("FREE", " ** ");
+    return rows;
+}
+
+QByteArray rowBytes(const Card &card, int row)
+{
+    QByteArray text;
+    for (int column = 0; column < Card::Size; ++column)
+        text += "|" + QByteArray::fromStdString(card.cell(column, row));
+    return text + "|";
+}
+
+QByteArrayList rowsOfCard(const Card &card)
+{
+    QByteArrayList rows;
+    for (int row = 0; row < Card::Size; ++row)
+        rows << rowBytes(card, row);
+    return rows;
+}
+
+QByteArray lines(const QByteArrayList &rows, const QByteArray &end = "\r\n")
+{
+    return rows.join(end) + end;
+}
+
+// "ポ" in code page 932: its second byte is the byte of a bar.
+const QByteArray Po932 = "\x83\x7c";
+const QByteArray PoUtf8 = "\xe3\x83\x9d";
+
+} // namespace
+
+class TestCardFinder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findsTheCard_data();
+    void findsTheCard();
+    void startupImportKeepsTheFirstNineBarLines();
+    void cardFileIsKnownByNameOrSection_data();
+    void cardFileIsKnownByNameOrSection();
+};
+
+void TestCardFinder::findsTheCard_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // The rows of the card found; empty: the card that the card text rules give.
+    QTest::addColumn<QByteArrayList>("rows");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<bool>("doubtful");
+
+    const QByteArrayList card = expectedRows();
+    const int block = int(Shape::Block);
+    const int table = int(Shape::Table);
+    const int fallback = int(Shape::Fallback);
+
+    QTest::newRow("web page, navigation bar above")
+        << lines(QByteArrayList{"Home | News | Rules", ""} + barRows() + QByteArrayList{"(c) | x"})
+        << card << block << false;
+    QTest::newRow("between paragraphs holding bars")
+        << lines(QByteArrayList{"a | b"} + barRows() + QByteArrayList{"c | d"}) << card << block
+        << false;
+    QTest::newRow("blank lines between rows")
+        << lines(barRows(), "\r\n \r\n") << card << block << false;
+    QTest::newRow("LF lines, blanks around")
+        << lines(rowsOf(rightAligned, "|", "  |", "|  "), "\n") << card << block << false;
+
+    // Code page 932: ポ's second byte is no bar, in the navigation line and in a cell alike.
+    QByteArrayList poRows = barRows();
+    poRows[0].replace("   1|", "  " + Po932 + "|");
+    QByteArrayList poCard = card;
+    poCard[0].replace("   1|", "  " + Po932 + "|");
+    QTest::newRow("code page 932 page")
+        << lines(QByteArrayList{"\x83\x7c\x83\x43\x83\x93\x83\x67 | \x83\x7c"} + poRows) << poCard
+        << block << false;
+    QByteArrayList poUtf8Rows = barRows();
+    poUtf8Rows[0].replace("   1|", "  " + PoUtf8 + "|");
+    QTest::newRow("UTF-8 page") << lines(QByteArrayList{PoUtf8 + "イント | お知らせ"} + poUtf8Rows)
+                                << poCard << block << false;
+
+    QTest::newRow("tab table under a header")
+        << lines(QByteArrayList{"カード 12"} + rowsOf(cellText, "\t")) << card << table << false;
+    QTest::newRow("tab table, trailing tabs, LF lines")
+        << lines(rowsOf(cellText, "\t", {}, "\t"), "\n") << card << table << false;
+    QTest::newRow("blank-aligned table")
+        << lines(QByteArrayList{"Card 12"} + rowsOf(rightAligned, "  ")) << card << table << false;
+    QByteArrayList wide = rowsOf(cellText, "\t");
+    wide[8].replace("89", "12345");
+    QByteArrayList wideCard = card;
+    wideCard[8].replace("  89|", "12345|");
+    QTest::newRow("table cell wider than four bytes") << lines(wide) << wideCard << table << true;
+
+    // A header of nine cells cannot be told from a row: the first nine rows are taken, asking.
+    QTest::newRow("tab table under a header of nine cells")
+        << lines(QByteArrayList{"B\tI\tN\tG\tO\tV\tW\tX\tY"} + rowsOf(cellText, "\t"))
+        << QByteArrayList{"|   B|   I|   N|   G|   O|   V|   W|   X|   Y|"} + card.mid(0, 8)
+        << table << true;
+    QByteArrayList eight = rowsOf(cellText, "\t");
+    for (QByteArray &row : eight)
+        row.truncate(row.lastIndexOf('\t'));
+    QTest::newRow("eight columns: no card")
+        << lines(eight) << QByteArrayList{} << int(Shape::None) << false;
+    QTest::newRow("ten columns: no card")
+        << lines(rowsOf(cellText, " ", {}, " 99")) << QByteArrayList{} << int(Shape::None) << false;
+
+    QTest::newRow("two cards") << lines(barRows() + QByteArrayList{"next"} + barRows()) << card
+                               << block << true;
+    QByteArrayList ruled;
+    for (const QByteArray &row : barRows())
+        ruled << "+----+----+----+----+----+----+----+----+----+" << row;
+    QTest::newRow("rows between rule lines")
+        << lines(ruled) << QByteArrayList{} << fallback << false;
+    QTest::newRow("five bar lines")
+        << lines(barRows().mid(0, 5)) << QByteArrayList{} << fallback << true;
+    QByteArrayList section{"[RowData]"};
+    for (const QByteArray &row : barRows())
+        section << QByteArray::number(section.size() - 1) + "=" + row;
+    QTest::newRow("a card file's text")
+        << lines(section + QByteArrayList{"[RegStatus]", "registered=1"}) << QByteArrayList{}
+        << fallback << true;
+    QTest::newRow("nothing") << QByteArray("just words\r\n") << QByteArrayList{} << int(Shape::None)
+                             << false;
+    QTest::newRow("Ctrl-Z ends the text") << lines(barRows().mid(0, 4)) + "\x1a" + lines(barRows())
+                                          << QByteArrayList{} << fallback << true;
+}
+
+void TestCardFinder::findsTheCard()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, rows);
+    QFETCH(int, shape);
+    QFETCH(bool, doubtful);
+
+    const FoundCard found = findCardInText(text);
+    QCOMPARE(int(found.shape), shape);
+    QCOMPARE(found.doubtful, doubtful);
+    QCOMPARE(holdsCard(text), shape != int(Shape::None));
+    if (shape == int(Shape::None))
+        QCOMPARE(found.text.cardLines, 0);
+    else if (rows.isEmpty())
+        QCOMPARE(rowsOfCard(found.text.card), rowsOfCard(readCardText(text).card));
+    else
+        QCOMPARE(rowsOfCard(found.text.card), rows);
+    for (int i = 0; i < Card::CellCount; ++i)
+        QCOMPARE(found.text.card.keptText(i), found.text.card.cell(i));
+
+    // A file gives what the same bytes in memory give.
+    QTemporaryDir dir;
+    writeAll(dir.filePath("page.txt"), text);
+    const std::optional<FoundCard> fromFile = findCardInFile(dir.filePath("page.txt"));
+    QVERIFY(fromFile);
+    QCOMPARE(rowsOfCard(fromFile->text.card), rowsOfCard(found.text.card));
+    QCOMPARE(fromFile->doubtful, found.doubtful);
+}
+
+void TestCardFinder::startupImportKeepsTheFirstNineBarLines()
+{
+    // The start-up import takes the navigation line as row 0 and loses the card's last row.
+    const QByteArray page = lines(QByteArrayList{"Home | News | Rules"} + barRows());
+    QTemporaryDir dir;
+    writeAll(dir.filePath("page.txt"), page);
+    Card card;
+    QVERIFY(importCardText(card, dir.filePath("page.txt")));
+    const QByteArrayList rows = rowsOfCard(card);
+    QCOMPARE(rows[0], QByteArray("|ome | New| | R|les||||||"));
+    QCOMPARE(rows.mid(1), expectedRows().mid(0, 8));
+}
+
+void TestCardFinder::cardFileIsKnownByNameOrSection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("cardFile");
+
+    QTest::newRow("Quorvel.ini") << "Quorvel.ini" << QByteArray("[RegStatus]\r\n") << true;
+    QTest::newRow("quorvel.INI, empty") << "quorvel.INI" << QByteArray() << true;
+    QTest::newRow("other INI with rows")
+        << "old.ini" << QByteArray("x=1\r\n [rowdata] \r\n") << true;
+    QTest::newRow("other INI without rows") << "old.ini" << QByteArray("[RowDataX]\r\n") << false;
+    QTest::newRow("text with rows") << "card.txt" << QByteArray("[RowData]\r\n") << false;
+}
+
+void TestCardFinder::cardFileIsKnownByNameOrSection()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, cardFile);
+    QTemporaryDir dir;
+    writeAll(dir.filePath(name), text);
+    QCOMPARE(isCardFile(dir.filePath(name)), cardFile);
+}
+
+QTEST_GUILESS_MAIN(TestCardFinder)
+#include "tst_cardfinder.moc"
