@@ -2,8 +2,10 @@
 // platform QT_QPA_PLATFORM names (run.sh uses offscreen), each with its own folder, card file and
 // journal; an entry of 75 numbers that completes no line on any card; the check button clicked in
 // the first window, timed to the verdict's box. Median of RUNS clicks with 1 card and with CARDS
-// cards, judged: CARDS cards at most TARGET times 1 card.
-//   checkcards [RUNS CARDS TARGET]   (default 15 8 3)
+// cards, judged: CARDS cards at most TARGET times 1 card. The GUI thread's CPU time for the same
+// clicks is shown beside it: unlike the wall-clock time it hardly changes with other work on the
+// machine.
+//   checkcards [RUNS CARDS TARGET]   (default 15 8 2.5)
 #include "app/cardplay.h"
 #include "app/mainwindow.h"
 #include "card/card.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -76,6 +79,14 @@ QString entry()
     return numbers.join(u',');
 }
 
+// The CPU time of the calling thread, in nanoseconds.
+qint64 threadCpuTime()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -91,9 +102,14 @@ struct Player {
     std::unique_ptr<MainWindow> window;
 };
 
+struct Timing {
+    double seconds = -1;    // wall clock
+    double cpuSeconds = -1; // the GUI thread's CPU time
+};
+
 // The median seconds from the click to the verdict over runs clicks with cards cards; negative
 // when a click gave no verdict or not the expected one.
-double clickToVerdict(int cards, int runs, const QString &journals)
+Timing clickToVerdict(int cards, int runs, const QString &journals)
 {
     Game game;
     std::vector<std::unique_ptr<Player>> players;
@@ -101,7 +117,7 @@ double clickToVerdict(int cards, int runs, const QString &journals)
         auto player = std::make_unique<Player>();
         QFile file(player->folder.filePath(QStringLiteral("QUORVEL.ini")));
         if (!file.open(QIODevice::WriteOnly) || file.write(cardFile()) < 0)
-            return -1;
+            return {};
         file.close();
         player->journal = std::make_unique<CardJournal>(journals);
         player->window =
@@ -109,29 +125,37 @@ double clickToVerdict(int cards, int runs, const QString &journals)
                                          MainWindow::WaitFunction(), &game, player->folder.path());
         player->window->show();
         if (!QTest::qWaitForWindowExposed(player->window.get()))
-            return -1;
+            return {};
         players.push_back(std::move(player));
     }
     QTest::qWait(200);
 
     QElapsedTimer clock;
     qint64 verdictAt = -1;
+    qint64 cpuStart = 0;
+    qint64 cpuAtVerdict = 0;
     QString verdict;
     players.front()->prompts.onMessage = [&](const QString &text) {
         verdictAt = clock.nsecsElapsed();
+        cpuAtVerdict = threadCpuTime();
         verdict = text;
     };
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     for (int run = 0; run < runs; ++run) {
+        // The numbers are typed before the click, and every window's entry field shows them then.
         game.setEntryText(entry());
+        QTest::qWait(20);
         verdictAt = -1;
         clock.start();
+        cpuStart = threadCpuTime();
         players.front()->window->checkButton()->click();
         if (verdictAt < 0 || !verdict.startsWith(QStringLiteral("最低あと"))) {
             std::fprintf(stderr, "checkcards: the verdict was \"%s\"\n", qPrintable(verdict));
-            return -1;
+            return {};
         }
         seconds.push_back(double(verdictAt) / 1e9);
+        cpuSeconds.push_back(double(cpuAtVerdict - cpuStart) / 1e9);
         // The next click finds the cards as the first did.
         game.undo();
         QTest::qWait(20);
@@ -140,7 +164,7 @@ double clickToVerdict(int cards, int runs, const QString &journals)
         for (const QString &shown : player->prompts.shown)
             if (shown.startsWith(QStringLiteral("error: ")))
                 std::fprintf(stderr, "checkcards: %s\n", qPrintable(shown));
-    return median(seconds);
+    return {median(seconds), median(cpuSeconds)};
 }
 
 } // namespace
@@ -150,26 +174,31 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
     const int cards = argc > 2 ? std::atoi(argv[2]) : 8;
-    const double target = argc > 3 ? std::atof(argv[3]) : 3;
+    const double target = argc > 3 ? std::atof(argv[3]) : 2.5;
     QTemporaryDir journals;
 
     // One round first, unmeasured: fonts, caches and the first paints.
     clickToVerdict(1, 3, journals.path());
-    const double one = clickToVerdict(1, runs, journals.path());
-    const double several = clickToVerdict(cards, runs, journals.path());
-    if (one <= 0 || several <= 0) {
+    const Timing one = clickToVerdict(1, runs, journals.path());
+    const Timing several = clickToVerdict(cards, runs, journals.path());
+    if (one.seconds <= 0 || several.seconds <= 0) {
         std::printf("%-66s %s\n", "click to verdict: 75 numbers", "FAIL (no verdict)");
         return 1;
     }
-    const double ratio = several / one;
+    const double ratio = several.seconds / one.seconds;
     const bool pass = ratio <= target;
+    const QString severalCards = QStringLiteral("%1 cards").arg(cards);
     std::printf("%-66s %10.2f ms (median of %d)\n", "click to verdict: 75 numbers, 1 card",
-                one * 1e3, runs);
+                one.seconds * 1e3, runs);
     std::printf("%-66s %10.2f ms (median of %d)\n",
-                qPrintable(QStringLiteral("click to verdict: 75 numbers, %1 cards").arg(cards)),
-                several * 1e3, runs);
+                qPrintable(QStringLiteral("click to verdict: 75 numbers, ") + severalCards),
+                several.seconds * 1e3, runs);
+    std::printf("%-66s %10.2f ms, %.2f ms: %.3fx\n",
+                qPrintable(QStringLiteral("  GUI thread CPU time, 1 card and ") + severalCards),
+                one.cpuSeconds * 1e3, several.cpuSeconds * 1e3,
+                several.cpuSeconds / one.cpuSeconds);
     std::printf("%-66s %10.3fx  target <= %gx  %s\n",
-                qPrintable(QStringLiteral("click to verdict: %1 cards / 1 card").arg(cards)), ratio,
-                target, pass ? "PASS" : "FAIL");
+                qPrintable(QStringLiteral("click to verdict: %1 / 1 card").arg(severalCards)),
+                ratio, target, pass ? "PASS" : "FAIL");
     return pass ? 0 : 1;
 }

@@ -94,7 +94,6 @@ QAction *entryMenuPasteAction(const QMenu &menu)
     return nullptr;
 }
 
-
 QAction *makeAction(const QString &text, QWidget *owner, const QList<QKeySequence> &keys,
                     Qt::ShortcutContext context)
 {
@@ -206,8 +205,14 @@ void CardPlay::apply(const CardState &state)
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, state.checkedPanel);
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, state.hitsPanel);
     m_widgets.grid->viewport()->update();
+    showOutlines(evaluateLines(m_card));
     if (m_journal)
         m_journal->write(m_card);
+}
+
+void CardPlay::showOutlines(const LineEvaluation &lines)
+{
+    m_widgets.grid->setOutlinedGroups(outlinedGroups(lines));
 }
 
 void CardPlay::showCheck(const CheckOutcome &outcome)
@@ -225,30 +230,42 @@ void CardPlay::showCheck(const CheckOutcome &outcome)
         for (const CheckHit &hit : outcome.hits)
             m_widgets.grid->paintFreshHit(hit.column, hit.row);
     }
+    showOutlines(outcome.lines);
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, fromCp932(outcome.checkedText));
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(outcome.hitsText));
-    // Before the verdict, so that the marks outlive a kill while its box is open.
-    if (outcome.cardChanged && m_journal)
+}
+
+void CardPlay::journal()
+{
+    if (m_journal)
         m_journal->write(m_card);
 }
 
 void CardPlay::celebrate(const std::function<void()> &congratulate)
 {
+    // Among several cards the window comes to the top first, so that a covered card is seen
+    // winning.
+    if (m_game.cards().size() > 1)
+        m_widgets.window->raise();
     m_celebrate(congratulate);
 }
 
 void CardPlay::showVerdict(const LineEvaluation &lines, const QString &description,
                            const QString &informativeText)
 {
+    const QString said = verdictDescription(description, lines);
     if (!lines.isComplete()) {
-        m_prompts.message(Prompts::Box::Plain, missingHitsMessage(lines.bestCount), description,
+        m_prompts.message(Prompts::Box::Plain, missingHitsMessage(lines.bestCount), said,
                           informativeText);
         return;
     }
-    celebrate([&] {
-        m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                          description, informativeText);
-    });
+    celebrate([&] { congratulate(said, informativeText); });
+}
+
+void CardPlay::congratulate(const QString &description, const QString &informativeText)
+{
+    m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"), description,
+                      informativeText);
 }
 
 void CardPlay::check()
@@ -271,12 +288,19 @@ void CardPlay::markCurrentCell()
         return;
     const CardState before = state();
     const EntryState entryBefore = m_game.entryState();
+    const bool hadBingo = evaluateLines(m_card).isComplete();
     m_card.setCell(column, row, std::string(HitMarker));
+    const LineEvaluation lines = evaluateLines(m_card);
+    showOutlines(lines);
     m_widgets.grid->paintFreshHit(column, row);
     if (m_journal)
         m_journal->write(m_card);
     pushStep(QStringLiteral("マーク"), before, entryBefore, CardStep::Shown::Already, state());
-    showVerdict(evaluateLines(m_card), {});
+    // Among several cards, a card celebrates its first complete line only.
+    if (hadBingo && m_game.cards().size() > 1)
+        congratulate(verdictDescription({}, lines));
+    else
+        showVerdict(lines, {});
 }
 
 void CardPlay::unmarkCurrentCell()
@@ -295,6 +319,7 @@ void CardPlay::unmarkCurrentCell()
     m_card.setCell(column, row, text);
     m_game.takeOutOfEntry([&](const QString &entry) { return entryWithout(entry, text, m_card); });
     m_widgets.grid->viewport()->update(m_widgets.grid->cellRect(column, row));
+    showOutlines(evaluateLines(m_card));
     if (m_journal)
         m_journal->write(m_card);
     pushStep(QStringLiteral("マークを外す"), before, entryBefore, CardStep::Shown::Already,

@@ -74,6 +74,7 @@ public:
     CardState state() const override;
     void apply(const CardState &state) override;
     void showCheck(const CheckOutcome &outcome) override;
+    void journal() override;
     void celebrate(const std::function<void()> &congratulate) override;
     void showVerdict(const LineEvaluation &lines, const QString &description,
                      const QString &informativeText = {}) override;
@@ -106,6 +107,10 @@ private:
     // Pushes the step of this card just made (shown) or about to be made, from before.
     void pushStep(const QString &text, const CardState &before, const EntryState &entryBefore,
                   CardStep::Shown shown, const CardState &after);
+
+    // Outlines the lines of the card that lines names as nearly or wholly complete.
+    void showOutlines(const LineEvaluation &lines);
+    void congratulate(const QString &description, const QString &informativeText = {});
 
     void markCurrentCell();
     void unmarkCurrentCell();

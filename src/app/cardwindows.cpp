@@ -87,6 +87,7 @@ void CardWindows::open(const QString &folder)
     // The card loads as its window is made: its boxes name its folder while others are open.
     opened.window = std::make_unique<MainWindow>(opened.card, *opened.dialogs, opened.journal.get(),
                                                  MainWindow::WaitFunction(), &m_game, folder);
+    opened.dialogs->setWindow(opened.window.get());
     connect(opened.window.get(), &MainWindow::closing, this,
             [this, &opened] { onClosing(opened); });
     connect(opened.window->play(), &CardPlay::anotherCardWanted, this,
@@ -139,6 +140,8 @@ void CardWindows::updateTitles()
     for (auto &card : m_cards) {
         if (!card->isOpen || !card->window) // a window still being made is titled once it is
             continue;
+        // The count first, then the folder, then the program: a narrow task bar still shows the
+        // count.
         QString title = Title;
         if (m_folderNamesShown || several) {
             const QFileInfo info(card->window->folder());
@@ -149,16 +152,17 @@ void CardWindows::updateTitles()
                     name = info.dir().dirName() + u'/' + name;
                     break;
                 }
-            title += QStringLiteral(" — ") + name;
+            title = name + QStringLiteral(" — ") + Title;
         }
         // The boxes of one card say which card they are about while several are open.
         card->dialogs->setCardName(several ? QDir::toNativeSeparators(card->window->folder())
                                            : QString());
+        card->dialogs->setCentredOnWindow(several);
         if (several && m_checked) {
             const LineEvaluation lines = evaluateLines(card->card);
-            title += lines.isComplete()
-                         ? QStringLiteral("（ビンゴ）")
-                         : QStringLiteral("（あと %1）").arg(Card::Size - lines.bestCount);
+            title.prepend(lines.isComplete()
+                              ? QStringLiteral("（ビンゴ）")
+                              : QStringLiteral("（あと %1）").arg(Card::Size - lines.bestCount));
         }
         card->window->setWindowTitle(title);
     }

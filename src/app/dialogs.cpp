@@ -8,23 +8,51 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace
 {
 
-// A box modal for the whole application, centred on the screen.
+// Makes dialog a transient of window, so that the window manager keeps it over that window and it
+// leaves with it; nothing while window is not on the screen. The window is no parent widget: the
+// box would take on its font and colours.
+void makeTransientFor(QWidget &dialog, const QWidget *window)
+{
+    if (!window || !window->isVisible() || !window->windowHandle())
+        return;
+    dialog.winId(); // the dialog's native window, to be given its transient parent
+    if (QWindow *handle = dialog.windowHandle())
+        handle->setTransientParent(window->windowHandle());
+}
+
+// How far the window manager's frame reaches out from window's own area on each side.
+QMargins frameMargins(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inside = window.geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(),
+            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+}
+
+// A box modal for the whole application, centred on the screen, or on window where one is given
+// and on the screen.
 class MessageBox : public QMessageBox
 {
 public:
-    MessageBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
+    MessageBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
+               const BoxOwner &owner)
+        : m_owner(owner.window && owner.window->isVisible() ? owner.window : nullptr),
+          m_centredOn(owner.centred ? m_owner : nullptr)
     {
         setIcon(icon);
         setWindowTitle(caption);
         setText(text);
         setTextFormat(Qt::PlainText);
         setWindowModality(Qt::ApplicationModal);
+        makeTransientFor(*this, owner.window);
     }
 
     // Whether the box was shut from its title bar rather than with a button or a key.
@@ -33,12 +61,25 @@ public:
 protected:
     void showEvent(QShowEvent *event) override
     {
-        // Qt centres a box on the active window; ours go to the middle of the screen.
+        // Qt centres a box on the active window; ours go to the middle of the screen, or of the
+        // window they are centred on.
         QMessageBox::showEvent(event);
-        if (const QScreen *display = screen())
-            // move() places the frame, so centre the frame's rectangle.
-            move(display->availableGeometry().center() -
-                 QRect(QPoint(0, 0), frameGeometry().size()).center());
+        // The frame is centred. The window manager tells the box's frame only once the box is on
+        // the screen: until then it is taken to be that of the window the box belongs to.
+        QMargins margins = frameMargins(*this);
+        if (margins.isNull() && m_owner)
+            margins = frameMargins(*m_owner);
+        const QSize frame = size().grownBy(margins);
+        QPoint centre;
+        if (m_centredOn)
+            centre = m_centredOn->frameGeometry().center();
+        else if (const QScreen *display = screen())
+            centre = display->availableGeometry().center();
+        else
+            return;
+        const QPoint frameTopLeft = centre - QRect(QPoint(0, 0), frame).center();
+        // setGeometry() places the window inside the frame, whether the frame is known or not.
+        setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), size()));
     }
 
     void closeEvent(QCloseEvent *event) override
@@ -50,14 +91,16 @@ protected:
     }
 
 private:
+    QPointer<const QWidget> m_owner; // on the screen
+    QPointer<const QWidget> m_centredOn;
     bool m_closedFromTitleBar = false;
 };
 
 // A box with the one button "OK", which Enter and Esc press too.
-void runOkBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
-              const QString &description, const QString &informativeText = {})
+void runOkBox(const BoxOwner &owner, QMessageBox::Icon icon, const QString &caption,
+              const QString &text, const QString &description, const QString &informativeText)
 {
-    MessageBox box(icon, caption, text);
+    MessageBox box(icon, caption, text, owner);
     box.setAccessibleDescription(description);
     box.setInformativeText(informativeText);
     // Each line of the informative text stays one line, however narrow the text above it: Qt
@@ -90,10 +133,11 @@ private:
 
 // The file dialog, modal for the whole application, for one file or one folder; what was chosen,
 // or nothing when the user cancelled.
-std::optional<QString> runFileDialog(QFileDialog::FileMode mode,
+std::optional<QString> runFileDialog(const BoxOwner &owner, QFileDialog::FileMode mode,
                                      const std::function<void(QFileDialog &)> &setUp = {})
 {
     QFileDialog fileDialog;
+    makeTransientFor(fileDialog, owner.window);
     if (setUp)
         setUp(fileDialog);
     fileDialog.setWindowModality(Qt::ApplicationModal);
@@ -134,16 +178,17 @@ void Dialogs::message(Box box, const QString &text, const QString &description,
                               : m_cardName + u'\n' + informativeText;
     switch (box) {
     case Box::Plain:
-        runOkBox(QMessageBox::NoIcon, ApplicationTitle, text, description, informativeText);
+        runOkBox(m_owner, QMessageBox::NoIcon, ApplicationTitle, text, description, named);
         return;
     case Box::Confirmation:
-        runOkBox(QMessageBox::Question, QStringLiteral("確認"), text, description, named);
+        runOkBox(m_owner, QMessageBox::Question, QStringLiteral("確認"), text, description, named);
         return;
     case Box::Information:
-        runOkBox(QMessageBox::Information, QStringLiteral("情報"), text, description, named);
+        runOkBox(m_owner, QMessageBox::Information, QStringLiteral("情報"), text, description,
+                 named);
         return;
     case Box::Error:
-        runOkBox(QMessageBox::Critical, ApplicationTitle, text, description, named);
+        runOkBox(m_owner, QMessageBox::Critical, ApplicationTitle, text, description, named);
         return;
     }
 }
@@ -152,7 +197,7 @@ Prompts::Answer Dialogs::question(const QString &text, Answer defaultAnswer)
 {
     if (areBoxesShut())
         return Answer::Closed;
-    MessageBox box(QMessageBox::Question, QStringLiteral("確認"), text);
+    MessageBox box(QMessageBox::Question, QStringLiteral("確認"), text, m_owner);
     box.setInformativeText(m_cardName);
     QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
@@ -169,14 +214,14 @@ std::optional<QString> Dialogs::chooseCardTextFile()
     if (areBoxesShut())
         return std::nullopt;
     // AnyFile takes a typed name that does not exist; opening it then fails with the reason.
-    return runFileDialog(QFileDialog::AnyFile);
+    return runFileDialog(m_owner, QFileDialog::AnyFile);
 }
 
 std::optional<QString> Dialogs::chooseCardToRead(const QString &startFolder)
 {
     if (areBoxesShut())
         return std::nullopt;
-    return runFileDialog(QFileDialog::AnyFile, [&](QFileDialog &fileDialog) {
+    return runFileDialog(m_owner, QFileDialog::AnyFile, [&](QFileDialog &fileDialog) {
         fileDialog.setWindowTitle(QStringLiteral("カードを読み込む"));
         fileDialog.setNameFilters(
             {QStringLiteral("カード (*.txt *.TXT)"),
@@ -190,7 +235,7 @@ std::optional<QString> Dialogs::chooseCardFolder()
 {
     if (areBoxesShut())
         return std::nullopt;
-    return runFileDialog(QFileDialog::Directory);
+    return runFileDialog(m_owner, QFileDialog::Directory);
 }
 
 std::unique_ptr<ProgressReport> Dialogs::startProgress(const QString &text)

@@ -4,12 +4,22 @@
 
 #include <memory>
 #include <optional>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QObject;
 
-// The program's modal boxes, all centred on the screen, its file-open dialog and a read's
-// progress. The window and the card's steps ask for every box through the prompts interface, so
+// The window that a card's boxes belong to, and whether they are centred on it.
+struct BoxOwner {
+    QPointer<QWidget> window;
+    bool centred = false;
+};
+
+// The program's modal boxes, centred on the screen, its file-open dialog and a read's progress.
+// Every box is a transient of its card's window once that window is on the screen, so that the
+// window manager keeps it over that window; while several cards are open it is centred on that
+// window. The window and the card's steps ask for every box through the prompts interface, so
 // tests answer them with a fake and never meet a modal loop.
 //
 // Once the application is ending, every box shuts at once, as if closed from its title bar,
@@ -25,9 +35,13 @@ public:
 
     // From now on every box shuts at once.
     void shutBoxesFromNowOn() { m_boxesShut = true; }
-    // The card's folder, named under the text of every box but the plain one while several cards
-    // are open; empty names none.
+    // The card's folder, named under the text of every box while several cards are open; empty
+    // names none.
     void setCardName(const QString &name) { m_cardName = name; }
+    // The window that the boxes belong to from now on, once it is on the screen; centred, whether
+    // they are centred on it rather than on the screen.
+    void setWindow(QWidget *window) { m_owner.window = window; }
+    void setCentredOnWindow(bool centred) { m_owner.centred = centred; }
     // Whether boxes shut at once: after shutBoxesFromNowOn() or once the application got a quit.
     bool areBoxesShut() const;
 
@@ -49,6 +63,7 @@ public:
 private:
     bool m_boxesShut = false;
     QString m_cardName;
+    BoxOwner m_owner;
     std::unique_ptr<QObject> m_quitWatch; // sees the application's quit event
 };
 

@@ -95,6 +95,68 @@ LineEvaluation evaluateLines(const Card &card)
     return evaluation;
 }
 
+CellGroup cellsOf(const CardLine &line)
+{
+    CellGroup cells;
+    for (int k = 0; k < Card::Size; ++k) {
+        switch (line.kind) {
+        case CardLine::Kind::Column:
+            cells.emplace_back(line.index, k);
+            break;
+        case CardLine::Kind::Row:
+            cells.emplace_back(k, line.index);
+            break;
+        case CardLine::Kind::Diagonal:
+            cells.emplace_back(k, line.index == 0 ? k : Card::Size - 1 - k);
+            break;
+        }
+    }
+    return cells;
+}
+
+namespace
+{
+
+// Outlined from this many marked cells: a line that needs two hits or fewer.
+constexpr int OutlinedFrom = Card::Size - 2;
+
+QString lineName(const CardLine &line)
+{
+    switch (line.kind) {
+    case CardLine::Kind::Column:
+        return QStringLiteral("%1 列目").arg(line.index + 1);
+    case CardLine::Kind::Row:
+        return QStringLiteral("%1 行目").arg(line.index + 1);
+    case CardLine::Kind::Diagonal:
+        break;
+    }
+    return line.index == 0 ? QStringLiteral("左上から右下への斜め")
+                           : QStringLiteral("左下から右上への斜め");
+}
+
+} // namespace
+
+std::vector<CellGroup> outlinedGroups(const LineEvaluation &lines)
+{
+    std::vector<CellGroup> groups;
+    if (lines.bestCount < OutlinedFrom)
+        return groups;
+    for (const CardLine &line : lines.bestLines)
+        groups.push_back(cellsOf(line));
+    return groups;
+}
+
+QString outlinedLinesText(const LineEvaluation &lines)
+{
+    if (lines.bestCount < OutlinedFrom || lines.bestLines.empty())
+        return {};
+    QStringList names;
+    for (const CardLine &line : lines.bestLines)
+        names << lineName(line);
+    return (lines.isComplete() ? QStringLiteral("そろった列: ") : QStringLiteral("最も近い列: ")) +
+           names.join(QStringLiteral("、"));
+}
+
 int bestLineCount(const Card &card)
 {
     int best = 0;

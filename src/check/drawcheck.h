@@ -3,6 +3,7 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class Card;
@@ -26,6 +27,20 @@ struct LineEvaluation {
 };
 
 LineEvaluation evaluateLines(const Card &card);
+
+// Cells of the card as (column, row).
+using CellGroup = std::vector<std::pair<int, int>>;
+
+// The nine cells of line, from its top or left end (the other diagonal from its bottom left).
+CellGroup cellsOf(const CardLine &line);
+
+// The groups of cells the card outlines: each line with the best count, once that line needs two
+// hits or fewer; none before.
+std::vector<CellGroup> outlinedGroups(const LineEvaluation &lines);
+
+// The outlined lines as a screen reader says them: "最も近い列: 3 行目" and, for complete lines,
+// "そろった列: …"; several lines are listed with "、". Empty where none is outlined.
+QString outlinedLinesText(const LineEvaluation &lines);
 
 // The most marked cells on any of the 20 lines: 0 to 9.
 int bestLineCount(const Card &card);

@@ -22,6 +22,16 @@ QString hitsDescription(const QStringList &numbers)
 
 } // namespace
 
+QString verdictDescription(const QString &hits, const LineEvaluation &lines)
+{
+    const QString closest = outlinedLinesText(lines);
+    if (closest.isEmpty())
+        return hits;
+    if (hits.isEmpty())
+        return closest;
+    return hits + QStringLiteral("。") + closest;
+}
+
 Game::Game(QObject *parent) : QObject(parent), m_undoStack(std::make_unique<QUndoStack>()) {}
 
 Game::~Game() = default;
@@ -69,12 +79,18 @@ void Game::check(PlayedCard &origin)
     const std::string fields = toCp932(entry);
     const EntryState entryBefore{m_lastCheckedEntry, m_lastCheckedEntry};
 
+    struct Verdict {
+        PlayedCard *card;
+        LineEvaluation lines;
+        bool hadBingo; // a line was complete before this check
+    };
     std::vector<CardStep::Part> parts;
-    std::vector<std::pair<PlayedCard *, LineEvaluation>> verdicts;
+    std::vector<Verdict> verdicts;
     QStringList numbers;
     std::vector<std::vector<std::string>> unreadable;
     for (PlayedCard *card : m_cards) {
         CardState before = card->state();
+        const bool hadBingo = evaluateLines(before.card).isComplete();
         CheckOutcome outcome = runCheck(card->card(), fields);
         card->showCheck(outcome);
         for (const CheckHit &hit : outcome.hits)
@@ -82,61 +98,88 @@ void Game::check(PlayedCard &origin)
                 numbers << fromCp932(trimmed(hit.before));
         if (outcome.cardChanged)
             parts.push_back({card, std::move(before), card->state()});
-        verdicts.emplace_back(card, outcome.lines);
+        verdicts.push_back({card, outcome.lines, hadBingo});
         unreadable.push_back(std::move(outcome.unreadableFields));
     }
+    // Before the verdict, so that the marks outlive a kill while its box is open; after every
+    // card has shown its hits, so that the journals' writers do not hold up the painting.
+    for (const CardStep::Part &part : parts)
+        part.card->journal();
     m_lastCheckedEntry = entry;
     if (!parts.empty())
         m_undoStack->push(new CardStep(
             QStringLiteral("調査"), std::move(parts), entryBefore, {entry, entry},
             [this](const EntryState &state) { applyEntry(state); }, CardStep::Shown::Already));
     emit checked();
+    if (verdicts.empty())
+        return;
 
+    // A card alone celebrates every check with a complete line. Among several, a card celebrates
+    // the check that made its first complete line only, and the count is that of the best card
+    // still without one, in that card's window: the window of origin where cards tie.
+    const bool several = verdicts.size() > 1;
     const QString description = hitsDescription(numbers);
     // A field that is no number on any card is named: a typing slip, not a number missed.
     const QString notUnderstood = unreadableInputLine(unreadableOnEvery(unreadable));
-    std::vector<PlayedCard *> bingos;
-    const LineEvaluation *best = nullptr;
-    for (const auto &[card, lines] : verdicts) {
-        if (lines.isComplete())
-            bingos.push_back(card);
-        if (!best || lines.bestCount > best->bestCount)
-            best = &lines;
-    }
-    if (bingos.empty()) {
-        if (best)
-            origin.showVerdict(*best, description, notUnderstood);
-        return;
-    }
-    // Each card with a complete line celebrates in its window, one after another; the last one
-    // congratulates once for all. A window closed meanwhile has left the game: its celebration
-    // is skipped, and where the window to congratulate closed, another one congratulates.
-    ++m_celebrations;
-    const auto done = qScopeGuard([this] { --m_celebrations; });
-    const auto inGame = [this](PlayedCard *card) {
-        return std::ranges::find(m_cards, card) != m_cards.end();
-    };
-    bool congratulated = false;
-    const auto congratulate = [&](PlayedCard *card) {
-        card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                                description, notUnderstood);
-    };
-    for (auto it = bingos.begin(); it != bingos.end(); ++it) {
-        PlayedCard *card = *it;
-        if (!inGame(card))
-            continue;
-        if (std::any_of(std::next(it), bingos.end(), inGame)) {
-            card->celebrate([] {});
+    std::vector<const Verdict *> bingos;
+    const Verdict *best = nullptr;
+    for (const Verdict &verdict : verdicts) {
+        if (verdict.lines.isComplete()) {
+            if (!several || !verdict.hadBingo)
+                bingos.push_back(&verdict);
             continue;
         }
-        card->celebrate([&, card] {
+        const int count = verdict.lines.bestCount;
+        if (!best || count > best->lines.bestCount ||
+            (count == best->lines.bestCount && verdict.card == &origin))
+            best = &verdict;
+    }
+    if (bingos.empty()) {
+        if (best) {
+            best->card->showVerdict(best->lines, description, notUnderstood);
+            return;
+        }
+        // Every card had its bingo already: the congratulation once, without a celebration.
+        const auto it = std::ranges::find(verdicts, &origin, &Verdict::card);
+        const Verdict &shown = it != verdicts.end() ? *it : verdicts.front();
+        shown.card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
+                                      verdictDescription(description, shown.lines), notUnderstood);
+        return;
+    }
+    // Each card with a new complete line celebrates in its window, one after another; the last
+    // one congratulates once for all. A window closed meanwhile has left the game: its
+    // celebration is skipped, and where the window to congratulate closed, another one
+    // congratulates.
+    ++m_celebrations;
+    const auto done = qScopeGuard([this] { --m_celebrations; });
+    const auto inGame = [this](const Verdict *verdict) {
+        return std::ranges::find(m_cards, verdict->card) != m_cards.end();
+    };
+    bool congratulated = false;
+    const auto congratulate = [&](PlayedCard *card, const LineEvaluation &lines) {
+        card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
+                                verdictDescription(description, lines), notUnderstood);
+    };
+    for (auto it = bingos.begin(); it != bingos.end(); ++it) {
+        const Verdict *verdict = *it;
+        if (!inGame(verdict))
+            continue;
+        if (std::any_of(std::next(it), bingos.end(), inGame)) {
+            verdict->card->celebrate([] {});
+            continue;
+        }
+        verdict->card->celebrate([&, verdict] {
             // Closed during its own celebration, the window shuts this box by itself.
-            congratulated = inGame(card);
-            congratulate(card);
+            congratulated = inGame(verdict);
+            congratulate(verdict->card, verdict->lines);
         });
     }
-    if (!congratulated && !m_cards.empty())
-        congratulate(inGame(&origin) ? &origin : m_cards.front());
+    if (congratulated || m_cards.empty())
+        return;
+    PlayedCard *card =
+        std::ranges::find(m_cards, &origin) != m_cards.end() ? &origin : m_cards.front();
+    const auto it = std::ranges::find(verdicts, card, &Verdict::card);
+    congratulate(card, it != verdicts.end() ? it->lines : LineEvaluation());
 }
 
 void Game::pushCardStep(const QString &text, CardStep::Part part, const EntryState &entryBefore,

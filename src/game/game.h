@@ -9,6 +9,10 @@
 #include <vector>
 
 class QUndoStack;
+struct LineEvaluation;
+
+// What a screen reader says after a verdict: hits, the numbers that hit, then the outlined lines.
+QString verdictDescription(const QString &hits, const LineEvaluation &lines);
 
 // The cards played together in one process, one window each: every entry field holds the same
 // text, a check runs on every card and gives one verdict, and one undo history holds the steps of
@@ -32,9 +36,12 @@ public:
     void setEntryText(const QString &text);
 
     // The check, started in the window of origin: every card is checked, its window paints its
-    // hits and fills its panels, every journal is written, and then the verdict comes once: each
-    // card with a complete line celebrates in its window, one after another, and the
-    // congratulation follows once; else the window of origin says what the best card still needs.
+    // hits and fills its panels, every journal is written, and then the verdict comes once. With
+    // several cards, each card whose first complete line the check made celebrates in its window,
+    // one after another, and the congratulation follows once; else the window of the best card
+    // without a line says what it still needs (the window of origin where cards tie), or, when
+    // every card has its line, the window of origin congratulates once. A card alone celebrates
+    // every check with a complete line.
     void check(PlayedCard &origin);
 
     // A step of one card (a mark by hand, a new card), made or to be made.

@@ -36,9 +36,10 @@ public:
     virtual CardState state() const = 0;
     // Shows state: the card repainted from it, both panels, and the card journaled.
     virtual void apply(const CardState &state) = 0;
-    // Shows what a check did to this card: every hit painted at once, both panels; journals the
-    // card when the check changed it.
+    // Shows what a check did to this card: every hit painted at once, both panels.
     virtual void showCheck(const CheckOutcome &outcome) = 0;
+    // Journals the card as it is now.
+    virtual void journal() = 0;
     // Plays the win celebration in the card's window and calls congratulate while its last frame
     // shows.
     virtual void celebrate(const std::function<void()> &congratulate) = 0;

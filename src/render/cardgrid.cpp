@@ -3,6 +3,7 @@
 #include "render/cardmodel.h"
 #include "render/celldelegate.h"
 #include "render/celllook.h"
+#include "render/celloutline.h"
 #include "render/steadypalette.h"
 
 #include <QEvent>
@@ -147,24 +148,108 @@ void CardGrid::focusOutEvent(QFocusEvent *event)
 
 void CardGrid::paintEvent(QPaintEvent *event)
 {
-    QTableView::paintEvent(event);
+    // A repaint of cells painted now, and of nothing else, touches no grid line: the cells alone
+    // are drawn, as the view would draw them. The view's own pass would draw every line through
+    // them, all outside the repaint, at a quarter of its cost.
+    if (!m_delegate->paintNowIndexes().isEmpty() && (event->region() - paintNowArea()).isEmpty())
+        paintCells(event->region(), m_delegate->paintNowIndexes());
+    else
+        QTableView::paintEvent(event);
 
     // The view draws its grid lines after the cells. A label that runs past its cell belongs
     // over the line after it, as when the lines come first and the cells after them, in rows
     // from the top and from left to right: draw each label once more, on the lines only.
-    QRegion lines = viewport()->rect();
-    for (int row = 0; row < Cells; ++row)
-        for (int column = 0; column < Cells; ++column)
-            lines -= cellRect(column, row);
-    lines &= event->region();
-    if (lines.isEmpty())
-        return;
+    const QRegion lines = gridLines() & event->region();
     QPainter painter(viewport());
-    painter.setClipRegion(lines);
-    for (int row = 0; row < Cells; ++row)
-        for (int column = 0; column < Cells; ++column)
-            m_delegate->paintLabel(painter, cellRect(column, row), m_model->index(row, column),
-                                   font());
+    if (!lines.isEmpty()) {
+        painter.setClipRegion(lines);
+        for (int row = 0; row < Cells; ++row)
+            for (int column = 0; column < Cells; ++column)
+                m_delegate->paintLabel(painter, cellRect(column, row), m_model->index(row, column),
+                                       font());
+    }
+
+    // The outlines go over everything else.
+    if (m_outlinedGroups.empty() || !isCardShown())
+        return;
+    painter.setClipRegion(event->region());
+    for (const QRegion &area : outlineAreas())
+        CellOutline::paint(painter, area);
+}
+
+QRegion CardGrid::paintNowArea() const
+{
+    QRegion area;
+    for (const QPersistentModelIndex &index : m_delegate->paintNowIndexes())
+        area += visualRect(index);
+    return area;
+}
+
+void CardGrid::paintCells(const QRegion &region, const QList<QPersistentModelIndex> &indexes)
+{
+    QPainter painter(viewport());
+    painter.setClipRegion(region);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QStyle::State state = option.state;
+    const bool focused = hasFocus() || viewport()->hasFocus();
+    for (const QPersistentModelIndex &index : indexes) {
+        option.rect = visualRect(index);
+        option.state = state;
+        if (selectionModel()->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (focused && index == currentIndex())
+            option.state |= QStyle::State_HasFocus;
+        m_delegate->paint(&painter, option, index);
+    }
+}
+
+const QRegion &CardGrid::gridLines() const
+{
+    // Made again only when the cells move: 81 subtractions took a fifth of a hit's repaint.
+    const std::pair<QRect, QRect> corners{cellRect(0, 0), cellRect(Cells - 1, Cells - 1)};
+    if (corners != m_gridLinesCorners || viewport()->rect() != m_gridLinesViewport) {
+        m_gridLinesCorners = corners;
+        m_gridLinesViewport = viewport()->rect();
+        m_gridLines = viewport()->rect();
+        for (int row = 0; row < Cells; ++row)
+            for (int column = 0; column < Cells; ++column)
+                m_gridLines -= cellRect(column, row);
+    }
+    return m_gridLines;
+}
+
+void CardGrid::setOutlinedGroups(const std::vector<std::vector<std::pair<int, int>>> &groups)
+{
+    if (groups == m_outlinedGroups)
+        return;
+    QRegion changed = outlinesArea();
+    m_outlinedGroups = groups;
+    m_outlineAreasCorners.reset();
+    changed += outlinesArea();
+    viewport()->update(changed);
+}
+
+const std::vector<QRegion> &CardGrid::outlineAreas() const
+{
+    // Made once for the groups and the cells' place, for the update and every repaint after it.
+    const std::pair<QRect, QRect> corners{cellRect(0, 0), cellRect(Cells - 1, Cells - 1)};
+    if (m_outlineAreasCorners != corners) {
+        m_outlineAreasCorners = corners;
+        m_outlineAreas.clear();
+        for (const auto &group : m_outlinedGroups)
+            m_outlineAreas.push_back(CellOutline::groupArea(
+                group, [this](int column, int row) { return cellRect(column, row); }));
+    }
+    return m_outlineAreas;
+}
+
+QRegion CardGrid::outlinesArea() const
+{
+    QRegion area;
+    for (const QRegion &cells : outlineAreas())
+        area += CellOutline::band(cells) + CellOutline::edge(cells);
+    return area;
 }
 
 QRect CardGrid::cellRect(int column, int row) const

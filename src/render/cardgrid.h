@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <QTableView>
 #include <utility>
 #include <vector>
@@ -41,6 +42,14 @@ public:
     // Paints every cell (column, row) of cells as a fresh hit, in one repaint.
     void paintFreshHits(const std::vector<std::pair<int, int>> &cells);
 
+    // Outlines each group of cells (column, row) from now on, the group's cells and the grid lines
+    // between them, while the card is shown; an empty list outlines none.
+    void setOutlinedGroups(const std::vector<std::vector<std::pair<int, int>>> &groups);
+    const std::vector<std::vector<std::pair<int, int>>> &outlinedGroups() const
+    {
+        return m_outlinedGroups;
+    }
+
     // The 32 x 32 rectangle of cell (column, row), 0 <= column, row < 9, in viewport coordinates.
     QRect cellRect(int column, int row) const;
 
@@ -51,6 +60,23 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The cells painted now.
+    QRegion paintNowArea() const;
+    // The cells at indexes within region, each as the view paints it.
+    void paintCells(const QRegion &region, const QList<QPersistentModelIndex> &indexes);
+    // The viewport but the cells: the grid lines.
+    const QRegion &gridLines() const;
+    // The area of each outlined group, its cells and the lines between them.
+    const std::vector<QRegion> &outlineAreas() const;
+    // The area that the outlines cover, their dark edge included.
+    QRegion outlinesArea() const;
+
     CardModel *m_model;
     CellDelegate *m_delegate;
+    std::vector<std::vector<std::pair<int, int>>> m_outlinedGroups;
+    mutable std::vector<QRegion> m_outlineAreas;
+    mutable std::optional<std::pair<QRect, QRect>> m_outlineAreasCorners; // none: to be made
+    mutable QRegion m_gridLines; // for the cells' place when last made
+    mutable std::pair<QRect, QRect> m_gridLinesCorners;
+    mutable QRect m_gridLinesViewport;
 };

@@ -28,6 +28,7 @@ public:
     // The picture that the cells at indexes show in place of the card's until forgetPaintNow().
     void paintNow(const QModelIndexList &indexes, const CellPicture &picture);
     void forgetPaintNow();
+    const QList<QPersistentModelIndex> &paintNowIndexes() const { return m_nowIndexes; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

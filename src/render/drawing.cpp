@@ -2,11 +2,15 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 
 QFont fontWithLineHeight(QFont font, int lineHeight)
 {
@@ -21,7 +25,10 @@ QFont fontWithLineHeight(QFont font, int lineHeight)
     return font;
 }
 
-void fillInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &colour)
+namespace
+{
+
+void drawInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &colour)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -31,6 +38,49 @@ void fillInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &co
     painter.setBrush(colour);
     painter.drawEllipse(rect.adjusted(0, 0, -1, -1));
     painter.restore();
+}
+
+} // namespace
+
+void fillInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &colour)
+{
+    // Rasterising an ellipse costs several times more than copying a picture of it, and a check
+    // repaints dozens of the same discs on every card: the picture, made by the same drawing, is
+    // kept in Qt's pixmap cache. Only for a cell's small disc (the celebration's large one changes
+    // colour every frame), and only where the painter just moves whole pixels, so that the copy is
+    // the same pixels; else the disc is drawn.
+    constexpr int LargestCached = 64;
+    const QTransform &transform = painter.transform();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx()) ||
+        transform.dy() != qRound(transform.dy()) || painter.opacity() != 1.0 || rect.isEmpty() ||
+        rect.width() > LargestCached || rect.height() > LargestCached) {
+        drawInscribedEllipse(painter, rect, colour);
+        return;
+    }
+    // A pixel of room around the rectangle, for whatever the outline might reach past it.
+    const QRect around(QPoint(0, 0), rect.size() + QSize(2, 2));
+    // One number for size, colour and pixel ratio: the key is made for every disc painted.
+    const QString key =
+        QStringLiteral("kivrel-disc-") +
+        QString::number((quint64(rect.width() & 0xfff) << 52) |
+                            (quint64(rect.height() & 0xfff) << 40) |
+                            (quint64(qRound(ratio * 16) & 0xff) << 32) | colour.rgba(),
+                        36);
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        QImage image(around.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter imagePainter(&image);
+            drawInscribedEllipse(imagePainter, rect.translated(-rect.topLeft() + QPoint(1, 1)),
+                                 colour);
+        }
+        picture = QPixmap::fromImage(std::move(image));
+        QPixmapCache::insert(key, picture);
+    }
+    painter.drawPixmap(rect.topLeft() - QPoint(1, 1), picture);
 }
 
 void drawOpaqueText(QPainter &painter, const QPoint &topLeft, const QString &text,

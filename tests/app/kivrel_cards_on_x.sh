@@ -80,7 +80,7 @@ card_window() {
     while [ $i -lt 200 ]; do
         for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null); do
             case $(xdotool getwindowname "$w" 2>/dev/null) in
-                "$title — $1" | "$title — $1（"*) echo "$w" && return 0 ;;
+                "$1 — $title" | "（"*"）$1 — $title") echo "$w" && return 0 ;;
             esac
         done
         i=$((i + 1))
@@ -188,7 +188,7 @@ w2=$(card_window c2)
 w3=$(card_window c3)
 [ -n "$w1" ] && [ -n "$w2" ] && [ -n "$w3" ] || fail "not three windows: $w1 $w2 $w3"
 for n in 1 2 3; do
-    eval "title_is \"\$w$n\" \"$title — c$n\""
+    eval "title_is \"\$w$n\" \"c$n — $title\""
 done
 # Side by side: no window's area meets another's.
 for w in "$w1" "$w2" "$w3"; do
@@ -221,9 +221,9 @@ done
 [ "$(pixel "$w2")" = "$before2" ] || fail "window 2 celebrates too"
 [ -z "$(windows_named Kivrel)" ] || fail "a box during the celebration"
 # Every title shows its count, the celebration still playing.
-title_is "$w1" "$title — c1（あと 6）"
-title_is "$w2" "$title — c2（あと 7）"
-title_is "$w3" "$title — c3（ビンゴ）"
+title_is "$w1" "（あと 6）c1 — $title"
+title_is "$w2" "（あと 7）c2 — $title"
+title_is "$w3" "（ビンゴ）c3 — $title"
 
 echo "one congratulation follows"
 [ -n "$(box Kivrel)" ] || fail "no congratulation"

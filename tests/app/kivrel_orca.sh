@@ -163,10 +163,10 @@ within 200 has_window "Tallyfen for Zennaby" || fail "no main window"
 settle
 
 # Row 0 holds 3 and 15 beside its free square; 10 is on no row. The third check completes row 0:
-# the window celebrates, then congratulates.
+# the window celebrates, then congratulates, and names the line.
 check "3,15" "当たった番号: 3 15"
 check "3,15,10" "当たった番号はありません"
-check "3,15,10,31,47,52,68,74,89" "当たった番号: 31 47 52 68 74 89"
+check "3,15,10,31,47,52,68,74,89" "当たった番号: 31 47 52 68 74 89。そろった列: 1 行目"
 stop
 
 # after VERDICT DESCRIPTION: whether Orca said the verdict box as an alert with the verdict text
@@ -183,7 +183,7 @@ after "最低あと 6 必要です。" "当たった番号: 3 15" ||
     fail "the box after a hit was not said with its numbers"
 after "最低あと 6 必要です。" "当たった番号はありません" ||
     fail "the box after a check without a hit was not said with its description"
-after "おめでとうございます。" "当たった番号: 31 47 52 68 74 89" ||
-    fail "the congratulation was not said with the numbers that hit"
+after "おめでとうございます。" "当たった番号: 31 47 52 68 74 89。そろった列: 1 行目" ||
+    fail "the congratulation was not said with the numbers that hit and its line"
 echo "Orca said:"
 spoken

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
+#include <QWindow>
 
 namespace
 {
@@ -28,6 +29,8 @@ struct SeenBox {
     QString informativeText;
     QString description; // what a screen reader says after the text
     QPoint offCentre;    // from the middle of the screen
+    QRect frame;
+    QWindow *transientParent = nullptr;
 };
 
 // Watches for the modal box, records what it shows and presses key in it.
@@ -43,10 +46,18 @@ public:
 private:
     void look()
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
             return;
         m_timer.stop();
+        m_seen.frame = modal->frameGeometry();
+        m_seen.transientParent =
+            modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            QTest::keyClick(modal, m_key);
+            return;
+        }
         m_seen.title = box->windowTitle();
         m_seen.text = box->text();
         m_seen.icon = box->icon();
@@ -196,9 +207,9 @@ private slots:
         QCOMPARE(seen.informativeText, QString());
     }
 
-    // While several cards are open, the boxes about one card name its folder under their text;
-    // the plain box of the game names none. A description is not shown but said; an informative
-    // text is shown under the text, after the card's folder.
+    // While several cards are open, the boxes about one card name its folder under their text. A
+    // description is not shown but said; an informative text is shown under the text, after the
+    // card's folder.
     void boxesNameTheirCard_data()
     {
         QTest::addColumn<QString>("box");
@@ -209,8 +220,9 @@ private slots:
         QTest::newRow("question, No the default") << "question no" << QString() << "/cards/a";
         QTest::newRow("information") << "information" << QString() << "/cards/a";
         QTest::newRow("error") << "error" << QString() << "/cards/a";
-        QTest::newRow("plain") << "plain" << QString() << QString();
-        QTest::newRow("plain, informative") << "plain" << unread << unread;
+        QTest::newRow("plain") << "plain" << QString() << "/cards/a";
+        QTest::newRow("plain, informative")
+            << "plain" << unread << QStringLiteral("/cards/a\n") + unread;
         QTest::newRow("information, informative")
             << "information" << unread << QStringLiteral("/cards/a\n") + unread;
     }
@@ -244,6 +256,58 @@ private slots:
                                                               : QStringLiteral("はい(&Y)"));
         else
             QCOMPARE(seen.description, said);
+    }
+
+    // Every box is a transient of its card's window once that window is on the screen, and is
+    // centred on it while several cards are open; before, it is centred on the screen.
+    void boxesBelongToTheirWindow_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("windowShown");
+        QTest::addColumn<bool>("centredOnWindow");
+        for (const char *box : {"question", "plain", "error", "file"}) {
+            QTest::addRow("%s, one card", box) << box << true << false;
+            QTest::addRow("%s, several cards", box) << box << true << true;
+            QTest::addRow("%s, window not shown yet", box) << box << false << true;
+        }
+    }
+
+    void boxesBelongToTheirWindow()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, windowShown);
+        QFETCH(bool, centredOnWindow);
+        QWidget window;
+        window.setFixedSize(301, 349);
+        window.move(20, 30);
+        if (windowShown) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        Dialogs dialogs;
+        dialogs.setWindow(&window);
+        dialogs.setCentredOnWindow(centredOnWindow);
+        SeenBox seen;
+        BoxAnswerer answerer(Qt::Key_Escape, seen);
+        const QString text = QStringLiteral("最低あと 6 必要です。");
+        if (box == "question")
+            dialogs.question(text);
+        else if (box == "plain")
+            dialogs.message(Prompts::Box::Plain, text);
+        else if (box == "error")
+            dialogs.message(Prompts::Box::Error, text);
+        else
+            dialogs.chooseCardTextFile();
+        QVERIFY(seen.frame.isValid());
+        QCOMPARE(seen.transientParent, windowShown ? window.windowHandle() : nullptr);
+        if (box == "file")
+            return;
+        const QPoint centre = windowShown && centredOnWindow
+                                  ? window.frameGeometry().center()
+                                  : window.screen()->availableGeometry().center();
+        const QPoint off = seen.frame.center() - centre;
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
     }
 
     // Once the application is ending, a box shuts at once without showing: after the window

@@ -45,6 +45,11 @@ private slots:
     void bingosOnTwoCardsCelebrateInTurn();
     void windowClosedBeforeItsTurnLeavesTheCongratulationToAnother_data();
     void windowClosedBeforeItsTurnLeavesTheCongratulationToAnother();
+    void verdictOfSeveralCards_data();
+    void verdictOfSeveralCards();
+    void verdictSaysTheNearestLineOfItsCard();
+    void handMarkOnACardWithALineDoesNotCelebrateAgain();
+    void outlinesFollowEachCard();
     void everyCardIsJournaledBeforeTheVerdict();
     void oneUndoTakesBackTheCheckOnEveryCard();
     void undoTakesBackTheLastStepWhicheverCard();
@@ -135,11 +140,11 @@ void TestGame::checkMarksEveryCardAndGivesOneVerdict()
     QCOMPARE(card(2).cell(0, 5), std::string(" ** "));
     QCOMPARE(window(0).statusPanel(StatusBar::Panel::Hits)->text(), QStringLiteral("hit      12"));
     QCOMPARE(window(2).statusPanel(StatusBar::Panel::Hits)->text(), QStringLiteral("hit      105"));
-    // One box, in the window where the check was made, for the best card: card 2, with three
-    // marks in column 0 (and on its diagonal once 12 is marked), needs six more.
+    // One box, in the window of the best card: card 2, with three marks in column 0 (and on its
+    // diagonal once 12 is marked), needs six more.
     QCOMPARE(prompts(0).shown, QStringList());
-    QCOMPARE(prompts(1).shown, QStringList());
-    QCOMPARE(prompts(2).messages(), QStringList{"最低あと 6 必要です。"});
+    QCOMPARE(prompts(1).messages(), QStringList{"最低あと 6 必要です。"});
+    QCOMPARE(prompts(2).shown, QStringList());
 }
 
 void TestGame::inputNoCardHoldsIsNamedUnderTheVerdict()
@@ -212,6 +217,113 @@ void TestGame::windowClosedBeforeItsTurnLeavesTheCongratulationToAnother()
     QCOMPARE(m_waits[0], 5);
     QCOMPARE(m_waits[2], 0); // no celebration in a closed window
     QCOMPARE(order, QStringList{congratulated});
+}
+
+// Which cards celebrate and which window says what: a card celebrates the check that made its
+// first complete line only; the count is the best card's without a line, in its window (the
+// window of origin where cards tie); when every card had its line, one congratulation.
+void TestGame::verdictOfSeveralCards_data()
+{
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QList<int>>("waits");
+    QTest::addColumn<QStringList>("boxes"); // "window: text", in order
+
+    const QByteArray plain = cardFile(1);
+    const QByteArray complete = cardFile(1, column0Except(-1));
+    const QByteArray nearly = cardFile(1, column0Except(8)); // 9 completes it
+    const QByteArray three = cardFile(1, {{0, 0}, {0, 1}, {0, 2}});
+    const QString congratulation = QStringLiteral("おめでとうございます。");
+    QTest::newRow("the best card's window, not the origin's")
+        << QList<QByteArray>{plain, three, cardFile(100)} << 0 << "12" << QList<int>{0, 0, 0}
+        << QStringList{"2: 最低あと 6 必要です。"};
+    QTest::newRow("cards tie: the window of origin")
+        << QList<QByteArray>{plain, plain, plain} << 1 << "12" << QList<int>{0, 0, 0}
+        << QStringList{"2: 最低あと 7 必要です。"};
+    QTest::newRow("cards tie beside the origin: the first of them")
+        << QList<QByteArray>{plain, cardFile(100), plain} << 1 << "12" << QList<int>{0, 0, 0}
+        << QStringList{"1: 最低あと 7 必要です。"};
+    QTest::newRow("an earlier winner does not celebrate again")
+        << QList<QByteArray>{complete, plain, nearly} << 1 << "9" << QList<int>{0, 0, 5}
+        << QStringList{"3: " + congratulation};
+    QTest::newRow("no new line: the best count of the cards without one")
+        << QList<QByteArray>{complete, three, cardFile(100)} << 0 << "12" << QList<int>{0, 0, 0}
+        << QStringList{"2: 最低あと 6 必要です。"};
+    QTest::newRow("every card had its line: one congratulation")
+        << QList<QByteArray>{complete, complete, complete} << 2 << "12" << QList<int>{0, 0, 0}
+        << QStringList{"3: " + congratulation};
+    QTest::newRow("a new line beside an old one")
+        << QList<QByteArray>{nearly, complete, nearly} << 1 << "9" << QList<int>{5, 0, 5}
+        << QStringList{"3: " + congratulation};
+}
+
+void TestGame::verdictOfSeveralCards()
+{
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(int, origin);
+    QFETCH(QString, entry);
+    QFETCH(QList<int>, waits);
+    QFETCH(QStringList, boxes);
+    open({files[0], files[1], files[2]});
+    QStringList order;
+    for (int i = 0; i < 3; ++i)
+        prompts(i).onMessage = [&order, i](const QString &text) {
+            order << QString::number(i + 1) + ": " + text;
+        };
+    check(origin, entry);
+    QCOMPARE(QList<int>(m_waits.begin(), m_waits.end()), waits);
+    QCOMPARE(order, boxes);
+    // A second check that makes no new line celebrates nothing.
+    m_waits = {};
+    order.clear();
+    check(origin, entry);
+    QCOMPARE(QList<int>(m_waits.begin(), m_waits.end()), (QList<int>{0, 0, 0}));
+    QCOMPARE(order.size(), 1);
+}
+
+// A screen reader hears, after the hits, the line of the verdict's card that the card outlines.
+void TestGame::verdictSaysTheNearestLineOfItsCard()
+{
+    // Card 2 has column 0 but for rows 7 and 8: seven in column 0 needs two more.
+    QList<QPoint> seven = column0Except(8);
+    seven.removeAll(QPoint(0, 7));
+    open({cardFile(1), cardFile(1, seven), cardFile(100)});
+    check(0, "12");
+    QCOMPARE(prompts(1).messages(), QStringList{"最低あと 2 必要です。"});
+    QCOMPARE(prompts(1).descriptions, QStringList{"当たった番号: 12 12。最も近い列: 1 列目"});
+}
+
+void TestGame::handMarkOnACardWithALineDoesNotCelebrateAgain()
+{
+    open({cardFile(1, column0Except(-1)), cardFile(1), cardFile(1)});
+    window(0).play()->menuFor(3, 3);
+    window(0).play()->markAction()->trigger();
+    QCOMPARE(card(0).cell(3, 3), std::string(" ** "));
+    QCOMPARE(m_waits[0], 0);
+    QCOMPARE(prompts(0).messages(), QStringList{"おめでとうございます。"});
+}
+
+// After a check each card outlines its lines that need two hits or fewer; the winning line keeps
+// its outline after the celebration; an undo takes an outline back with its marks.
+void TestGame::outlinesFollowEachCard()
+{
+    using Group = std::vector<std::pair<int, int>>;
+    Group column0;
+    for (int r = 0; r < 9; ++r)
+        column0.emplace_back(0, r);
+    const QList<QPoint> sixInColumn0{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}};
+    open({cardFile(1, column0Except(8)), cardFile(1, sixInColumn0), cardFile(1)});
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(window(i).grid()->outlinedGroups().empty());
+    check(2, "9,7");
+    QCOMPARE(m_waits[0], 5);
+    QCOMPARE(window(0).grid()->outlinedGroups(), std::vector<Group>{column0});
+    QCOMPARE(window(1).grid()->outlinedGroups(), std::vector<Group>{column0});
+    QVERIFY(window(2).grid()->outlinedGroups().empty());
+    window(2).play()->undoAction()->trigger();
+    QCOMPARE(window(0).grid()->outlinedGroups(), std::vector<Group>{column0}); // eight still
+    QVERIFY(window(1).grid()->outlinedGroups().empty());
 }
 
 void TestGame::everyCardIsJournaledBeforeTheVerdict()

@@ -123,6 +123,8 @@ private slots:
     void bestLineCountsTheFullestLine();
     void evaluationListsEveryBestLine_data();
     void evaluationListsEveryBestLine();
+    void outlinesTheNearlyCompleteBestLines_data();
+    void outlinesTheNearlyCompleteBestLines();
     void verdict_data();
     void verdict();
 };
@@ -554,6 +556,54 @@ void TestCheck::evaluationListsEveryBestLine()
     QFETCH(QList<CardLine>, lines);
     const LineEvaluation evaluation = evaluateLines(cardMarkedAt(marked));
     QCOMPARE(QList<CardLine>(evaluation.bestLines.begin(), evaluation.bestLines.end()), lines);
+}
+
+// From seven marks on (two hits or fewer to go) every line with the best count is outlined, and a
+// screen reader is told which.
+void TestCheck::outlinesTheNearlyCompleteBestLines_data()
+{
+    QTest::addColumn<QList<Cell>>("marked");
+    QTest::addColumn<QList<QList<Cell>>>("groups");
+    QTest::addColumn<QString>("said");
+
+    QList<Cell> sixInRow2, sevenInRow2, row2, column3, row5, rising, sevensCrossing;
+    for (int k = 0; k < Card::Size; ++k) {
+        if (k < 6)
+            sixInRow2 << Cell{k, 2};
+        if (k < 7) {
+            sevenInRow2 << Cell{k, 2};
+            sevensCrossing << Cell{3, k};
+            if (k != 3)
+                sevensCrossing << Cell{k, 5};
+        }
+        row2 << Cell{k, 2};
+        column3 << Cell{3, k};
+        row5 << Cell{k, 5};
+        rising << Cell{k, 8 - k};
+    }
+    QTest::newRow("six: none") << sixInRow2 << QList<QList<Cell>>{} << QString();
+    QTest::newRow("seven in a row")
+        << sevenInRow2 << QList<QList<Cell>>{row2} << "最も近い列: 3 行目";
+    QTest::newRow("two lines of seven")
+        << sevensCrossing << QList<QList<Cell>>{column3, row5} << "最も近い列: 4 列目、6 行目";
+    QTest::newRow("complete rising diagonal")
+        << rising << QList<QList<Cell>>{rising} << "そろった列: 左下から右上への斜め";
+    QTest::newRow("complete column beside eight in a row")
+        << column3 + sevenInRow2 + QList<Cell>{{8, 2}} << QList<QList<Cell>>{column3}
+        << "そろった列: 4 列目";
+}
+
+void TestCheck::outlinesTheNearlyCompleteBestLines()
+{
+    QFETCH(QList<Cell>, marked);
+    QFETCH(QList<QList<Cell>>, groups);
+    QFETCH(QString, said);
+    const LineEvaluation lines = evaluateLines(cardMarkedAt(marked));
+    QList<QList<Cell>> outlined;
+    for (const CellGroup &group : outlinedGroups(lines))
+        outlined << QList<Cell>(group.begin(), group.end());
+    QCOMPARE(outlined, groups);
+    QCOMPARE(outlinedLinesText(lines), said);
 }
 
 void TestCheck::verdict_data()

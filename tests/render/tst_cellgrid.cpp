@@ -2,6 +2,7 @@
 #include "pixels.h"
 #include "render/cardgrid.h"
 #include "render/celllook.h"
+#include "render/celloutline.h"
 #include "render/drawing.h"
 
 #include <memory>
@@ -169,6 +170,76 @@ private slots:
         }
         QVERIFY(countDark(image, QRect(33, 8, 40, 16)) > 0);
         QCOMPARE(image.pixelColor(33, 23), WhiteDisc);
+    }
+
+    // A group of cells is outlined 2 px wide in yellow just inside its edge and 1 px dark just
+    // outside it, the grid lines between its cells belonging to it; no other pixel changes. At
+    // scale 2 every width doubles.
+    void outlineAroundItsGroup_data()
+    {
+        QTest::addColumn<QList<QPoint>>("cells");
+        QTest::addColumn<QList<QRect>>("areas");
+        QList<QPoint> row2, column8, diagonal;
+        QList<QRect> diagonalAreas;
+        for (int k = 0; k < 9; ++k) {
+            row2 << QPoint(k, 2);
+            column8 << QPoint(8, k);
+            diagonal << QPoint(k, k);
+            diagonalAreas << QRect(33 * k, 33 * k, 32, 32);
+        }
+        QTest::newRow("row") << row2 << QList<QRect>{QRect(QPoint(0, 66), QPoint(295, 97))};
+        QTest::newRow("column at the right edge")
+            << column8 << QList<QRect>{QRect(QPoint(264, 0), QPoint(295, 295))};
+        QTest::newRow("diagonal: cells meeting at corners") << diagonal << diagonalAreas;
+        QTest::newRow("block of four") << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}
+                                       << QList<QRect>{QRect(QPoint(0, 0), QPoint(64, 64))};
+    }
+
+    void outlineAroundItsGroup()
+    {
+        QFETCH(QList<QPoint>, cells);
+        QFETCH(QList<QRect>, areas);
+        // Numbers, marks and the free square under the outline.
+        Card card;
+        for (int i = 0; i < Card::CellCount; ++i)
+            card.setCell(i, i % 4 == 0 ? std::string(" ** ") : std::to_string(i + 1));
+        CardGrid grid(card);
+        grid.setCardShown(true);
+        QVERIFY(showOnScreen(grid));
+        const QImage before = grid.viewport()->grab().toImage();
+        std::vector<std::pair<int, int>> group;
+        for (const QPoint &cell : cells)
+            group.emplace_back(cell.x(), cell.y());
+        grid.setOutlinedGroups({group});
+        const QImage after = grid.viewport()->grab().toImage();
+        QCOMPARE(after.size(), before.size());
+        const int scale = int(after.devicePixelRatio());
+
+        QRegion band, edge;
+        for (const QRect &area : areas) {
+            const QRect device(area.topLeft() * scale, area.size() * scale);
+            band += QRegion(device) - device.adjusted(2 * scale, 2 * scale, -2 * scale, -2 * scale);
+            edge += QRegion(device.adjusted(-scale, -scale, scale, scale)) - device;
+        }
+        edge -= band;
+        edge &= after.rect();
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) {
+                const QPoint at(x, y);
+                const QColor colour = after.pixelColor(at);
+                if (band.contains(at))
+                    QCOMPARE(colour, CellOutline::Colour);
+                else if (edge.contains(at))
+                    QCOMPARE(colour, CellOutline::Edge);
+                else if (colour != before.pixelColor(at))
+                    ++changed;
+            }
+        QCOMPARE(changed, 0);
+
+        // Gone again with an empty list.
+        grid.setOutlinedGroups({});
+        QCOMPARE(grid.viewport()->grab().toImage(), before);
     }
 
     void gridGeometry_data()
@@ -359,6 +430,36 @@ private slots:
     // A box or menu that takes the keyboard from the focused grid, and gives it back, leaves a
     // picture painted now on the screen: a hit marked by hand on the current cell stays blue
     // under its verdict's box.
+    // Cells painted now are drawn as the view draws them in a full repaint: the grid's fill of a
+    // selected cell, the focused current cell's dotted rectangle, an outline over them.
+    void paintedNowAsTheViewPaints()
+    {
+        Card card;
+        for (int i = 0; i < Card::CellCount; ++i)
+            card.setCell(i, " ** ");
+        CardGrid grid(card);
+        QVERIFY(showOnScreen(grid, Focus::Active));
+        grid.setCardShown(true);
+        grid.setOutlinedGroups({{{1, 1}, {2, 1}, {3, 1}}});
+        // A block from (1, 1) to (3, 2), the current cell (3, 2) with the focus.
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(1, 1).center());
+        QTest::mouseMove(grid.viewport(), grid.cellRect(3, 2).center());
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(3, 2).center());
+        QVERIFY(grid.hasFocus());
+        QCOMPARE(grid.currentIndex().column(), 3);
+        QCOMPARE(grid.selectionModel()->selectedIndexes().size(), 6);
+        grid.viewport()->repaint();
+        const QImage full = grid.viewport()->grab().toImage();
+        // A picture different from the card's first, so that the next one shows.
+        grid.paintCellsNow({{1, 1}, {3, 2}, {5, 5}}, freshHitPicture());
+        grid.paintCellsNow({{1, 1}, {3, 2}, {5, 5}}, markedCellPicture());
+        const QImage screen = grid.screen()->grabWindow(grid.winId()).toImage();
+        const QRect inside = grid.viewport()->geometry();
+        QCOMPARE(screen.copy(QRect(inside.topLeft() * screen.devicePixelRatio(),
+                                   inside.size() * screen.devicePixelRatio())),
+                 full.convertToFormat(screen.format()));
+    }
+
     void paintedNowOutlivesAWindowOverTheFocusedGrid_data()
     {
         QTest::addColumn<bool>("popup");

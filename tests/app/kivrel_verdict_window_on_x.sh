@@ -1,0 +1,186 @@
+#!/bin/sh
+# Eight card folders in one real kivrel on a virtual X display under a real window manager
+# (openbox), so that frames, stacking and transient boxes are the window manager's: a bingo on
+# card 6, checked from card 2's window above it, raises card 6's window before its celebration,
+# and the congratulation is a transient of card 6's window, lying over it; the next check's count
+# box belongs to the best card's window, card 3's, and lies over it. Titles give the count first.
+# kivrel_verdict_window_on_x.sh KIVREL
+set -eu
+
+. "$(dirname "$0")/under_x.sh"
+under_x 1366x768x24 "$0" "$@"
+
+kivrel=$(realpath "$1")
+title="Tallyfen for Zennaby"
+pid=""
+wm=""
+
+fail() {
+    echo "FAIL: $*"
+    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
+    [ -z "$wm" ] || kill -TERM "$wm" 2>/dev/null || true
+    [ ! -f "$WORK/stderr" ] || cat "$WORK/stderr"
+    exit 1
+}
+
+# The window manager, once it has taken the screen.
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+wm=$!
+i=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    i=$((i + 1))
+    [ $i -lt 100 ] || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+    sleep 0.1
+done
+
+# card FOLDER K MARKED VALUE: a card file in FOLDER; cell (c, r) holds K * 100 + 10 c + r, but
+# the first MARKED cells of column 0 are marked and the next one holds VALUE.
+card() {
+    mkdir -p "$WORK/$1"
+    {
+        printf '[RowData]\r\n'
+        for r in 0 1 2 3 4 5 6 7 8; do
+            printf '%s=|' "$r"
+            for c in 0 1 2 3 4 5 6 7 8; do
+                if [ "$c" -eq 0 ] && [ "$r" -lt "$3" ]; then
+                    printf ' ** |'
+                elif [ "$c" -eq 0 ] && [ "$r" -eq "$3" ]; then
+                    printf '%4s|' "$4"
+                else
+                    printf '%4d|' $(($2 * 100 + 10 * c + r))
+                fi
+            done
+            printf '\r\n'
+        done
+        printf '[RegStatus]\r\nregistered=1\r\n'
+    } >"$WORK/$1/QUORVEL.ini"
+}
+
+# card_window FOLDER: the id of FOLDER's window, whatever count its title shows, waiting up to
+# 20 s for it.
+card_window() {
+    i=0
+    while [ $i -lt 200 ]; do
+        for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null); do
+            case $(xdotool getwindowname "$w" 2>/dev/null) in
+                "$1 — $title" | "（"*"）$1 — $title") echo "$w" && return 0 ;;
+            esac
+        done
+        i=$((i + 1))
+        sleep 0.1
+    done
+}
+
+# box NAME: the id of $pid's box named NAME, waiting up to 15 s for it.
+box() {
+    i=0
+    while [ $i -lt 150 ]; do
+        for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
+        done
+        i=$((i + 1))
+        sleep 0.1
+    done
+}
+
+# title_is WINDOW TITLE: waits up to 5 s for WINDOW to be titled TITLE.
+title_is() {
+    i=0
+    while [ "$(xdotool getwindowname "$1" 2>/dev/null)" != "$2" ]; do
+        i=$((i + 1))
+        [ $i -lt 50 ] || fail "title \"$(xdotool getwindowname "$1")\", not \"$2\""
+        sleep 0.1
+    done
+}
+
+# stacked WINDOW: WINDOW's place in the window manager's stacking order, bottom first.
+stacked() {
+    xprop -root _NET_CLIENT_LIST_STACKING | tr ',' '\n' | sed 's/.*#//; s/ //g' |
+        awk -v w="$(printf '0x%x' "$1")" '$0 == w { print NR; found = 1 } END { exit !found }'
+}
+
+# above WINDOW OTHER: whether WINDOW is stacked above OTHER.
+above() {
+    below=$(stacked "$2") && [ "$(stacked "$1")" -gt "$below" ]
+}
+
+# frame WINDOW: WINDOW's outer rectangle on the screen, frame included: left top right bottom.
+frame() {
+    set -- $(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF }
+            /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+            END { print x, y, w, h }') \
+        $(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    echo $(($1 - ${5:-0})) $(($2 - ${7:-0})) $(($1 + $3 + ${6:-0})) $(($2 + $4 + ${8:-0}))
+}
+
+# lies_over BOX WINDOW: BOX is WINDOW's transient, stacked above it, its centre within a few
+# pixels of WINDOW's centre.
+lies_over() {
+    xprop -id "$1" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$2")\$" ||
+        fail "box not transient for its card: $(xprop -id "$1" WM_TRANSIENT_FOR)"
+    above "$1" "$2" || fail "box below its card's window"
+    set -- $(frame "$1") $(frame "$2")
+    dx=$((($1 + $3) - ($5 + $7)))
+    dy=$((($2 + $4) - ($6 + $8)))
+    [ "${dx#-}" -le 6 ] && [ "${dy#-}" -le 6 ] ||
+        fail "box at $1,$2-$3,$4, card's window at $5,$6-$7,$8"
+}
+
+for n in 1 2 4 5 7 8; do card "d$n" "$n" 0 "${n}00"; done
+card d3 3 6 7 # column 0 needs 7 and 9 more
+card d6 6 8 9 # 9 completes column 0
+
+echo "eight windows; card 2's window active, above card 6's"
+(cd "$WORK" && exec "$kivrel" d1 d2 d3 d4 d5 d6 d7 d8 2>>"$WORK/stderr") &
+pid=$!
+for n in 1 2 3 4 5 6 7 8; do
+    w=$(card_window "d$n")
+    [ -n "$w" ] || fail "no window of d$n"
+    eval "w$n=$w"
+    title_is "$w" "d$n — $title"
+done
+xdotool windowactivate --sync "$w2"
+i=0
+until above "$w2" "$w6"; do
+    i=$((i + 1))
+    [ $i -lt 50 ] || fail "card 2's window not above card 6's after its activation"
+    sleep 0.1
+done
+
+echo "a bingo on card 6 raises its window, and the congratulation lies over it"
+xdotool windowfocus --sync "$w2" type --delay 10 "9"
+xdotool windowfocus --sync "$w2" key Return
+# Raised as the celebration starts, seconds before the congratulation, whose box would raise it
+# too.
+i=0
+until above "$w6" "$w2"; do
+    i=$((i + 1))
+    [ $i -lt 20 ] || fail "card 6's window not raised for its celebration"
+    sleep 0.1
+done
+[ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Kivrel$' 2>/dev/null)" ] ||
+    fail "the congratulation came before the check was 2 s old"
+for n in 1 2 3 4 5 7 8; do
+    eval "above \"\$w6\" \"\$w$n\"" || fail "card 6's window below card $n's"
+done
+title_is "$w6" "（ビンゴ）d6 — $title"
+title_is "$w3" "（あと 3）d3 — $title"
+title_is "$w2" "（あと 9）d2 — $title"
+b=$(box Kivrel)
+[ -n "$b" ] || fail "no congratulation"
+lies_over "$b" "$w6"
+xdotool windowfocus --sync "$b" key Return
+
+echo "the next count belongs to the best card without a line, card 3, and lies over its window"
+xdotool windowfocus --sync "$w2" key ctrl+a type --delay 10 "7"
+xdotool windowfocus --sync "$w2" key Return
+b=$(box Kivrel)
+[ -n "$b" ] || fail "no count box"
+lies_over "$b" "$w3"
+title_is "$w3" "（あと 2）d3 — $title"
+title_is "$w6" "（ビンゴ）d6 — $title"
+xdotool windowfocus --sync "$b" key Return
+
+kill -KILL "$pid"
+kill -TERM "$wm"
+echo "PASS"
