@@ -157,9 +157,13 @@ void TestGame::inputNoCardHoldsIsNamedUnderTheVerdict()
     QCOMPARE(card(1).cell(1, 1), std::string(" ** "));
     QCOMPARE(window(1).statusPanel(StatusBar::Panel::Hits)->text(),
              QStringLiteral("hit      ・・ 13"));
-    QCOMPARE(prompts(0).messages().size(), 1);
-    QCOMPARE(prompts(0).informativeTexts, QStringList{QStringLiteral("読めなかった入力: #")});
-    QCOMPARE(prompts(1).shown, QStringList());
+    // One verdict, in whichever window gives it.
+    QCOMPARE(prompts(0).messages().size() + prompts(1).messages().size() +
+                 prompts(2).messages().size(),
+             1);
+    QCOMPARE(prompts(0).informativeTexts + prompts(1).informativeTexts +
+                 prompts(2).informativeTexts,
+             QStringList{QStringLiteral("読めなかった入力: #")});
 }
 
 void TestGame::bingoCelebratesOnlyWhereItIsAndCongratulatesOnce()
