@@ -24,7 +24,7 @@ if [ ! -x "$bin/startup" ] || [ ! -x "$bin/kivrel" ] || [ ! -x "$bin/celebration
 fi
 carddir=$(mktemp -d)
 bigdir=$(mktemp -d)
-cardsdir=$(mktemp -d) # four card folders for a run with several cards
+cardsdir=$(mktemp -d) # eight card folders for runs with several cards
 runtime=$(mktemp -d) # Qt wants a private runtime folder; without one it says so on every start
 trap 'rm -rf "$state" "$carddir" "$bigdir" "$cardsdir" "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
@@ -37,7 +37,7 @@ cp "$here/../tests/fixtures/example-cardfile.ini" "$carddir/QUORVEL.ini"
     cat "$carddir/QUORVEL.ini"
 } >"$bigdir/QUORVEL.ini"
 bigsize=$(stat -c %s "$bigdir/QUORVEL.ini")
-for n in 1 2 3 4; do
+for n in 1 2 3 4 5 6 7 8; do
     mkdir "$cardsdir/d$n"
     cp "$carddir/QUORVEL.ini" "$cardsdir/d$n/QUORVEL.ini"
 done
@@ -54,6 +54,9 @@ xvfb-run -a -s "-screen 0 1024x768x24 +extension DAMAGE -noreset" env QT_QPA_PLA
     # Four card folders, up to the last of the four windows painted, against one.
     "$1/startup" --windows=4 "start-up, 4 cards vs 1 card" 10 1.6 "$8" \
         "$4 $8/d1 $8/d2 $8/d3 $8/d4" "$8" "$4 $8/d1" || status=1
+    # Eight, as on a laptop screen, where they shrink to fit.
+    "$1/startup" --windows=8 "start-up, 8 cards vs 1 card" 10 2 "$8" \
+        "$4 $8/d1 $8/d2 $8/d3 $8/d4 $8/d5 $8/d6 $8/d7 $8/d8" "$8" "$4 $8/d1" || status=1
     exit $status
 ' sh "$bin" "$carddir" "$bigdir" "$(realpath "$bin/kivrel")" \
     "$(realpath "$bin/samecontrols_window")" "$(realpath "$bin/baseline_window")" "$bigsize" \

@@ -1,8 +1,10 @@
 #include "app/cardwindows.h"
 
 #include "app/cardplay.h"
+#include "app/cardwindowlayout.h"
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
+#include "app/windowplacement.h"
 #include "card/card.h"
 #include "check/drawcheck.h"
 #include "journal/cardjournal.h"
@@ -12,15 +14,25 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QUndoStack>
+#include <QWindow>
+#include <utility>
 
 namespace
 {
 
 const QString Title = QStringLiteral("Tallyfen for Zennaby");
-// Room for the window system's frame and a gap between windows set side by side.
-constexpr int FrameAllowance = 12;
-constexpr int TitleAllowance = 32;
+// How long the windows after the first wait for its frame: a window system that never says it
+// has shown the window gets them all the same.
+constexpr int FrameWaitMs = 3000;
+
+QRect availableGeometry(const QWidget *window)
+{
+    const QScreen *screen =
+        window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
 
 } // namespace
 
@@ -34,8 +46,12 @@ struct CardWindows::OpenCard {
 };
 
 CardWindows::CardWindows(QString journalFolder, QObject *parent)
-    : QObject(parent), m_journalFolder(std::move(journalFolder))
+    : QObject(parent), m_journalFolder(std::move(journalFolder)), m_cellSize(NormalCellSize),
+      m_frameWait(new QTimer(this))
 {
+    m_frameWait->setSingleShot(true);
+    m_frameWait->setInterval(FrameWaitMs);
+    connect(m_frameWait, &QTimer::timeout, this, &CardWindows::onFirstFramed);
     connect(&m_game, &Game::checked, this, [this] {
         m_checked = true;
         updateTitles();
@@ -66,13 +82,19 @@ int CardWindows::openCount() const
                              [](const auto &card) { return card->isOpen; }));
 }
 
-void CardWindows::open(const QString &folder)
+bool CardWindows::placesWindows() const
+{
+    // A Wayland compositor places every window itself and leaves panels in the free area.
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+CardWindows::OpenCard *CardWindows::make(const QString &folder)
 {
     for (auto &card : m_cards) {
         if (card->isOpen && card->folder == folder) {
             card->window->raise();
             card->window->activateWindow();
-            return;
+            return nullptr;
         }
     }
     auto card = std::make_unique<OpenCard>();
@@ -80,7 +102,6 @@ void CardWindows::open(const QString &folder)
     opened.folder = folder;
     opened.journal = std::make_unique<CardJournal>(m_journalFolder);
     opened.dialogs = std::make_unique<Dialogs>();
-    const int index = int(m_cards.size());
     m_cards.push_back(std::move(card));
     if (openCount() > 1 || m_folderNamesShown)
         opened.dialogs->setCardName(QDir::toNativeSeparators(folder));
@@ -94,10 +115,130 @@ void CardWindows::open(const QString &folder)
             [this, &opened] { chooseAnotherFolder(opened); });
     connect(opened.window->play(), &CardPlay::cardFolderWanted, this, &CardWindows::openBeside);
     opened.window->play()->setCardFolder([&opened] { return opened.window->folder(); });
-    if (index > 0 || m_folderNamesShown)
-        place(*opened.window, index);
+    return &opened;
+}
+
+void CardWindows::openAll(const QStringList &folders)
+{
+    const QStringList wanted = folders.isEmpty() ? QStringList{QString()} : folders;
+    m_waiting.clear();
+    m_opening = true;
+    for (const QString &folder : wanted) {
+        OpenCard *card = make(folder);
+        if (!card)
+            continue;
+        m_waiting.push_back(card);
+        if (m_waiting.size() == 1)
+            showFirst(*card, int(wanted.size()));
+    }
+    m_opening = false;
+    updateResizable();
     updateTitles();
-    opened.window->show();
+    // The first window may have been framed while the others loaded.
+    if (m_frame)
+        placeWaiting();
+}
+
+void CardWindows::showFirst(OpenCard &first, int count)
+{
+    updateTitles();
+    if (count > 1)
+        first.window->cardLayout()->setResizable(true);
+    const WindowPlacement unframed =
+        placeCardWindows(availableGeometry(nullptr), QMargins(), count);
+    m_cellSize = unframed.cellSize;
+    if (placesWindows())
+        moveTo(*first.window, unframed.frames.front(), m_cellSize);
+    first.window->show();
+    first.window->windowHandle()->installEventFilter(this);
+    m_frameWait->start();
+}
+
+bool CardWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && !m_waiting.empty() && m_waiting.front()->window &&
+        watched == m_waiting.front()->window->windowHandle() &&
+        m_waiting.front()->window->windowHandle()->isExposed()) {
+        // Before the window draws itself: the others then map while it does.
+        onFirstFramed();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CardWindows::onFirstFramed()
+{
+    m_frameWait->stop();
+    if (m_waiting.empty() || m_frame)
+        return;
+    QWindow *first = m_waiting.front()->window->windowHandle();
+    if (first)
+        first->removeEventFilter(this);
+    // 0 is a frame too: a window system without a window manager draws none.
+    m_frame = first ? first->frameMargins() : QMargins();
+    if (!m_opening)
+        placeWaiting();
+}
+
+void CardWindows::placeWaiting()
+{
+    const std::vector<OpenCard *> waiting = std::exchange(m_waiting, {});
+    if (waiting.empty())
+        return;
+    const WindowPlacement placement = placeCardWindows(
+        availableGeometry(waiting.front()->window.get()), *m_frame, int(waiting.size()));
+    m_cellSize = placement.cellSize;
+    for (std::size_t index = 0; index < waiting.size(); ++index) {
+        OpenCard &card = *waiting[index];
+        if (!card.isOpen)
+            continue;
+        if (placesWindows())
+            moveTo(*card.window, placement.frames[index], m_cellSize);
+        else
+            card.window->cardLayout()->setCellSize(m_cellSize);
+        // The keyboard stays where it is, in the first window as a rule, rather than going to
+        // each window in turn as it appears, after the user may have started typing.
+        card.window->setAttribute(Qt::WA_ShowWithoutActivating, index > 0);
+        card.window->show();
+        card.window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
+}
+
+void CardWindows::open(const QString &folder)
+{
+    OpenCard *card = make(folder);
+    if (!card)
+        return;
+    updateResizable();
+    updateTitles();
+    if (placesWindows()) {
+        std::vector<QRect> taken;
+        for (auto &other : m_cards)
+            if (other.get() != card && other->isOpen && other->window->isVisible())
+                taken.push_back(other->window->frameGeometry());
+        const QMargins frame = m_frame.value_or(QMargins());
+        moveTo(*card->window,
+               nextFreePlace(availableGeometry(card->window.get()), frame, m_cellSize, taken),
+               m_cellSize);
+    } else {
+        card->window->cardLayout()->setCellSize(m_cellSize);
+    }
+    card->window->show();
+}
+
+void CardWindows::moveTo(MainWindow &window, const QRect &frame, int cellSize)
+{
+    window.cardLayout()->setCellSize(cellSize);
+    // A window's position is that of its frame.
+    window.move(frame.topLeft());
+}
+
+void CardWindows::updateResizable()
+{
+    if (openCount() < 2)
+        return;
+    for (auto &card : m_cards)
+        if (card->isOpen && card->window)
+            card->window->cardLayout()->setResizable(true);
 }
 
 void CardWindows::onClosing(OpenCard &card)
@@ -166,19 +307,4 @@ void CardWindows::updateTitles()
         }
         card->window->setWindowTitle(title);
     }
-}
-
-void CardWindows::place(MainWindow &window, int index)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect room = screen->availableGeometry();
-    const int stepX = window.width() + FrameAllowance;
-    const int stepY = window.height() + FrameAllowance + TitleAllowance;
-    const int columns = std::max(1, room.width() / stepX);
-    const int rows = std::max(1, room.height() / stepY);
-    // Past what the screen holds, windows start over on top of the first ones.
-    const int slot = index % (columns * rows);
-    window.move(room.left() + (slot % columns) * stepX, room.top() + (slot / columns) * stepY);
 }

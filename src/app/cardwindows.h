@@ -3,15 +3,20 @@
 #include "game/game.h"
 
 #include <memory>
+#include <optional>
+#include <QMargins>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class MainWindow;
+class QTimer;
 
 // The cards of one run, a window each, all in one game: opened for the folders given, or for the
-// current folder; set side by side; titled with their folder while several are open, and with
-// what each still needs after a check; closed one by one, the program ending with the last.
+// current folder; set side by side on the screen's free area, shrunk together where they do not
+// fit, and resizable while there are several; titled with their folder while several are open, and
+// with what each still needs after a check; closed one by one, the program ending with the last.
 class CardWindows : public QObject
 {
     Q_OBJECT
@@ -24,24 +29,45 @@ public:
     // Whether the titles name each card's folder: the run was started with several folders.
     void setFolderNamesShown(bool shown);
 
+    // Opens the card of each folder, absolute (none: the current folder's), in a window of its
+    // own. The first window shows at once; the others follow where they go once the window system
+    // has framed it, its frame being theirs too.
+    void openAll(const QStringList &folders);
+
     // Opens the card of folder, absolute (empty: the current folder), in a window of its own and
-    // shows it; a folder already open has its window raised instead.
+    // shows it at the next free place; a folder already open has its window raised instead.
     void open(const QString &folder);
 
     int openCount() const;
     Game &game() { return m_game; }
 
+protected:
+    // The first window's exposure, when its frame is known.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct OpenCard;
 
+    // The window of folder's card, loaded, not yet shown; nothing when folder is open already.
+    OpenCard *make(const QString &folder);
+    // Shows the first window of openAll() at once, where it goes without a frame among count
+    // windows, while the others load; its frame then places them all.
+    void showFirst(OpenCard &first, int count);
+    // The first window of the run is on the screen: its frame is the frame of every window.
+    void onFirstFramed();
+    // Places and shows the windows of openAll(), the first one included, once all are loaded and
+    // the frame is known.
+    void placeWaiting();
+    // Lets the user resize the windows once there are several.
+    void updateResizable();
     void onClosing(OpenCard &card);
     void chooseAnotherFolder(OpenCard &from);
     // Opens the card of folder beside the others, or raises its window where it is open.
     void openBeside(const QString &folder);
     void updateTitles();
-    // Sets window number index of the run beside the ones before it, without overlapping them as
-    // far as the screen allows.
-    void place(MainWindow &window, int index);
+    // Moves and sizes window to frame, its outer rectangle.
+    static void moveTo(MainWindow &window, const QRect &frame, int cellSize);
+    bool placesWindows() const;
 
     QString m_journalFolder;
     Game m_game;
@@ -49,4 +75,10 @@ private:
     std::vector<std::unique_ptr<OpenCard>> m_cards;
     bool m_folderNamesShown = false;
     bool m_checked = false; // a check has been made: titles show what each card still needs
+    // The window system's frame round a window, as the first window shown has it.
+    std::optional<QMargins> m_frame;
+    std::vector<OpenCard *> m_waiting; // windows of openAll() yet to place, the first one shown
+    bool m_opening = false;            // openAll() is loading its cards
+    int m_cellSize;                    // of the windows placed last
+    QTimer *m_frameWait;               // gives up on the first window's frame
 };

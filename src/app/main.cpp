@@ -23,10 +23,14 @@ int main(int argc, char *argv[])
     // Without a display that answers, Qt would abort with a long explanation; one line says it
     // better. The probe's X connection stays open until Qt has made its own.
     std::optional<SystemDisplays> displays(std::in_place);
-    if (const auto problem = unusableDisplay(*displays)) {
+    QString platform;
+    if (const auto problem = unusableDisplay(*displays, &platform)) {
         std::fprintf(stderr, "kivrel: %s\n", qPrintable(*problem));
         return 1;
     }
+    // X where a Wayland session has it too: there the windows of the cards can be placed.
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform.toLatin1());
 
     // Qt sees the program's name alone: every other argument is the program's own, an option or
     // a folder, and a folder may have the name of one of Qt's options ("-reverse", "-platform").
@@ -50,10 +54,7 @@ int main(int argc, char *argv[])
     CardWindows cards(
         journalFolder(qEnvironmentVariable("XDG_STATE_HOME"), qEnvironmentVariable("HOME")));
     cards.setFolderNamesShown(folders.size() > 1);
-    if (folders.isEmpty())
-        cards.open({});
-    for (const QString &folder : folders)
-        cards.open(folder);
+    cards.openAll(folders);
     application.exec();
     return 0;
 }

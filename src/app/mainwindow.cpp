@@ -2,8 +2,10 @@
 
 #include "app/accessibletexts.h"
 #include "app/cardplay.h"
+#include "app/cardwindowlayout.h"
 #include "app/errorboundary.h"
 #include "app/toolbar.h"
+#include "app/windowplacement.h"
 #include "card/card.h"
 #include "card/cp932.h"
 #include "game/game.h"
@@ -22,14 +24,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-namespace
-{
-
-constexpr int ClientWidth = 301;
-constexpr int ClientHeight = 349;
-
-} // namespace
-
 MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitFunction wait,
                        Game *game, const QString &folder)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -39,8 +33,7 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitF
       m_folder(folder.isEmpty() ? CardFolder() : CardFolder(folder))
 {
     setWindowTitle(QStringLiteral("Tallyfen for Zennaby"));
-    setFixedSize(ClientWidth, ClientHeight);
-    move(244, 123);
+    move(SingleWindowPlace);
     setFont(windowFont());
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -53,9 +46,7 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitF
     m_statusBar = new StatusBar(this);
     m_toolBar = new ToolBar(this);
     m_grid = new CardGrid(m_card, this);
-    m_statusBar->setGeometry(0, ClientHeight - StatusBar::Height, ClientWidth, StatusBar::Height);
-    m_toolBar->setGeometry(0, 0, ClientWidth, ToolBar::Height);
-    m_grid->setGeometry(0, ToolBar::Height, CardGrid::Side, CardGrid::Side);
+    m_layout = new CardWindowLayout(*this, *m_toolBar, *m_grid, *m_statusBar);
     setAccessibleTexts(*m_toolBar, *m_grid, *m_statusBar);
 
     entry()->installEventFilter(this);

@@ -11,6 +11,7 @@
 class Card;
 class CardGrid;
 class CardPlay;
+class CardWindowLayout;
 class Game;
 class CardJournal;
 class Prompts;
@@ -20,7 +21,8 @@ class QPushButton;
 class ToolBar;
 
 // The main window: the entry field and check button in the tool bar, the card grid and the status
-// bar with its two panels, on a fixed 301 x 349 client area. It follows the card it is given,
+// bar with its two panels, on a fixed 301 x 349 client area
+// (other sizes: CardWindowLayout). It follows the card it is given,
 // asks the user through the prompts and runs every handler inside the error boundary.
 class MainWindow : public QWidget
 {
@@ -46,6 +48,8 @@ public:
     QLabel *statusPanel(Panel panel) const;
     // The game on the card: its actions, undo stack and menu.
     CardPlay *play() const { return m_play; }
+    // The size of the window's cells and whether the user may resize it.
+    CardWindowLayout *cardLayout() const { return m_layout; }
 
     // The win celebration; calls congratulate while its last frame shows, and returns once that
     // returned.
@@ -81,6 +85,7 @@ private:
     StatusBar *m_statusBar = nullptr;
     ToolBar *m_toolBar = nullptr;
     CardGrid *m_grid = nullptr;
+    CardWindowLayout *m_layout = nullptr;
     std::unique_ptr<Game> m_ownGame; // the game of a card played alone
     CardPlay *m_play = nullptr;
     Celebration m_celebration;

@@ -22,6 +22,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The button keeps its width at the right; the entry takes the rest.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QLineEdit *m_entry;

@@ -76,6 +76,17 @@ bool CardGrid::isCardShown() const
     return m_delegate->isCardShown();
 }
 
+void CardGrid::setCellSize(int cellSize)
+{
+    for (QHeaderView *header : {horizontalHeader(), verticalHeader()})
+        header->setDefaultSectionSize(cellSize + LineWidth);
+}
+
+int CardGrid::cellSize() const
+{
+    return horizontalHeader()->defaultSectionSize() - LineWidth;
+}
+
 void CardGrid::paintCellNow(int column, int row, const CellPicture &picture)
 {
     // Qt draws only while a widget repaints: repaint this one cell now, with picture in place of
@@ -148,6 +159,13 @@ void CardGrid::focusOutEvent(QFocusEvent *event)
 
 void CardGrid::paintEvent(QPaintEvent *event)
 {
+    // One label font for the whole grid, from every label of the card as it is now.
+    QStringList labels;
+    for (int row = 0; row < Cells; ++row)
+        for (int column = 0; column < Cells; ++column)
+            labels << m_model->index(row, column).data(CardModel::LabelRole).toString();
+    m_delegate->setLabels(labels);
+
     // A repaint of cells painted now, and of nothing else, touches no grid line: the cells alone
     // are drawn, as the view would draw them. The view's own pass would draw every line through
     // them, all outside the repaint, at a quarter of its cost.

@@ -10,9 +10,10 @@ class CardModel;
 class CellDelegate;
 struct CellPicture;
 
-// The grid that shows the card: 9 x 9 cells of 32 px with 1 px silver lines after each column
-// and row, inside a 2 px sunken border, no headers, no scroll bars: 301 x 301 in all. Selection,
-// current cell and keyboard moves are the view's own; the keyboard focus comes only from a click.
+// The grid that shows the card: 9 x 9 cells of 32 px (or of the size set) with 1 px silver lines
+// after each column and row, inside a 2 px sunken border, no headers, no scroll bars: 301 x 301 in
+// all at 32 px. Selection, current cell and keyboard moves are the view's own; the keyboard focus
+// comes only from a click.
 class CardGrid : public QTableView
 {
     Q_OBJECT
@@ -22,6 +23,11 @@ public:
     static constexpr int CellSize = 32;
     static constexpr int LineWidth = 1;
     static constexpr int BorderWidth = 2;
+    // The grid's outer side for cells of cellSize.
+    static constexpr int sideFor(int cellSize)
+    {
+        return Cells * (cellSize + LineWidth) + 2 * BorderWidth;
+    }
     static constexpr int Side = Cells * (CellSize + LineWidth) + 2 * BorderWidth;
 
     explicit CardGrid(const Card &card, QWidget *parent = nullptr);
@@ -30,6 +36,11 @@ public:
     // grid's own fill. Not shown at first. Changing it repaints nothing.
     void setCardShown(bool shown);
     bool isCardShown() const;
+
+    // Cells of cellSize px each way, their discs and labels in proportion; the grid's own size is
+    // left to its parent (sideFor).
+    void setCellSize(int cellSize);
+    int cellSize() const;
 
     // Puts picture on cell (column, row) now, on the screen before this returns, whether the card
     // is shown or not. Nothing keeps it: the next repaint draws the cell from the card.
@@ -50,7 +61,8 @@ public:
         return m_outlinedGroups;
     }
 
-    // The 32 x 32 rectangle of cell (column, row), 0 <= column, row < 9, in viewport coordinates.
+    // The cellSize x cellSize rectangle of cell (column, row), 0 <= column, row < 9, in viewport
+    // coordinates.
     QRect cellRect(int column, int row) const;
 
 protected:

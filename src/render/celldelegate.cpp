@@ -1,7 +1,6 @@
 #include "render/celldelegate.h"
 
 #include "render/cardmodel.h"
-#include "render/drawing.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -26,11 +25,18 @@ CellPicture CellDelegate::pictureOf(const QModelIndex &index)
     return ordinaryCellPicture(index.data(CardModel::LabelRole).toString());
 }
 
-const QFont &CellDelegate::labelFont(const QFont &gridFont) const
+void CellDelegate::setLabels(const QStringList &labels)
 {
-    if (!m_labelFont || m_labelFont->first != gridFont)
-        m_labelFont.emplace(gridFont, fontWithLineHeight(gridFont, 16));
-    return m_labelFont->second;
+    m_labels = labels;
+}
+
+const LabelLayout &CellDelegate::labelLayout(const QFont &gridFont, int cellSize) const
+{
+    if (!m_fitted || m_fitted->gridFont != gridFont || m_fitted->cellSize != cellSize ||
+        m_fitted->labels != m_labels)
+        m_fitted =
+            FittedLabels{gridFont, cellSize, m_labels, fitLabels(gridFont, cellSize, m_labels)};
+    return m_fitted->layout;
 }
 
 std::optional<CellPicture> CellDelegate::shownPicture(const QModelIndex &index) const
@@ -55,7 +61,7 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 
     if (const auto picture = shownPicture(index))
         paintCellLook(*painter, option.rect, picture->fill, picture->disc, picture->label,
-                      labelFont(option.font));
+                      labelLayout(option.font, option.rect.width()));
 
     // Drawn here rather than by the style: some styles mark focus with a tint over the whole
     // cell, which would hide the cell's colours.
@@ -67,7 +73,8 @@ void CellDelegate::paintLabel(QPainter &painter, const QRect &rect, const QModel
                               const QFont &gridFont) const
 {
     if (const auto picture = shownPicture(index))
-        paintCellLabel(painter, rect, picture->disc, picture->label, labelFont(gridFont));
+        paintCellLabel(painter, rect, picture->disc, picture->label,
+                       labelLayout(gridFont, rect.width()));
 }
 
 void CellDelegate::paintDottedFocusRect(QPainter &painter, const QRect &rect)

@@ -30,6 +30,9 @@ public:
     void forgetPaintNow();
     const QList<QPersistentModelIndex> &paintNowIndexes() const { return m_nowIndexes; }
 
+    // Every label of the card, from which the grid's one label font is chosen.
+    void setLabels(const QStringList &labels);
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 
@@ -45,11 +48,19 @@ private:
     std::optional<CellPicture> shownPicture(const QModelIndex &index) const;
     // One-pixel dots, every other pixel, along the inside edge of rect.
     static void paintDottedFocusRect(QPainter &painter, const QRect &rect);
-    // The label font for the grid's font: the same face at a 16 px line.
-    const QFont &labelFont(const QFont &gridFont) const;
+    // How the labels go in cells of cellSize of a grid in gridFont: the same face, at a line of
+    // half the cell, smaller where a label would not fit inside its disc.
+    const LabelLayout &labelLayout(const QFont &gridFont, int cellSize) const;
 
     bool m_cardShown = false;
     QList<QPersistentModelIndex> m_nowIndexes;
     CellPicture m_nowPicture;
-    mutable std::optional<std::pair<QFont, QFont>> m_labelFont; // grid font -> label font
+    QStringList m_labels;
+    struct FittedLabels {
+        QFont gridFont;
+        int cellSize;
+        QStringList labels;
+        LabelLayout layout;
+    };
+    mutable std::optional<FittedLabels> m_fitted;
 };

@@ -22,19 +22,22 @@
 namespace
 {
 
-// The platforms Qt tries, in its order: the list in QT_QPA_PLATFORM; else Wayland where a Wayland
-// session shows, then X, the default platform.
+// The platforms to try, in order: the list in QT_QPA_PLATFORM; else, where a Wayland session
+// shows, X first when DISPLAY is set (its Wayland server's X server), then Wayland; else X, the
+// default platform.
 QStringList platformsToTry(const DisplaySystem &system)
 {
     const QString chosen = system.environment("QT_QPA_PLATFORM");
     if (!chosen.isEmpty())
         return chosen.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    QStringList platforms;
-    if (!system.environment("WAYLAND_DISPLAY").isEmpty() ||
-        system.environment("XDG_SESSION_TYPE") == QLatin1String("wayland"))
-        platforms << QStringLiteral("wayland");
-    platforms << QStringLiteral("xcb");
-    return platforms;
+    const QString x = QStringLiteral("xcb");
+    const QString wayland = QStringLiteral("wayland");
+    if (system.environment("WAYLAND_DISPLAY").isEmpty() &&
+        system.environment("XDG_SESSION_TYPE") != QLatin1String("wayland"))
+        return {x};
+    if (system.environment("DISPLAY").isEmpty())
+        return {wayland, x};
+    return {x, wayland};
 }
 
 QString withReason(const QString &what, const QString &reason)
@@ -44,10 +47,14 @@ QString withReason(const QString &what, const QString &reason)
 
 } // namespace
 
-std::optional<QString> unusableDisplay(DisplaySystem &system)
+std::optional<QString> unusableDisplay(DisplaySystem &system, QString *platformToUse)
 {
     QStringList failures;
-    for (const QString &entry : platformsToTry(system)) {
+    const QStringList platforms = platformsToTry(system);
+    // Qt itself would take Wayland first: it has to be told where X comes first.
+    const bool xBeforeWayland = system.environment("QT_QPA_PLATFORM").isEmpty() &&
+                                platforms.size() > 1 && platforms.front() == QLatin1String("xcb");
+    for (const QString &entry : platforms) {
         // Qt takes what follows a ':' as the plugin's arguments and the name in any case.
         const QString platform = entry.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
         if (platform == QLatin1String("xcb")) {
@@ -57,8 +64,11 @@ std::optional<QString> unusableDisplay(DisplaySystem &system)
                 continue;
             }
             const auto reason = system.connectX(display);
-            if (!reason)
+            if (!reason) {
+                if (xBeforeWayland && platformToUse)
+                    *platformToUse = platform;
                 return std::nullopt;
+            }
             failures << withReason(QLatin1String("cannot connect to display ") + display, *reason);
         } else if (platform.startsWith(QLatin1String("wayland"))) {
             // A socket handed over by the parent is Qt's to take; a probe would use it up.

@@ -21,11 +21,14 @@ public:
     virtual bool hasPlatformPlugin(const QString &platform) = 0;
 };
 
-// Why the window could not open: the platforms Qt would try, in Qt's order, each probed until one
-// answers. Nothing when one answers, or when the first that Qt would reach needs no display
-// (offscreen, vnc, ...), which is then not probed. The text is one line, without a final full
-// stop.
-std::optional<QString> unusableDisplay(DisplaySystem &system);
+// Why the window could not open: the platforms to try, each probed until one answers. Nothing
+// when one answers, or when the first reached needs no display (offscreen, vnc, ...), which is
+// then not probed. The text is one line, without a final full stop.
+// The order is QT_QPA_PLATFORM's list where it is set. Else, in a Wayland session, X comes first
+// where DISPLAY is set: a Wayland window can neither place nor raise itself, and the windows of
+// several cards need both; then platformToUse, if given, becomes "xcb" when X answers, for Qt,
+// which would take Wayland first. Else X alone, Qt's default.
+std::optional<QString> unusableDisplay(DisplaySystem &system, QString *platformToUse = nullptr);
 
 // The real displays: the process's environment, the X server through XCB, the Wayland socket
 // through the file system and Qt's plugin folders. The X connection that connectX makes stays

@@ -159,9 +159,9 @@ choose_in_dialog() {
     xdotool key Return
 }
 choose_in_dialog "$dialog" "$other/QUORVEL.ini"
-second=$(window "Tallyfen for Zennaby — other" "$pid")
+second=$(window "other — Tallyfen for Zennaby" "$pid")
 [ -n "$second" ] || fail "no window for the card file's folder"
-first=$(window "Tallyfen for Zennaby — open" "$pid")
+first=$(window "open — Tallyfen for Zennaby" "$pid")
 [ -n "$first" ] || fail "the first window is not titled with its folder"
 # Chosen again from the first window: the open card is raised, not opened twice.
 xdotool windowfocus --sync "$first" key ctrl+o
@@ -169,7 +169,7 @@ dialog=$(window カードを読み込む "$pid")
 [ -n "$dialog" ] || fail "no \"カードを読み込む\" dialog after the second Ctrl+O"
 choose_in_dialog "$dialog" "$other/quorvel.ini"
 sleep 1
-[ "$(xdotool search --all --onlyvisible --pid "$pid" --name "^Tallyfen" | wc -l)" = 2 ] ||
+[ "$(xdotool search --all --onlyvisible --pid "$pid" --name "Tallyfen for Zennaby$" | wc -l)" = 2 ] ||
     fail "the card file's folder opened twice"
 "$closewindow" "$second"
 answer "$pid" Escape Escape Return-info

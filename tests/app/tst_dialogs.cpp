@@ -486,14 +486,19 @@ private slots:
             << QStringList{"WAYLAND_DISPLAY=wayland-0", runtime} << QStringList{} << QStringList{}
             << wayland << "cannot connect to display wayland-0; DISPLAY is not set"
             << QStringList{"wayland /run/user/1000/wayland-0"};
-        QTest::newRow("Wayland compositor, X not probed")
+        // Its X server first, where the Wayland session has one: Wayland is then not probed.
+        QTest::newRow("Wayland compositor and its X server, X first")
             << QStringList{"WAYLAND_DISPLAY=wayland-1", runtime, "DISPLAY=:0"} << QStringList{":0"}
             << QStringList{"/run/user/1000/wayland-1"} << wayland << QString()
-            << QStringList{"wayland /run/user/1000/wayland-1", "plugin wayland"};
-        QTest::newRow("Wayland without Qt's plugin falls back to X")
+            << QStringList{"x :0"};
+        QTest::newRow("Wayland without Qt's plugin, X first")
             << QStringList{"WAYLAND_DISPLAY=wayland-0", runtime, "DISPLAY=:0"} << QStringList{":0"}
             << QStringList{"/run/user/1000/wayland-0"} << QStringList{} << QString()
-            << QStringList{"wayland /run/user/1000/wayland-0", "plugin wayland", "x :0"};
+            << QStringList{"x :0"};
+        QTest::newRow("dead X falls back to Wayland")
+            << QStringList{"WAYLAND_DISPLAY=wayland-1", runtime, "DISPLAY=:77"} << QStringList{}
+            << QStringList{"/run/user/1000/wayland-1"} << wayland << QString()
+            << QStringList{"x :77", "wayland /run/user/1000/wayland-1", "plugin wayland"};
         QTest::newRow("Wayland without Qt's plugin and no DISPLAY")
             << QStringList{"WAYLAND_DISPLAY=wayland-0", runtime} << QStringList{}
             << QStringList{"/run/user/1000/wayland-0"} << QStringList{}
@@ -503,8 +508,8 @@ private slots:
         QTest::newRow("dead Wayland and dead X")
             << QStringList{"WAYLAND_DISPLAY=wayland-9", runtime, "DISPLAY=:77"} << QStringList{}
             << QStringList{} << wayland
-            << "cannot connect to display wayland-9; cannot connect to display :77"
-            << QStringList{"wayland /run/user/1000/wayland-9", "x :77"};
+            << "cannot connect to display :77; cannot connect to display wayland-9"
+            << QStringList{"x :77", "wayland /run/user/1000/wayland-9"};
         QTest::newRow("Wayland session without WAYLAND_DISPLAY")
             << QStringList{"XDG_SESSION_TYPE=wayland", runtime} << QStringList{}
             << QStringList{"/run/user/1000/wayland-0"} << wayland << QString()
@@ -564,6 +569,47 @@ private slots:
         displays.plugins = plugins;
         QCOMPARE(::unusableDisplay(displays).value_or(QString()), problem);
         QCOMPARE(displays.probes, probes);
+    }
+
+    // Qt is told to take X only where it would have taken Wayland first and X answers.
+    void xChosenInAWaylandSession_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QStringList>("xDisplays");
+        QTest::addColumn<QString>("platform");
+        const QString runtime = QStringLiteral("XDG_RUNTIME_DIR=/run/user/1000");
+        QTest::newRow("Wayland and its X server")
+            << QStringList{"WAYLAND_DISPLAY=wayland-0", runtime, "DISPLAY=:0"} << QStringList{":0"}
+            << QStringLiteral("xcb");
+        QTest::newRow("Wayland session and its X server")
+            << QStringList{"XDG_SESSION_TYPE=wayland", runtime, "DISPLAY=:0"} << QStringList{":0"}
+            << QStringLiteral("xcb");
+        QTest::newRow("Wayland and a dead X server")
+            << QStringList{"WAYLAND_DISPLAY=wayland-0", runtime, "DISPLAY=:77"} << QStringList{}
+            << QString();
+        QTest::newRow("X alone, Qt's default")
+            << QStringList{"DISPLAY=:0"} << QStringList{":0"} << QString();
+        QTest::newRow("Wayland chosen")
+            << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-0", runtime,
+                           "DISPLAY=:0"}
+            << QStringList{":0"} << QString();
+    }
+
+    void xChosenInAWaylandSession()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, xDisplays);
+        QFETCH(QString, platform);
+        FakeDisplays displays;
+        for (const QString &pair : environment)
+            displays.variables[pair.section('=', 0, 0)] = pair.section('=', 1);
+        for (const QString &display : xDisplays)
+            displays.xDisplays[display] = QString();
+        displays.waylandSockets = QStringList{QStringLiteral("/run/user/1000/wayland-0")};
+        displays.plugins = QStringList{QStringLiteral("wayland")};
+        QString chosen;
+        QVERIFY(!::unusableDisplay(displays, &chosen));
+        QCOMPARE(chosen, platform);
     }
 };
 

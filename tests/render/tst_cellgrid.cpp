@@ -5,6 +5,7 @@
 #include "render/celloutline.h"
 #include "render/drawing.h"
 
+#include <cmath>
 #include <memory>
 #include <QApplication>
 #include <QPainter>
@@ -170,6 +171,136 @@ private slots:
         }
         QVERIFY(countDark(image, QRect(33, 8, 40, 16)) > 0);
         QCOMPARE(image.pixelColor(33, 23), WhiteDisc);
+    }
+
+    // A label of up to four characters lies whole inside its disc, at every scale and cell size:
+    // nothing but the disc and the label's ink leaves the red, and the ink is as wide as the label
+    // written on its own.
+    void labelFitsInsideItsDisc_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("cellSize");
+        QTest::addColumn<int>("scale");
+        for (const QString &label :
+             {QStringLiteral("100"), QStringLiteral("1234"), QStringLiteral("１２")})
+            for (const int cellSize : {32, 24})
+                for (const int scale : {1, 2})
+                    QTest::addRow("%s, %d px, scale %d", qPrintable(label), cellSize, scale)
+                        << label << cellSize << scale;
+    }
+
+    void labelFitsInsideItsDisc()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, cellSize);
+        QFETCH(int, scale);
+        QFont font;
+        font.setFamilies({QStringLiteral("IPAPGothic")});
+        const LabelLayout layout =
+            fitLabels(font, cellSize, {QStringLiteral("12"), label, QStringLiteral(" 7")});
+        const QRect cell(0, 0, cellSize, cellSize);
+        const auto painted = [&](const QSize &size, const auto &paint) {
+            QImage image(size * scale, QImage::Format_RGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::green);
+            QPainter painter(&image);
+            paint(painter);
+            return image;
+        };
+        const QImage image = painted(QSize(cellSize * 3, cellSize), [&](QPainter &painter) {
+            paintCellLook(painter, cell, RedFill, WhiteDisc, label, layout);
+        });
+
+        const QRect disc = discRect(cell);
+        const double centre = (disc.left() + disc.width() / 2.0) * scale;
+        const double radius = disc.width() / 2.0 * scale;
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel == RedFill || pixel == QColor(Qt::green))
+                    continue;
+                // Half a device pixel for where the pixel's centre lies, one for the aliased edge.
+                QVERIFY2(
+                    std::hypot(x + 0.5 - centre, y + 0.5 - centre) <= radius + 1.5,
+                    qPrintable(QStringLiteral("%1 at %2, %3").arg(pixel.name()).arg(x).arg(y)));
+                if (pixel.lightness() < 128)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        QVERIFY(!ink.isEmpty());
+        const QImage alone = painted(QSize(cellSize * 3, cellSize * 2), [&](QPainter &painter) {
+            painter.fillRect(0, 0, cellSize * 3, cellSize * 2, Qt::white);
+            painter.setFont(layout.font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(4, cellSize), label);
+        });
+        QRect whole;
+        for (int y = 0; y < alone.height(); ++y)
+            for (int x = 0; x < alone.width(); ++x)
+                if (alone.pixelColor(x, y).lightness() < 128)
+                    whole |= QRect(x, y, 1, 1);
+        QVERIFY2(ink.width() >= whole.width() - 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(ink.width()).arg(whole.width())));
+    }
+
+    // Labels that fit at the cell's label corner in the normal font stay there; one that does not
+    // makes every label of the grid smaller, the same size in every cell.
+    void oneLabelFontPerGrid()
+    {
+        QFont font;
+        font.setFamilies({QStringLiteral("IPAPGothic")});
+        const LabelLayout ordinary = fitLabels(
+            font, 32,
+            {QStringLiteral("12"), QStringLiteral(" 7"), QStringLiteral("89"), QString()});
+        QVERIFY(!ordinary.centred);
+        QCOMPARE(ordinary.font, labelFont());
+
+        const auto inkOfCell = [](const Card &card) {
+            CardGrid grid(card);
+            grid.resize(CardGrid::Side, CardGrid::Side);
+            grid.setCardShown(true);
+            const QImage image = grid.viewport()->grab().toImage();
+            QRect ink;
+            const QRect cell = grid.cellRect(0, 0);
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if (image.pixelColor(x, y).lightness() < 128)
+                        ink |= QRect(x, y, 1, 1);
+            return ink;
+        };
+        Card card;
+        card.setCell(0, 0, "  12");
+        const QRect alone = inkOfCell(card);
+        card.setCell(5, 5, "1234");
+        const QRect besideLong = inkOfCell(card);
+        QVERIFY2(besideLong.height() < alone.height() && besideLong.width() < alone.width(),
+                 qPrintable(QStringLiteral("%1x%2 beside a long label, %3x%4 alone")
+                                .arg(besideLong.width())
+                                .arg(besideLong.height())
+                                .arg(alone.width())
+                                .arg(alone.height())));
+    }
+
+    // Smaller cells keep their lines, and their discs and labels shrink with them.
+    void cellsOfAnotherSize()
+    {
+        Card card;
+        card.setCell(4, 4, "  45");
+        CardGrid grid(card);
+        grid.setCellSize(24);
+        QCOMPARE(grid.cellSize(), 24);
+        grid.resize(CardGrid::sideFor(24), CardGrid::sideFor(24));
+        grid.setCardShown(true);
+        QCOMPARE(grid.cellRect(4, 4), QRect(100, 100, 24, 24));
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.cellRect(4, 4);
+        QCOMPARE(image.pixelColor(cell.right() + 1, cell.center().y()), QColor(192, 192, 192));
+        QCOMPARE(image.pixelColor(cell.topLeft()), RedFill);
+        // The disc is inset by 2 px (32 px cell) scaled to 24: 2 px still, 20 px across.
+        QCOMPARE(image.pixelColor(cell.left() + 1, cell.top() + 12), RedFill);
+        QCOMPARE(image.pixelColor(cell.left() + 3, cell.top() + 12), WhiteDisc);
+        QCOMPARE(image.pixelColor(cell.left() + 12, cell.bottom() - 1), RedFill);
+        QVERIFY(countDark(image, cell) > 5);
     }
 
     // A group of cells is outlined 2 px wide in yellow just inside its edge and 1 px dark just
@@ -341,12 +472,12 @@ private slots:
         }
     }
 
-    // A label wider than its cell, such as "FREE" read from the card file, lies over the grid
-    // line after the cell; the line shows above and below it.
+    // A label wider than its cell and longer than any that fits its disc lies over the grid line
+    // after the cell; the line shows above and below it.
     void longLabelLiesOverTheGridLine()
     {
         Card card;
-        card.setCell(3, 2, "FREE");
+        card.setCell(3, 2, "FREE!");
         CardGrid grid(card);
         QVERIFY(showOnScreen(grid));
         grid.setCardShown(true);

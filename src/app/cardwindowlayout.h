@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+class CardGrid;
+class QWidget;
+
+// Lays a card window's tool bar, grid and status bar out over its client area: the bars across
+// the whole width at the top and the bottom, the grid between them at the largest cell size that
+// fits, centred across. The window has the size of its cells, fixed, until it is made resizable;
+// then the grid follows the size the user gives it, its cells no smaller than the smallest size.
+class CardWindowLayout : public QObject
+{
+    Q_OBJECT
+
+public:
+    CardWindowLayout(QWidget &window, QWidget &toolBar, CardGrid &grid, QWidget &statusBar);
+
+    // The window at the size for cells of cellSize, fixed unless it is resizable.
+    void setCellSize(int cellSize);
+    int cellSize() const;
+    void setResizable(bool resizable);
+    bool isResizable() const { return m_resizable; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Hand-made rather than a Qt layout: the grid's side is a whole number of cells and lines,
+    // which no layout keeps.
+    void layOut();
+
+    QWidget &m_window;
+    QWidget &m_toolBar;
+    CardGrid &m_grid;
+    QWidget &m_statusBar;
+    bool m_resizable = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+// Where the card windows of a run go on the screen, worked out from the screen's free area and
+// the window system's frame alone, so that it can be tried for any screen.
+
+// Cell sizes, in logical pixels: the normal one, and the smallest to which windows shrink to fit.
+constexpr int NormalCellSize = 32;
+constexpr int SmallestCellSize = 24;
+// The outer top-left corner of a card window played alone.
+constexpr QPoint SingleWindowPlace(244, 123);
+
+// The client area of a card window whose grid has cells of cellSize: the grid with its lines and
+// border, the tool bar above it and the status bar below; 301 x 349 for the normal cells.
+QSize cardClientSize(int cellSize);
+// The largest cell size whose grid fits in a client area of size (never below 1).
+int cellSizeFor(const QSize &clientSize);
+
+struct WindowPlacement {
+    int cellSize = NormalCellSize; // the same for every window
+    bool cascaded = false;         // windows overlap, each one's title bar left in sight
+    std::vector<QRect> frames;     // each window's outer rectangle, frame included, in order
+};
+
+// The windows of count cards in available (the screen without its panels), each with frame
+// around its client area. One card keeps its own place where it fits there, else it moves just
+// far enough to fit. Several cards go in rows from the top-left corner, side by side. Where they
+// do not fit at the normal size, every window shrinks to the largest cell size at which they do;
+// below the smallest, they stay at the smallest and cascade in columns, each window a title bar
+// lower than the one before it, so that every title bar stays in sight.
+WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, int count);
+
+// The outer rectangle for one more window with cells of cellSize, beside the windows at taken:
+// the first place of the rows that meets none of them, else a title bar below and right of the
+// last one, kept inside available.
+QRect nextFreePlace(const QRect &available, const QMargins &frame, int cellSize,
+                    const std::vector<QRect> &taken);

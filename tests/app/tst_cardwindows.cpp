@@ -1,0 +1,131 @@
+#include "app/cardwindows.h"
+#include "app/mainwindow.h"
+#include "app/windowplacement.h"
+#include "examplecard.h"
+#include "testfiles.h"
+
+#include <algorithm>
+#include <memory>
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <vector>
+
+namespace
+{
+
+// The card windows on the screen.
+std::vector<MainWindow *> shownWindows()
+{
+    std::vector<MainWindow *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<MainWindow *>(widget); window && window->isVisible())
+            windows.push_back(window);
+    return windows;
+}
+
+// rects top to bottom and left to right.
+std::vector<QRect> sorted(std::vector<QRect> rects)
+{
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+        return std::pair(a.top(), a.left()) < std::pair(b.top(), b.left());
+    });
+    return rects;
+}
+
+// The windows' outer rectangles, top to bottom and left to right.
+std::vector<QRect> framesOf(const std::vector<MainWindow *> &windows)
+{
+    std::vector<QRect> frames;
+    for (const MainWindow *window : windows)
+        frames.push_back(window->frameGeometry());
+    return sorted(frames);
+}
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The frame that the platform puts round a window.
+QMargins frameOf(const MainWindow &window)
+{
+    return window.windowHandle()->frameMargins();
+}
+
+} // namespace
+
+// The windows of a run as the program places them, on whatever screen and scale the test runs.
+class TestCardWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+
+    // One card keeps its fixed window at its own place where that fits, else it moves and
+    // shrinks just enough to lie whole on the screen.
+    void oneCard()
+    {
+        CardWindows cards(m_dir->filePath("state"));
+        cards.openAll(folders(1));
+        QTRY_COMPARE(int(shownWindows().size()), 1);
+        MainWindow &window = *shownWindows().front();
+        const QMargins frame = frameOf(window);
+        QTRY_COMPARE(window.frameGeometry(),
+                     placeCardWindows(available(), frame, 1).frames.front());
+        QVERIFY(available().contains(window.frameGeometry()));
+        const QRect own(SingleWindowPlace, QSize(301, 349).grownBy(frame));
+        if (available().contains(own))
+            QCOMPARE(window.frameGeometry(), own);
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+    }
+
+    // Several cards are placed together, each whole on the screen, resizable; one more takes the
+    // next free place.
+    void severalCardsAndOneMore()
+    {
+        CardWindows cards(m_dir->filePath("state"));
+        const QStringList all = folders(4);
+        cards.openAll(all.mid(0, 3));
+        QTRY_COMPARE(int(shownWindows().size()), 3);
+        const QMargins frame = frameOf(*shownWindows().front());
+        const WindowPlacement placement = placeCardWindows(available(), frame, 3);
+        QTRY_VERIFY(framesOf(shownWindows()) == sorted(placement.frames));
+        for (MainWindow *window : shownWindows()) {
+            QVERIFY(available().contains(window->frameGeometry()));
+            QVERIFY(window->minimumSize() != window->maximumSize());
+        }
+
+        const std::vector<QRect> taken = framesOf(shownWindows());
+        cards.open(all[3]);
+        QTRY_COMPARE(int(shownWindows().size()), 4);
+        const QRect added = nextFreePlace(available(), frame, placement.cellSize, taken);
+        std::vector<QRect> withAdded = taken;
+        withAdded.push_back(added);
+        QTRY_VERIFY(framesOf(shownWindows()) == sorted(withAdded));
+        QVERIFY(available().contains(added));
+        for (MainWindow *window : shownWindows())
+            QVERIFY(window->minimumSize() != window->maximumSize());
+    }
+
+private:
+    // count folders, each with the example card's file.
+    QStringList folders(int count)
+    {
+        QStringList made;
+        for (int i = 1; i <= count; ++i) {
+            const QString folder = m_dir->filePath(QStringLiteral("card%1").arg(i));
+            QDir().mkpath(folder);
+            writeAll(folder + QStringLiteral("/QUORVEL.ini"), exampleCardFileText());
+            made << folder;
+        }
+        return made;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestCardWindows)
+#include "tst_cardwindows.moc"

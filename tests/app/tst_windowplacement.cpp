@@ -1,0 +1,244 @@
+#include "app/cardwindowlayout.h"
+#include "app/windowplacement.h"
+#include "card/card.h"
+#include "render/cardgrid.h"
+
+#include <QtTest>
+#include <vector>
+
+namespace
+{
+
+// Openbox's frame, in logical pixels at scale 1 and at scale 2.
+const QMargins Framed(1, 20, 1, 5);
+const QMargins FramedAtTwo(1, 10, 1, 3);
+
+QSize outer(int cellSize, const QMargins &frame)
+{
+    return cardClientSize(cellSize).grownBy(frame);
+}
+
+} // namespace
+
+class TestWindowPlacement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clientSizeFollowsCells_data()
+    {
+        QTest::addColumn<int>("cellSize");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("normal") << 32 << QSize(301, 349);
+        QTest::newRow("smallest") << 24 << QSize(229, 277);
+    }
+
+    void clientSizeFollowsCells()
+    {
+        QFETCH(int, cellSize);
+        QFETCH(QSize, client);
+        QCOMPARE(cardClientSize(cellSize), client);
+        QCOMPARE(cellSizeFor(client), cellSize);
+        // A pixel short either way is a cell size less.
+        QCOMPARE(cellSizeFor(client - QSize(1, 0)), cellSize - 1);
+        QCOMPARE(cellSizeFor(client - QSize(0, 1)), cellSize - 1);
+        QCOMPARE(cellSizeFor(client + QSize(100, 0)), cellSize);
+    }
+
+    void windowsOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("cellSize");
+        QTest::addColumn<bool>("cascaded");
+        QTest::addColumn<QRect>("first");
+
+        const QRect laptop(0, 0, 1366, 768);
+        const QRect laptopPanel(0, 28, 1366, 740);
+        const QRect wide(0, 0, 1920, 1080);
+        const QRect square(0, 0, 1280, 1024);
+        const QRect single(SingleWindowPlace, outer(32, Framed));
+        const auto corner = [](const QRect &available, int cellSize, const QMargins &frame) {
+            return QRect(available.topLeft(), outer(cellSize, frame));
+        };
+        QTest::newRow("1366x768, 1") << laptop << Framed << 1 << 32 << false << single;
+        QTest::newRow("1366x768, 3")
+            << laptop << Framed << 3 << 32 << false << corner(laptop, 32, Framed);
+        QTest::newRow("1366x768, 8")
+            << laptop << Framed << 8 << 32 << false << corner(laptop, 32, Framed);
+        QTest::newRow("1366x768, 20")
+            << laptop << Framed << 20 << 24 << true << corner(laptop, 24, Framed);
+        QTest::newRow("1366x768 without frames, 8")
+            << laptop << QMargins() << 8 << 32 << false << QRect(0, 0, 301, 349);
+        QTest::newRow("1366x768 panel on top, 1")
+            << laptopPanel << Framed << 1 << 32 << false << single;
+        QTest::newRow("1366x768 panel on top, 3")
+            << laptopPanel << Framed << 3 << 32 << false << corner(laptopPanel, 32, Framed);
+        QTest::newRow("1366x768 panel on top, 8")
+            << laptopPanel << Framed << 8 << 31 << false << corner(laptopPanel, 31, Framed);
+        QTest::newRow("1366x768 panel on top, 20")
+            << laptopPanel << Framed << 20 << 24 << true << corner(laptopPanel, 24, Framed);
+        QTest::newRow("1920x1080, 1") << wide << Framed << 1 << 32 << false << single;
+        QTest::newRow("1920x1080, 3")
+            << wide << Framed << 3 << 32 << false << corner(wide, 32, Framed);
+        QTest::newRow("1920x1080, 8")
+            << wide << Framed << 8 << 32 << false << corner(wide, 32, Framed);
+        QTest::newRow("1920x1080, 20")
+            << wide << Framed << 20 << 28 << false << corner(wide, 28, Framed);
+        QTest::newRow("1280x1024, 1") << square << Framed << 1 << 32 << false << single;
+        QTest::newRow("1280x1024, 3")
+            << square << Framed << 3 << 32 << false << corner(square, 32, Framed);
+        QTest::newRow("1280x1024, 8")
+            << square << Framed << 8 << 32 << false << corner(square, 32, Framed);
+        QTest::newRow("1280x1024, 20")
+            << square << Framed << 20 << 24 << true << corner(square, 24, Framed);
+
+        // At scale 2 the same screens are half as large in logical pixels.
+        const QRect laptop2(0, 0, 683, 384);
+        const QRect laptopPanel2(0, 14, 683, 370);
+        const QRect deepPanel2(0, 40, 683, 344);
+        const QRect wide2(0, 0, 960, 540);
+        const QRect square2(0, 0, 640, 512);
+        const QRect single2(SingleWindowPlace, outer(32, FramedAtTwo));
+        // One card that runs off the bottom moves up, just enough.
+        QTest::newRow("1366x768 at 2, 1")
+            << laptop2 << FramedAtTwo << 1 << 32 << false
+            << QRect(QPoint(244, 384 - outer(32, FramedAtTwo).height()), outer(32, FramedAtTwo));
+        QTest::newRow("1366x768 at 2, 3")
+            << laptop2 << FramedAtTwo << 3 << 24 << true << corner(laptop2, 24, FramedAtTwo);
+        QTest::newRow("1366x768 at 2, 8")
+            << laptop2 << FramedAtTwo << 8 << 24 << true << corner(laptop2, 24, FramedAtTwo);
+        QTest::newRow("1366x768 at 2, 20")
+            << laptop2 << FramedAtTwo << 20 << 24 << true << corner(laptop2, 24, FramedAtTwo);
+        QTest::newRow("1366x768 at 2 panel on top, 1")
+            << laptopPanel2 << FramedAtTwo << 1 << 32 << false
+            << QRect(QPoint(244, 384 - outer(32, FramedAtTwo).height()), outer(32, FramedAtTwo));
+        // Too low for the normal window: it shrinks, under the panel.
+        QTest::newRow("1366x768 at 2 deep panel, 1")
+            << deepPanel2 << FramedAtTwo << 1 << 30 << false
+            << QRect(QPoint(244, 40), outer(30, FramedAtTwo));
+        QTest::newRow("1366x768 at 2 panel on top, 8")
+            << laptopPanel2 << FramedAtTwo << 8 << 24 << true
+            << corner(laptopPanel2, 24, FramedAtTwo);
+        QTest::newRow("1920x1080 at 2, 1") << wide2 << FramedAtTwo << 1 << 32 << false << single2;
+        QTest::newRow("1920x1080 at 2, 3")
+            << wide2 << FramedAtTwo << 3 << 32 << false << corner(wide2, 32, FramedAtTwo);
+        QTest::newRow("1920x1080 at 2, 8")
+            << wide2 << FramedAtTwo << 8 << 24 << true << corner(wide2, 24, FramedAtTwo);
+        QTest::newRow("1920x1080 at 2, 20")
+            << wide2 << FramedAtTwo << 20 << 24 << true << corner(wide2, 24, FramedAtTwo);
+        QTest::newRow("1280x1024 at 2, 1") << square2 << FramedAtTwo << 1 << 32 << false << single2;
+        QTest::newRow("1280x1024 at 2, 3")
+            << square2 << FramedAtTwo << 3 << 24 << true << corner(square2, 24, FramedAtTwo);
+        QTest::newRow("1280x1024 at 2, 20")
+            << square2 << FramedAtTwo << 20 << 24 << true << corner(square2, 24, FramedAtTwo);
+    }
+
+    // Every window whole on the free area, at the cell size asked; side by side while they fit,
+    // else each title bar in sight of every window over it.
+    void windowsOnTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(int, count);
+        QFETCH(int, cellSize);
+        QFETCH(bool, cascaded);
+        QFETCH(QRect, first);
+
+        const WindowPlacement placement = placeCardWindows(available, frame, count);
+        QCOMPARE(placement.cellSize, cellSize);
+        QCOMPARE(placement.cascaded, cascaded);
+        QCOMPARE(int(placement.frames.size()), count);
+        QCOMPARE(placement.frames.front(), first);
+        for (std::size_t i = 0; i < placement.frames.size(); ++i) {
+            const QRect &window = placement.frames[i];
+            QCOMPARE(window.size(), outer(cellSize, frame));
+            QVERIFY2(available.contains(window), qPrintable(QString::number(i)));
+            const QRect titleBar(window.topLeft(), QSize(window.width(), frame.top()));
+            for (std::size_t j = i + 1; j < placement.frames.size(); ++j) {
+                const QRect &later = placement.frames[j];
+                if (!cascaded)
+                    QVERIFY2(!window.intersects(later),
+                             qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+                else
+                    QVERIFY2(!titleBar.intersects(later),
+                             qPrintable(QStringLiteral("title bar of %1 under %2").arg(i).arg(j)));
+            }
+        }
+    }
+
+    void nextFreePlace_data()
+    {
+        QTest::addColumn<std::vector<QRect>>("taken");
+        QTest::addColumn<QRect>("place");
+        const QSize size = outer(32, Framed);
+        const auto at = [&](int x, int y) { return QRect(QPoint(x, y), size); };
+        QTest::newRow("nothing taken") << std::vector<QRect>{} << at(0, 0);
+        // The window of one card at its own place covers the first two places of the top row.
+        QTest::newRow("beside one card") << std::vector<QRect>{at(244, 123)} << at(606, 0);
+        QTest::newRow("a closed window's place")
+            << std::vector<QRect>{at(0, 0), at(606, 0)} << at(303, 0);
+        QTest::newRow("the second row")
+            << std::vector<QRect>{at(0, 0), at(303, 0), at(606, 0), at(909, 0)} << at(0, 374);
+        // The screen full: a title bar below and right of the last window.
+        QTest::newRow("over the last")
+            << std::vector<QRect>{at(0, 0),   at(303, 0),   at(606, 0),   at(909, 0),
+                                  at(0, 374), at(303, 374), at(606, 374), at(909, 300)}
+            << at(929, 320);
+    }
+
+    void nextFreePlace()
+    {
+        QFETCH(std::vector<QRect>, taken);
+        QFETCH(QRect, place);
+        const QRect available(0, 0, 1366, 768);
+        const QRect next = ::nextFreePlace(available, Framed, 32, taken);
+        QCOMPARE(next, place);
+        QVERIFY(available.contains(next));
+    }
+
+    // A card window keeps the size of its cells until it may be resized; then its grid takes the
+    // largest cells that fit the size the user gives it, never smaller than the smallest.
+    void windowResizedByTheUser_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("cellSize");
+        QTest::newRow("larger") << QSize(500, 600) << 54;
+        QTest::newRow("wide") << QSize(700, 349) << 32;
+        QTest::newRow("smaller") << QSize(260, 320) << 27;
+        QTest::newRow("below the smallest") << QSize(100, 100) << 24;
+    }
+
+    void windowResizedByTheUser()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, cellSize);
+        const Card card;
+        QWidget window;
+        auto *toolBar = new QWidget(&window);
+        auto *statusBar = new QWidget(&window);
+        auto *grid = new CardGrid(card, &window);
+        auto *layout = new CardWindowLayout(window, *toolBar, *grid, *statusBar);
+        QCOMPARE(window.size(), QSize(301, 349));
+        QCOMPARE(grid->geometry(), QRect(0, 29, 301, 301));
+        layout->setCellSize(26);
+        QCOMPARE(window.size(), cardClientSize(26));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+
+        layout->setResizable(true);
+        QCOMPARE(window.minimumSize(), cardClientSize(SmallestCellSize));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(size);
+        const QSize client = window.size();
+        QCOMPARE(grid->cellSize(), cellSize);
+        const int side = CardGrid::sideFor(cellSize);
+        QCOMPARE(grid->geometry(), QRect((client.width() - side) / 2, 29, side, side));
+        QCOMPARE(toolBar->geometry(), QRect(0, 0, client.width(), 29));
+        QCOMPARE(statusBar->geometry(), QRect(0, client.height() - 19, client.width(), 19));
+    }
+};
+
+QTEST_MAIN(TestWindowPlacement)
+#include "tst_windowplacement.moc"
