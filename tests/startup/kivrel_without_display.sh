@@ -29,10 +29,11 @@ done
 expect "kivrel: no display available (DISPLAY is not set)"
 expect "kivrel: no display available (DISPLAY is not set)" QT_QPA_PLATFORM=xcb
 expect "kivrel: cannot connect to display :$number" DISPLAY=:$number
-# WAYLAND_DISPLAY with no compositor behind it: Qt would try it, then X.
+# WAYLAND_DISPLAY with no compositor behind it. With DISPLAY set too, X is tried first, as the
+# program prefers X where both are there.
 expect "kivrel: cannot connect to display kivrel-none; DISPLAY is not set" \
     WAYLAND_DISPLAY=kivrel-none XDG_RUNTIME_DIR="$scratch"
-expect "kivrel: cannot connect to display kivrel-none; cannot connect to display :$number" \
+expect "kivrel: cannot connect to display :$number; cannot connect to display kivrel-none" \
     WAYLAND_DISPLAY=kivrel-none XDG_RUNTIME_DIR="$scratch" DISPLAY=:$number
 # Nothing was written where the program started.
 [ -z "$(ls -A "$scratch")" ] || fail "files were left behind: $(ls -A "$scratch")"
