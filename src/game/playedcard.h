@@ -43,6 +43,8 @@ public:
     // Plays the win celebration in the card's window and calls congratulate while its last frame
     // shows.
     virtual void celebrate(const std::function<void()> &congratulate) = 0;
-    // The count box, or the celebration with the congratulation for a complete line.
-    virtual void showVerdict(const LineEvaluation &lines, const QString &description) = 0;
+    // The count box, or the celebration with the congratulation for a complete line; the box
+    // shows informativeText under its text.
+    virtual void showVerdict(const LineEvaluation &lines, const QString &description,
+                             const QString &informativeText = {}) = 0;
 };
