@@ -1,6 +1,6 @@
 // Benchmarks of the card and check core, side by side in one run so that the figures are ratios
 // of times measured on the same machine at the same moment:
-// - the check: a 75-number entry on a full card, and entries of 10,000 to 1,000,000 fields;
+// - (the check of an entry has its own program, bench_check);
 // - bestLineCount alone;
 // - the card text import against a plain read of the same 200 MB files, and its peak memory;
 // - the import of a 2 GB card text file whose card lines come last: its time and peak memory;
@@ -20,6 +20,7 @@
 #include "durable/durablefile.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
+#include "figures.h"
 #include "journal/cardjournal.h"
 #include "journal/journalformat.h"
 #include "processmemory.h"
@@ -34,7 +35,6 @@
 #include <map>
 #include <QFile>
 #include <QTemporaryDir>
-#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,41 +42,6 @@
 
 namespace
 {
-
-// count numbers drawn from 1 to 99, comma-separated.
-std::string entryOf(std::size_t count)
-{
-    std::mt19937 random(42);
-    std::uniform_int_distribution<int> number(1, 99);
-    std::string entry;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0)
-            entry += ',';
-        entry += std::to_string(number(random));
-    }
-    return entry;
-}
-
-void checkEntry(benchmark::State &state, std::size_t fields)
-{
-    const Card card = numberedCard();
-    const std::string entry = fields == 75 ? [] {
-        std::string entry;
-        for (int n = 1; n <= 75; ++n)
-            entry += (n > 1 ? "," : "") + std::to_string(n);
-        return entry;
-    }()
-                                           : entryOf(fields);
-    for (auto _ : state) {
-        // Each check starts from the unmarked card; copying 81 short texts is a few hundred
-        // nanoseconds beside the check's own time.
-        Card copy = card;
-        benchmark::DoNotOptimize(runCheck(copy, entry));
-        benchmark::DoNotOptimize(copy);
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t(fields));
-    state.counters["fields"] = double(fields);
-}
 
 // A check that marks cells and so writes the journal, as the GUI thread sees it: the window queues
 // the card for the journal's writer, which puts it on disk meanwhile.
@@ -346,56 +311,6 @@ ImportRun importInChild(const QString &path)
     return run;
 }
 
-// Keeps the time of every run by name: CPU seconds and real seconds per iteration.
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    struct Times {
-        double cpu = 0;
-        double real = 0;
-    };
-
-    const std::map<std::string, Times> &times() const { return m_times; }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const auto &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_times[run.run_name.function_name] = {
-                    run.cpu_accumulated_time / double(run.iterations),
-                    run.real_accumulated_time / double(run.iterations)};
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-private:
-    std::map<std::string, Times> m_times;
-};
-
-class Figures
-{
-public:
-    // A figure that must be at most target.
-    void atMost(const std::string &name, double value, double target, const char *unit = "")
-    {
-        report(name, value, "<=", target, unit, value <= target);
-    }
-    void atLeast(const std::string &name, double value, double target, const char *unit = "")
-    {
-        report(name, value, ">=", target, unit, value >= target);
-    }
-    int failures() const { return m_failures; }
-
-private:
-    void report(const std::string &name, double value, const char *relation, double target,
-                const char *unit, bool pass)
-    {
-        std::printf("%-60s %10.3f%s  target %s %g%s  %s\n", name.c_str(), value, unit, relation,
-                    target, unit, pass ? "PASS" : "FAIL");
-        m_failures += pass ? 0 : 1;
-    }
-    int m_failures = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -408,13 +323,6 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     const auto bigFiles = writeBigFiles(scratch);
 
-    const std::vector<std::size_t> entrySizes = {10000, 100000, 1000000};
-    benchmark::RegisterBenchmark("check/75 numbers on a full card", checkEntry, 75)
-        ->Unit(benchmark::kMicrosecond);
-    for (const auto fields : entrySizes)
-        benchmark::RegisterBenchmark(("check/fields:" + std::to_string(fields)).c_str(), checkEntry,
-                                     fields)
-            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("bestLineCount", bestLineCount);
     benchmark::RegisterBenchmark("check/8 cards, 1 列", checkEightCards, "1 列")
         ->Unit(benchmark::kMicrosecond);
@@ -489,21 +397,6 @@ int main(int argc, char **argv)
     const auto has = [&](const std::string &name) { return t.count(name) != 0; };
     Figures figures;
     std::printf("\n== Figures ==\n");
-    if (has("check/75 numbers on a full card"))
-        std::printf("%-60s %10.3f us\n", "check: 75-number entry on a full card",
-                    t.at("check/75 numbers on a full card").cpu * 1e6);
-    const auto perField = [&](std::size_t fields) {
-        return t.at("check/fields:" + std::to_string(fields)).cpu / double(fields);
-    };
-    if (has("check/fields:10000") && has("check/fields:1000000")) {
-        for (const auto fields : entrySizes)
-            if (has("check/fields:" + std::to_string(fields)))
-                std::printf("%-60s %10.1f ns\n",
-                            ("check: per field, " + std::to_string(fields) + " fields").c_str(),
-                            perField(fields) * 1e9);
-        figures.atMost("check: per-field time, 1,000,000 / 10,000 fields",
-                       perField(1000000) / perField(10000), 1.3, "x");
-    }
     if (has("bestLineCount"))
         std::printf("%-60s %10.1f ns\n", "bestLineCount", t.at("bestLineCount").cpu * 1e9);
     if (has("check/8 cards, 1 列") && has("check/8 cards, 3 列")) {

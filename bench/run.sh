@@ -12,6 +12,9 @@ state=$(mktemp -d) # kivrel keeps its card journal here, not in the user's state
 trap 'rm -rf "$state"' EXIT
 export XDG_STATE_HOME="$state"
 "$bin/bench_core" --benchmark_color=false || status=1
+echo
+echo "== The check of an entry =="
+"$bin/bench_check" --benchmark_color=false || status=1
 
 echo
 echo "== Start-up and celebration =="

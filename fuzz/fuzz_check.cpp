@@ -1,13 +1,24 @@
-// The check from an arbitrary entry text on an arbitrary card, against a plain reading of its
-// rules: the hits with the bytes they replaced, both panel texts, whether the card changed, and the
-// best line count with the lines that reach it.
+// The check from an arbitrary entry text on an arbitrary card. The first byte chooses how the
+// rest is read:
+// - an ASCII entry with commas alone on an ASCII card, against a plain reading of the comma
+//   rules: the hits with the bytes they replaced, both panel texts, whether the card changed, and
+//   the best line count with the lines that reach it;
+// - an ASCII entry against the same entry typed with an input method (full-width characters,
+//   "，", "、", "､", the ideographic space), whose outcome is the same;
+// - any bytes: the check runs, the best lines hold, folding twice folds no more, and a number
+//   taken out of a well-formed entry is in none of its fields any more.
 #include "card/card.h"
+#include "card/cp932.h"
 #include "check/drawcheck.h"
+#include "check/entryfields.h"
+#include "check/widthfold.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <QString>
 #include <string>
 
 namespace
@@ -72,17 +83,49 @@ int indexOf(const CardLine &line)
     return 18 + line.index;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+void checkBestLines(const Card &card, const CheckOutcome &outcome)
 {
-    FuzzedDataProvider input(data, size);
-    Card card;
-    for (int i = 0; i < Card::CellCount; ++i)
-        card.setCell(i, input.ConsumeRandomLengthString(8));
-    const std::string entry = input.ConsumeRemainingBytesAsString();
+    const auto [best, bestLines] = naiveBestLines(card);
+    if (bestLineCount(card) != best || outcome.lines.bestCount != best ||
+        outcome.lines.isComplete() != (best == 9))
+        std::abort();
+    std::vector<int> reported;
+    for (const CardLine &line : outcome.lines.bestLines)
+        reported.push_back(indexOf(line));
+    if (reported != bestLines)
+        std::abort();
+}
 
-    // The rules, field by field on a copy of the card.
+std::string asciiOnly(std::string text)
+{
+    for (char &c : text)
+        c = char(static_cast<unsigned char>(c) & 0x7F);
+    return text;
+}
+
+// No blank between two non-blank bytes of any comma-separated field, and no line break: the
+// entry splits at its commas alone.
+bool splitsAtCommasAlone(const std::string &entry)
+{
+    if (entry.find_first_of("\r\n") != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const auto comma = entry.find(',', start);
+        const std::string_view field = trimmed(std::string_view(entry).substr(
+            start, comma == std::string::npos ? std::string::npos : comma - start));
+        for (const char c : field)
+            if (static_cast<unsigned char>(c) <= ' ')
+                return false;
+        if (comma == std::string::npos)
+            return true;
+        start = comma + 1;
+    }
+}
+
+// The plain reading of the comma rules, on a copy of the card.
+void checkAgainstCommaRules(Card card, const std::string &entry)
+{
     Card expected = card;
     std::string checked = "checked ";
     std::string hits = "hit     ";
@@ -125,15 +168,138 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             hit.before != hitBefore[i])
             std::abort();
     }
+    checkBestLines(card, outcome);
+}
 
-    const auto [best, bestLines] = naiveBestLines(card);
-    if (bestLineCount(card) != best || outcome.lines.bestCount != best ||
-        outcome.lines.isComplete() != (best == 9))
+// The ASCII entry typed with an input method, as its characters' code page bytes: each printable
+// character full-width or not, each comma one of the four commas, each blank an ideographic space
+// or not, as choices says.
+std::string typedWide(const std::string &entry, FuzzedDataProvider &choices)
+{
+    // The code page bytes of each wide character, as the window converts it; the other bytes
+    // stay as they are.
+    static const auto bytesOf = [](char16_t c) { return toCp932(QString(QChar(c))); };
+    static const std::array<std::string, 4> commas = {",", bytesOf(u'，'), bytesOf(u'、'),
+                                                      bytesOf(u'､')};
+    static const std::string ideographicSpace = bytesOf(u'\u3000');
+    static const std::array<std::string, 94> fullWidth = [] {
+        std::array<std::string, 94> bytes;
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = bytesOf(char16_t(0xFF01 + i));
+        return bytes;
+    }();
+    std::string typed;
+    for (const char c : entry) {
+        const int choice = choices.ConsumeIntegralInRange(0, 3);
+        if (c == ',')
+            typed += commas[std::size_t(choice)];
+        else if (c == ' ' && choice % 2)
+            typed += ideographicSpace;
+        else if (c > ' ' && c < 0x7F && choice % 2)
+            typed += fullWidth[std::size_t(c - 0x21)];
+        else
+            typed += c;
+    }
+    return typed;
+}
+
+void checkTypedWide(const Card &card, const std::string &entry, FuzzedDataProvider &choices)
+{
+    const std::string wide = typedWide(entry, choices);
+    Card plainCard = card;
+    Card wideCard = card;
+    const CheckOutcome plain = runCheck(plainCard, entry);
+    const CheckOutcome typed = runCheck(wideCard, wide);
+    if (plainCard != wideCard || plain.checkedText != typed.checkedText ||
+        plain.hitsText != typed.hitsText || plain.unreadableFields != typed.unreadableFields ||
+        plain.hits.size() != typed.hits.size())
         std::abort();
-    std::vector<int> reported;
-    for (const CardLine &line : outcome.lines.bestLines)
-        reported.push_back(indexOf(line));
-    if (reported != bestLines)
+    for (std::size_t i = 0; i < plain.hits.size(); ++i)
+        if (plain.hits[i].column != typed.hits[i].column || plain.hits[i].row != typed.hits[i].row)
+            std::abort();
+}
+
+// Every lead byte followed by a trail byte: an entry as the window gives it.
+bool isWellFormed(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); i += characterLength(text, i))
+        if (isLeadByte(static_cast<unsigned char>(text[i])) && characterLength(text, i) != 2)
+            return false;
+    return true;
+}
+
+void checkAnyBytes(Card card, const std::string &entry, const std::string &number)
+{
+    const Card before = card;
+    const CheckOutcome outcome = runCheck(card, entry);
+    if (outcome.cardChanged != (card != before))
         std::abort();
+    for (const CheckHit &hit : outcome.hits)
+        if (card.cell(hit.column, hit.row) != HitMarker)
+            std::abort();
+    for (const std::string &field : outcome.unreadableFields)
+        if (field.empty() || outcome.checkedText.find(field) == std::string::npos)
+            std::abort();
+    checkBestLines(card, outcome);
+    if (foldedWidth(foldedWidth(entry)) != foldedWidth(entry))
+        std::abort();
+
+    if (!isWellFormed(entry))
+        return;
+    const WholeCellTexts whole(before);
+    std::string rest;
+    std::size_t at = 0;
+    for (const EntryField &range : rangesWithout(entry, number, whole)) {
+        if (range.begin < at || range.end <= range.begin || range.end > entry.size())
+            std::abort();
+        rest += entry.substr(at, range.begin - at);
+        at = range.end;
+    }
+    rest += entry.substr(at);
+    const std::string wanted(trimmed(foldedWidth(number)));
+    if (wanted.empty())
+        return;
+    for (const EntryField &field : entryFields(rest, whole))
+        if (trimmed(foldedWidth(
+                std::string_view(rest).substr(field.begin, field.end - field.begin))) == wanted)
+            std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    const int mode = input.ConsumeIntegralInRange(0, 2);
+    Card card;
+    for (int i = 0; i < Card::CellCount; ++i) {
+        std::string text = input.ConsumeRandomLengthString(8);
+        if (mode != 2)
+            text = asciiOnly(text);
+        // Every other cell as loaded, so that its text as loaded takes part.
+        if (i % 2)
+            card.setLoadedCell(i, std::move(text));
+        else
+            card.setCell(i, std::move(text));
+    }
+    switch (mode) {
+    case 0: {
+        const std::string entry = asciiOnly(input.ConsumeRemainingBytesAsString());
+        if (splitsAtCommasAlone(entry))
+            checkAgainstCommaRules(card, entry);
+        else
+            checkAnyBytes(card, entry, {});
+        break;
+    }
+    case 1: {
+        const std::string entry = asciiOnly(input.ConsumeRandomLengthString(512));
+        checkTypedWide(card, entry, input);
+        break;
+    }
+    default: {
+        const std::string number = input.ConsumeRandomLengthString(8);
+        checkAnyBytes(card, input.ConsumeRemainingBytesAsString(), number);
+    }
+    }
     return 0;
 }

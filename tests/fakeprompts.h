@@ -48,13 +48,17 @@ public:
         m_progressSteps.clear();
     }
 
-    QStringList descriptions; // of every box that had one, in order
+    QStringList descriptions;     // of every box that had one, in order
+    QStringList informativeTexts; // of every box that had one, in order
 
-    void message(Box box, const QString &text, const QString &description = {}) override
+    void message(Box box, const QString &text, const QString &description = {},
+                 const QString &informativeText = {}) override
     {
         shown << QStringLiteral("%1: %2").arg(QLatin1String(nameOf(box)), text);
         if (!description.isEmpty())
             descriptions << description;
+        if (!informativeText.isEmpty())
+            informativeTexts << informativeText;
         if (box == Box::Plain && onMessage)
             onMessage(text);
     }

@@ -6,6 +6,7 @@
 #include "card/cp932.h"
 #include "cardtext/cardfinder.h"
 #include "check/drawcheck.h"
+#include "check/entryfields.h"
 #include "check/pattern.h"
 #include "game/game.h"
 #include "journal/cardjournal.h"
@@ -45,13 +46,53 @@ bool hasMarksBeyondTheFreeSquare(const Card &card)
     return unknown > 1;
 }
 
-// entry without the fields that trim to number, so that the next check does not mark it again.
-QString entryWithout(const QString &entry, std::string_view number)
+// entry without the fields that are number, folded and trimmed, so that the next check does not
+// mark it again: split as the check splits it on card, the other fields and separators left as
+// typed.
+QString entryWithout(const QString &entry, std::string_view number, const Card &card)
 {
-    QStringList fields = entry.split(u',');
-    const auto removed = fields.removeIf(
-        [&](const QString &field) { return trimmed(toCp932(field)) == trimmed(number); });
-    return removed == 0 ? entry : fields.join(u',');
+    // The bytes the check reads: the converter gives one code page character for each character
+    // of the entry, its substitute for one the code page lacks, so that each byte maps back to
+    // the character it is part of. Where that does not hold, the entry stays as it is.
+    const std::string bytes = toCp932(entry);
+    std::vector<qsizetype> characterOf;
+    characterOf.reserve(bytes.size() + 1);
+    qsizetype i = 0;
+    for (std::size_t b = 0; b < bytes.size(); ++i) {
+        if (i >= entry.size())
+            return entry;
+        const std::size_t length = characterLength(bytes, b);
+        characterOf.insert(characterOf.end(), length, i);
+        b += length;
+        if (entry[i].isHighSurrogate() && i + 1 < entry.size() && entry[i + 1].isLowSurrogate())
+            ++i;
+    }
+    if (i != entry.size())
+        return entry;
+    characterOf.push_back(entry.size());
+
+    const std::vector<EntryField> ranges = rangesWithout(bytes, number, WholeCellTexts(card));
+    if (ranges.empty())
+        return entry;
+    QString rest;
+    qsizetype from = 0;
+    for (const EntryField &range : ranges) {
+        rest += QStringView(entry).sliced(from, characterOf[range.begin] - from);
+        from = characterOf[range.end];
+    }
+    rest += QStringView(entry).sliced(from);
+    return rest;
+}
+
+// The paste item of a text field's own menu: the item Qt names with its own translated text, the
+// key after a tab where the desktop shows keys in menus.
+QAction *entryMenuPasteAction(const QMenu &menu)
+{
+    const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *action : menu.actions())
+        if (action->text() == paste || action->text().startsWith(paste + u'\t'))
+            return action;
+    return nullptr;
 }
 
 QAction *makeAction(const QString &text, QWidget *owner, const QList<QKeySequence> &keys,
@@ -217,19 +258,22 @@ void CardPlay::celebrate(const std::function<void()> &congratulate)
     m_celebrate(congratulate);
 }
 
-void CardPlay::showVerdict(const CardProgress &progress, const QString &description)
+void CardPlay::showVerdict(const CardProgress &progress, const QString &description,
+                           const QString &informativeText)
 {
     const QString said = verdictDescription(description, progress);
     if (!progress.isComplete()) {
-        m_prompts.message(Prompts::Box::Plain, stillNeededMessage(progress.missing()), said);
+        m_prompts.message(Prompts::Box::Plain, stillNeededMessage(progress.missing()), said,
+                          informativeText);
         return;
     }
-    celebrate([&] { congratulate(said); });
+    celebrate([&] { congratulate(said, informativeText); });
 }
 
-void CardPlay::congratulate(const QString &description)
+void CardPlay::congratulate(const QString &description, const QString &informativeText)
 {
-    m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"), description);
+    m_prompts.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"), description,
+                      informativeText);
 }
 
 void CardPlay::check()
@@ -281,7 +325,7 @@ void CardPlay::unmarkCurrentCell()
     const EntryState entryBefore = m_game.entryState();
     const std::string text(*number);
     m_card.setCell(column, row, text);
-    m_game.takeOutOfEntry([&](const QString &entry) { return entryWithout(entry, text); });
+    m_game.takeOutOfEntry([&](const QString &entry) { return entryWithout(entry, text, m_card); });
     m_widgets.grid->viewport()->update(m_widgets.grid->cellRect(column, row));
     showOutlines(evaluateCard(m_game.pattern(), m_card));
     if (m_journal)
@@ -341,6 +385,61 @@ void CardPlay::openDroppedFile(const QString &path)
 void CardPlay::pasteCard()
 {
     replaceCard(findCardInText(QGuiApplication::clipboard()->text().toUtf8()));
+}
+
+bool CardPlay::pasteCardIntoEntry(const QString &text)
+{
+    if (!holdsCard(text.toUtf8()))
+        return false;
+    readCardFromText(text);
+    return true;
+}
+
+bool CardPlay::entryEvent(QEvent *event)
+{
+    QLineEdit *entry = m_widgets.entry;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Where the desktop's keys make Alt+Backspace the entry field's own undo (the Windows
+        // scheme), the card's undo keeps it all the same.
+        const QKeyCombination key = static_cast<QKeyEvent *>(event)->keyCombination();
+        return key == (Qt::ALT | Qt::Key_Backspace) ||
+               key == (Qt::ALT | Qt::SHIFT | Qt::Key_Backspace);
+    }
+    // A card pasted or dropped into the entry field is a new card, as pasted on the grid; any
+    // other text goes into the field.
+    case QEvent::KeyPress:
+        return static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) &&
+               pasteCardIntoEntry(clipboard->text());
+    case QEvent::MouseButtonRelease:
+        return static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton &&
+               clipboard->supportsSelection() &&
+               pasteCardIntoEntry(clipboard->text(QClipboard::Selection));
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!drop->mimeData()->hasText() || !pasteCardIntoEntry(drop->mimeData()->text()))
+            return false;
+        drop->acceptProposedAction();
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        // The field's own menu, its paste going the same way.
+        QMenu *menu = entry->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (QAction *paste = entryMenuPasteAction(*menu)) {
+            disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            connect(paste, &QAction::triggered, entry, [this, entry] {
+                if (!pasteCardIntoEntry(QGuiApplication::clipboard()->text()))
+                    entry->paste();
+            });
+        }
+        menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void CardPlay::readCardFromText(const QString &text)
@@ -408,15 +507,8 @@ bool CardPlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_widgets.window)
         return filterDrop(event);
-    if (watched == m_widgets.entry) {
-        // Where the desktop's keys make Alt+Backspace the entry field's own undo (the Windows
-        // scheme), the card's undo keeps it all the same.
-        if (event->type() != QEvent::ShortcutOverride)
-            return false;
-        const QKeyCombination key = static_cast<QKeyEvent *>(event)->keyCombination();
-        return key == (Qt::ALT | Qt::Key_Backspace) ||
-               key == (Qt::ALT | Qt::SHIFT | Qt::Key_Backspace);
-    }
+    if (watched == m_widgets.entry)
+        return entryEvent(event);
     if (watched == m_widgets.grid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->keyCombination() == (Qt::SHIFT | Qt::Key_F10)) {
         // Qt makes a context menu request of the Menu key only; Shift+F10 is the other key for it.

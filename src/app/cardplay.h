@@ -77,7 +77,8 @@ public:
     void showCheck(const CheckOutcome &outcome, const CardProgress &progress) override;
     void journal() override;
     void celebrate(const std::function<void()> &congratulate) override;
-    void showVerdict(const CardProgress &progress, const QString &description) override;
+    void showVerdict(const CardProgress &progress, const QString &description,
+                     const QString &informativeText = {}) override;
 
 public slots:
     // The check button; it may run while a celebration plays, and its check may celebrate inside
@@ -100,7 +101,8 @@ signals:
     void patternWanted();
 
 protected:
-    // The grid's context menu, from the mouse or the keyboard; the card's undo keys in the entry.
+    // The grid's context menu, from the mouse or the keyboard; the card's undo keys and a pasted
+    // card in the entry.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -111,12 +113,17 @@ private:
 
     // Outlines the cells of the card that progress names as nearly or wholly complete.
     void showOutlines(const CardProgress &progress);
-    void congratulate(const QString &description);
+    void congratulate(const QString &description, const QString &informativeText = {});
 
     void markCurrentCell();
     void unmarkCurrentCell();
     void chooseCardTextFile();
     void pasteCard();
+    // text, pasted or dropped into the entry field, taken as a new card when it holds one;
+    // whether it did.
+    bool pasteCardIntoEntry(const QString &text);
+    // The entry field's events: the card's undo keys, and a card pasted into it.
+    bool entryEvent(QEvent *event);
     // Puts the card found in play as one step, after the user's yes where its shape is in doubt
     // and where marks would be lost.
     void replaceCard(const FoundCard &found);

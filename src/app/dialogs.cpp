@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -102,6 +103,10 @@ void runOkBox(const BoxOwner &owner, QMessageBox::Icon icon, const QString &capt
     MessageBox box(icon, caption, text, owner);
     box.setAccessibleDescription(description);
     box.setInformativeText(informativeText);
+    // Each line of the informative text stays one line, however narrow the text above it: Qt
+    // wraps it to that width otherwise. Its label is found by the name Qt gives it.
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setWordWrap(false);
     QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -162,24 +167,28 @@ bool Dialogs::areBoxesShut() const
     return m_boxesShut || (m_quitWatch && static_cast<const QuitWatch &>(*m_quitWatch).quitSeen());
 }
 
-void Dialogs::message(Box box, const QString &text, const QString &description)
+void Dialogs::message(Box box, const QString &text, const QString &description,
+                      const QString &informativeText)
 {
     if (areBoxesShut())
         return;
+    // The card's name, where it is given, comes first.
+    const QString named = m_cardName.isEmpty() || informativeText.isEmpty()
+                              ? m_cardName + informativeText
+                              : m_cardName + u'\n' + informativeText;
     switch (box) {
     case Box::Plain:
-        runOkBox(m_owner, QMessageBox::NoIcon, ApplicationTitle, text, description, m_cardName);
+        runOkBox(m_owner, QMessageBox::NoIcon, ApplicationTitle, text, description, named);
         return;
     case Box::Confirmation:
-        runOkBox(m_owner, QMessageBox::Question, QStringLiteral("確認"), text, description,
-                 m_cardName);
+        runOkBox(m_owner, QMessageBox::Question, QStringLiteral("確認"), text, description, named);
         return;
     case Box::Information:
         runOkBox(m_owner, QMessageBox::Information, QStringLiteral("情報"), text, description,
-                 m_cardName);
+                 named);
         return;
     case Box::Error:
-        runOkBox(m_owner, QMessageBox::Critical, ApplicationTitle, text, description, m_cardName);
+        runOkBox(m_owner, QMessageBox::Critical, ApplicationTitle, text, description, named);
         return;
     }
 }

@@ -46,7 +46,8 @@ public:
     bool areBoxesShut() const;
 
     // "OK" is the default button and Esc presses it too; the text is shown as it is.
-    void message(Box box, const QString &text, const QString &description = {}) override;
+    void message(Box box, const QString &text, const QString &description = {},
+                 const QString &informativeText = {}) override;
     Answer question(const QString &text, Answer defaultAnswer = Answer::Yes) override;
     // The file-open dialog: no caption, no filter; a name that does not exist is accepted.
     std::optional<QString> chooseCardTextFile() override;

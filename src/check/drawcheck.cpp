@@ -1,27 +1,41 @@
 #include "check/drawcheck.h"
 
 #include "card/card.h"
+#include "card/cp932.h"
+#include "check/entryfields.h"
+#include "check/widthfold.h"
 
 #include <algorithm>
 #include <array>
 #include <QStringList>
+#include <unordered_set>
 
 namespace
 {
 
-constexpr char Comma = ',';
+constexpr std::size_t MaxUnreadableShown = 10;
+constexpr qsizetype MaxUnreadableLength = 20;
 
-// Calls visit with every comma-separated field of text, untrimmed, from left to right, in one
-// pass: an entry with k commas has k + 1 fields.
-template <typename Visit> void forEachField(std::string_view text, Visit visit)
+// Whether a folded field holds a digit or a letter of any script: it may be a number, one that is
+// simply not on the card.
+bool holdsDigitOrLetter(std::string_view folded)
 {
-    for (;;) {
-        const auto comma = text.find(Comma);
-        visit(text.substr(0, comma));
-        if (comma == std::string_view::npos)
-            return;
-        text.remove_prefix(comma + 1);
-    }
+    // Trail bytes of two-byte characters look like ASCII letters: those texts are decoded.
+    if (isAsciiOnly(folded))
+        return std::any_of(folded.begin(), folded.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        });
+    const QString text = fromCp932(folded);
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// The folded, trimmed text of a cell; folded into storage only where it has bytes above ASCII.
+std::string_view foldedCell(const std::string &text, std::string &storage)
+{
+    if (isAsciiOnly(text))
+        return trimmed(text);
+    storage = foldedWidth(text);
+    return trimmed(storage);
 }
 
 // The marked cells of the line through (column, row) in steps of (columnStep, rowStep).
@@ -151,6 +165,37 @@ int bestLineCount(const Card &card)
     return best;
 }
 
+std::vector<std::string> unreadableOnEvery(const std::vector<std::vector<std::string>> &lists)
+{
+    if (lists.empty())
+        return {};
+    std::vector<std::string> common;
+    std::vector<std::unordered_set<std::string>> others;
+    for (std::size_t i = 1; i < lists.size(); ++i)
+        others.emplace_back(lists[i].begin(), lists[i].end());
+    for (const std::string &field : lists.front())
+        if (std::all_of(others.begin(), others.end(),
+                        [&](const auto &other) { return other.contains(field); }))
+            common.push_back(field);
+    return common;
+}
+
+QString unreadableInputLine(const std::vector<std::string> &fields)
+{
+    if (fields.empty())
+        return {};
+    QStringList shown;
+    for (std::size_t i = 0; i < fields.size() && i < MaxUnreadableShown; ++i) {
+        const QString field = fromCp932(fields[i]);
+        shown << (field.size() > MaxUnreadableLength
+                      ? field.first(MaxUnreadableLength) + QStringLiteral("…")
+                      : field);
+    }
+    if (fields.size() > MaxUnreadableShown)
+        shown << QStringLiteral("…");
+    return QStringLiteral("読めなかった入力: ") + shown.join(u' ');
+}
+
 QString missingHitsMessage(int bestLineCount)
 {
     return stillNeededMessage(Card::Size - bestLineCount);
@@ -165,24 +210,53 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
 {
     CheckOutcome outcome;
 
-    // The trimmed text of every cell, kept up to date as hits turn cells into the marker, so each
-    // field is compared without trimming 81 texts again.
+    // The folded, trimmed text of every cell, kept up to date as hits turn cells into the marker,
+    // so each field is compared without folding and trimming 81 texts again.
+    std::array<std::string, Card::CellCount> foldedStorage;
     std::array<std::string_view, Card::CellCount> cells;
     for (int i = 0; i < Card::CellCount; ++i)
-        cells[i] = trimmed(card.cell(i));
+        cells[i] = foldedCell(card.cell(i), foldedStorage[std::size_t(i)]);
     const std::string_view markerTrimmed = trimmed(HitMarker);
+    const WholeCellTexts whole(card);
+
+    // Whether a field that hit nothing is a cell's text as loaded, or as this check found it
+    // before an earlier field hit it: a number already hit. Only fields without a digit or a
+    // letter ask, so the texts are folded when first needed.
+    std::vector<std::string> keptTexts;
+    const auto isCellText = [&](std::string_view wanted) {
+        if (std::any_of(outcome.hits.begin(), outcome.hits.end(), [&](const CheckHit &hit) {
+                return trimmed(foldedWidth(hit.before)) == wanted;
+            }))
+            return true;
+        if (keptTexts.empty())
+            for (int i = 0; i < Card::CellCount; ++i)
+                keptTexts.emplace_back(trimmed(foldedWidth(card.keptText(i))));
+        return std::find(keptTexts.begin(), keptTexts.end(), wanted) != keptTexts.end();
+    };
+    std::unordered_set<std::string> unreadableSeen;
 
     outcome.checkedText = "checked ";
     outcome.hitsText = "hit     ";
     outcome.checkedText.reserve(outcome.checkedText.size() + entry.size() * 2 + 1);
 
-    forEachField(entry, [&](std::string_view field) {
+    // An entry of ASCII alone needs no folding: its fields are looked at where they stand.
+    const bool asciiEntry = isAsciiOnly(entry);
+    std::string folded;
+    forEachEntryField(entry, whole, [&](EntryField span) {
+        std::string_view field = entry.substr(span.begin, span.end - span.begin);
+        if (!asciiEntry && !isAsciiOnly(field)) {
+            folded.clear();
+            appendFolded(folded, field);
+            field = folded;
+        }
         outcome.checkedText += ' ';
         outcome.checkedText += field;
         const std::string_view wanted = trimmed(field);
+        bool hit = false;
         for (int i = 0; i < Card::CellCount; ++i) {
             if (cells[i] != wanted)
                 continue;
+            hit = true;
             outcome.hits.push_back({i / Card::Size, i % Card::Size, card.cell(i)});
             outcome.cardChanged = outcome.cardChanged || card.cell(i) != HitMarker;
             card.setCell(i, std::string(HitMarker));
@@ -190,6 +264,9 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
             outcome.hitsText += ' ';
             outcome.hitsText += field;
         }
+        if (!hit && !wanted.empty() && !holdsDigitOrLetter(wanted) && !isCellText(wanted) &&
+            unreadableSeen.emplace(wanted).second)
+            outcome.unreadableFields.emplace_back(wanted);
     });
 
     outcome.lines = evaluateLines(card);

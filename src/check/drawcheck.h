@@ -60,16 +60,27 @@ struct CheckOutcome {
     // Whether any cell's bytes changed.
     bool cardChanged = false;
     // The two status panels' texts, code page 932 bytes: "checked " and "hit     ", each followed
-    // by " " and the field for every field checked and every hit.
+    // by " " and the field, folded and untrimmed, for every field checked and every hit.
     std::string checkedText;
     std::string hitsText;
     LineEvaluation lines;
+    // The fields that cannot be a number on this card, folded and trimmed, each once, in order:
+    // not empty, with no digit and no letter, and no cell's text now or as loaded.
+    std::vector<std::string> unreadableFields;
 };
 
-// The check: splits the entry (code page 932 bytes) at commas and marks every cell whose trimmed
-// text equals a trimmed field. Changes the card and nothing else. Linear in the length of the
-// entry.
+// The check: splits the entry (code page 932 bytes) into fields (see entryfields.h) and marks
+// every cell whose folded, trimmed text equals a folded, trimmed field. Changes the card and
+// nothing else. Linear in the length of the entry.
 CheckOutcome runCheck(Card &card, std::string_view entry);
+
+// The fields that were unreadable on every card checked, each once, in the order of the first:
+// the outcomes' unreadableFields, one list for each card.
+std::vector<std::string> unreadableOnEvery(const std::vector<std::vector<std::string>> &lists);
+
+// "読めなかった入力: " and the fields (code page 932 bytes) with a blank between them, the first
+// ten of them and then "…", each cut after 20 characters with "…"; empty when there are none.
+QString unreadableInputLine(const std::vector<std::string> &fields);
 
 // "最低あと " + (9 - best) + " 必要です。"
 QString missingHitsMessage(int bestLineCount);

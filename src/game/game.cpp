@@ -112,10 +112,11 @@ void Game::check(PlayedCard &origin)
     std::vector<CardStep::Part> parts;
     std::vector<Verdict> verdicts;
     QStringList numbers;
+    std::vector<std::vector<std::string>> unreadable;
     for (PlayedCard *card : m_cards) {
         CardState before = card->state();
         const bool hadBingo = isPatternComplete(m_pattern, before.card);
-        const CheckOutcome outcome = runCheck(card->card(), fields);
+        CheckOutcome outcome = runCheck(card->card(), fields);
         CardProgress progress = evaluateCard(m_pattern, card->card());
         card->showCheck(outcome, progress);
         for (const CheckHit &hit : outcome.hits)
@@ -124,6 +125,7 @@ void Game::check(PlayedCard &origin)
         if (outcome.cardChanged)
             parts.push_back({card, std::move(before), card->state()});
         verdicts.push_back({card, std::move(progress), hadBingo});
+        unreadable.push_back(std::move(outcome.unreadableFields));
     }
     // Before the verdict, so that the marks outlive a kill while its box is open; after every
     // card has shown its hits, so that the journals' writers do not hold up the painting.
@@ -143,6 +145,8 @@ void Game::check(PlayedCard &origin)
     // without it, in that card's window: the window of origin where cards tie.
     const bool several = verdicts.size() > 1;
     const QString description = hitsDescription(numbers);
+    // A field that is no number on any card is named: a typing slip, not a number missed.
+    const QString notUnderstood = unreadableInputLine(unreadableOnEvery(unreadable));
     std::vector<const Verdict *> bingos;
     const Verdict *best = nullptr;
     for (const Verdict &verdict : verdicts) {
@@ -158,14 +162,15 @@ void Game::check(PlayedCard &origin)
     }
     if (bingos.empty()) {
         if (best) {
-            best->card->showVerdict(best->progress, description);
+            best->card->showVerdict(best->progress, description, notUnderstood);
             return;
         }
         // Every card had its bingo already: the congratulation once, without a celebration.
         const auto it = std::ranges::find(verdicts, &origin, &Verdict::card);
         const Verdict &shown = it != verdicts.end() ? *it : verdicts.front();
         shown.card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                                      verdictDescription(description, shown.progress));
+                                      verdictDescription(description, shown.progress),
+                                      notUnderstood);
         return;
     }
     // Each card newly complete celebrates in its window, one after another; the last one
@@ -180,7 +185,7 @@ void Game::check(PlayedCard &origin)
     bool congratulated = false;
     const auto congratulate = [&](PlayedCard *card, const CardProgress &progress) {
         card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                                verdictDescription(description, progress));
+                                verdictDescription(description, progress), notUnderstood);
     };
     for (auto it = bingos.begin(); it != bingos.end(); ++it) {
         const Verdict *verdict = *it;

@@ -44,6 +44,8 @@ public:
     // Plays the win celebration in the card's window and calls congratulate while its last frame
     // shows.
     virtual void celebrate(const std::function<void()> &congratulate) = 0;
-    // The count box, or the celebration with the congratulation for a complete pattern.
-    virtual void showVerdict(const CardProgress &progress, const QString &description) = 0;
+    // The count box, or the celebration with the congratulation for a complete pattern; the box
+    // shows informativeText under its text.
+    virtual void showVerdict(const CardProgress &progress, const QString &description,
+                             const QString &informativeText = {}) = 0;
 };

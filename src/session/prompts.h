@@ -20,8 +20,9 @@ public:
     virtual ~Prompts() = default;
 
     // A box with the one button "OK"; returns once it was closed. A description is not shown: it
-    // is what a screen reader says after the text.
-    virtual void message(Box box, const QString &text, const QString &description = {}) = 0;
+    // is what a screen reader says after the text. An informative text shows under the text.
+    virtual void message(Box box, const QString &text, const QString &description = {},
+                         const QString &informativeText = {}) = 0;
 
     // "確認" with the question icon, "はい(&Y)" and "いいえ(&N)", the one given as the default
     // (Yes or No); Esc chooses No. The close box answers Closed.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,11 @@ private slots:
     void droppedFileBecomesTheCardAfterTheQuestion();
     void dropWithoutCardLineChangesNothing();
     void pastedCardWithLfLines();
+    void cardPastedIntoTheEntryIsANewCard_data();
+    void cardPastedIntoTheEntryIsANewCard();
+    void listPastedIntoTheEntryIsChecked();
+    void unmarkFindsItsNumberTypedFullWidth();
+    void verdictNamesInputThatIsNoNumber();
     void openAsksForAFileAndIsOneStep();
     void newCardWithoutMarksAsksNothing();
     void cardOfDoubtfulShapeNeedsAYes_data();
@@ -408,6 +414,115 @@ void TestCardPlay::pastedCardWithLfLines()
     play().pasteAction()->trigger();
     QCOMPARE(m_prompts->shown, QStringList{NoCardText});
     QCOMPARE(m_card.cell(8, 8), std::string(" 188"));
+}
+
+void TestCardPlay::cardPastedIntoTheEntryIsANewCard_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QList<Prompts::Answer>>("answers");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Ctrl+V, unmarked card") << "keys" << QList<Prompts::Answer>{} << true;
+    QTest::newRow("Shift+Insert, marks kept") << "insert" << QList{Prompts::Answer::No} << false;
+    QTest::newRow("context menu, marks given up") << "menu" << QList{Prompts::Answer::Yes} << true;
+    QTest::newRow("text dropped") << "drop" << QList<Prompts::Answer>{} << true;
+}
+
+void TestCardPlay::cardPastedIntoTheEntryIsANewCard()
+{
+    QFETCH(QString, how);
+    QFETCH(QList<Prompts::Answer>, answers);
+    QFETCH(bool, replaced);
+    openWindow(cardFile(answers.isEmpty() ? QList<QPoint>{} : QList<QPoint>{{0, 0}}, true));
+    m_prompts->setAnswers(answers);
+    m_window->entry()->setText("3");
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(otherCardText()));
+    QLineEdit *entry = m_window->entry();
+    entry->setFocus();
+    if (how == "keys") {
+        QTest::keyClick(entry, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == "insert") {
+        QTest::keyClick(entry, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (how == "drop") {
+        QMimeData dragged;
+        dragged.setText(QString::fromUtf8(otherCardText()));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(entry, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(entry, &drop);
+    } else {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                  entry->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(entry, &request);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QList<QAction *> items = menu->actions();
+        const auto paste = std::find_if(items.begin(), items.end(), [](QAction *item) {
+            return item->text().startsWith(QLatin1String("&Paste"));
+        });
+        QVERIFY(paste != items.end());
+        (*paste)->trigger();
+        menu->close();
+    }
+    // Never 81 numbers in the entry: the card is a new card, or the entry stays as it was.
+    QCOMPARE(entry->text(), QStringLiteral("3"));
+    QCOMPARE(m_prompts->dialogTexts().size(), answers.size());
+    QCOMPARE(m_card.cell(8, 8), replaced ? std::string(" 188") : std::string("  89"));
+    if (replaced) {
+        play().undoAction()->trigger();
+        QCOMPARE(m_card.cell(8, 8), std::string("  89"));
+    }
+}
+
+void TestCardPlay::listPastedIntoTheEntryIsChecked()
+{
+    openWindow(cardFile());
+    // Copied from a web page or a spreadsheet column: line breaks and a tab.
+    QGuiApplication::clipboard()->setText(QStringLiteral("12\r\n１３\t14\n"));
+    m_window->entry()->setFocus();
+    QTest::keyClick(m_window->entry(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("12\r\n１３\t14\n"));
+    QCOMPARE(m_card.cell(1, 1), std::string("  12"));
+    QTest::keyClick(m_window->entry(), Qt::Key_Return);
+    for (const auto &[column, row] : {std::pair{1, 1}, {1, 2}, {1, 3}})
+        QCOMPARE(m_card.cell(column, row), std::string(" ** "));
+    QCOMPARE(panel(StatusBar::Panel::Checked), QStringLiteral("checked  12 13 14 "));
+    QCOMPARE(panel(StatusBar::Panel::Hits), QStringLiteral("hit      12 13 14"));
+
+    // Plain text that is no card goes into the field.
+    m_window->entry()->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("15 16\n17"));
+    QTest::keyClick(m_window->entry(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("15 16\n17"));
+}
+
+void TestCardPlay::unmarkFindsItsNumberTypedFullWidth()
+{
+    openWindow(cardFile());
+    check(QStringLiteral("3、１３　14"));
+    QCOMPARE(m_card.cell(1, 2), std::string(" ** "));
+    menuAt(1, 2);
+    play().unmarkAction()->trigger();
+    QCOMPARE(m_card.cell(1, 2), std::string("  13"));
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("3　14"));
+    play().undoAction()->trigger();
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("3、１３　14"));
+
+    // A character the code page lacks, here one of two UTF-16 units, stays where it was.
+    check(QStringLiteral("😀、１３　14"));
+    menuAt(1, 2);
+    play().unmarkAction()->trigger();
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("😀　14"));
+}
+
+void TestCardPlay::verdictNamesInputThatIsNoNumber()
+{
+    openWindow(cardFile());
+    check(QStringLiteral("１２、・・、99"));
+    QCOMPARE(m_card.cell(1, 1), std::string(" ** "));
+    QCOMPARE(m_prompts->informativeTexts, QStringList{QStringLiteral("読めなかった入力: ・・")});
+    check(QStringLiteral("13,99"));
+    QCOMPARE(m_prompts->informativeTexts.size(), 1); // a number not on the card is normal play
 }
 
 void TestCardPlay::openAsksForAFileAndIsOneStep()

@@ -208,26 +208,29 @@ private slots:
     }
 
     // While several cards are open, the boxes about one card name its folder under their text. A
-    // description is not shown but said.
+    // description is not shown but said; an informative text is shown under the text, after the
+    // card's folder.
     void boxesNameTheirCard_data()
     {
         QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("given"); // informative text
         QTest::addColumn<QString>("informativeText");
-        QTest::newRow("question") << "question"
-                                  << "/cards/a";
-        QTest::newRow("question, No the default") << "question no"
-                                                  << "/cards/a";
-        QTest::newRow("information") << "information"
-                                     << "/cards/a";
-        QTest::newRow("error") << "error"
-                               << "/cards/a";
-        QTest::newRow("plain") << "plain"
-                               << "/cards/a";
+        const QString unread = QStringLiteral("読めなかった入力: ・・");
+        QTest::newRow("question") << "question" << QString() << "/cards/a";
+        QTest::newRow("question, No the default") << "question no" << QString() << "/cards/a";
+        QTest::newRow("information") << "information" << QString() << "/cards/a";
+        QTest::newRow("error") << "error" << QString() << "/cards/a";
+        QTest::newRow("plain") << "plain" << QString() << "/cards/a";
+        QTest::newRow("plain, informative")
+            << "plain" << unread << QStringLiteral("/cards/a\n") + unread;
+        QTest::newRow("information, informative")
+            << "information" << unread << QStringLiteral("/cards/a\n") + unread;
     }
 
     void boxesNameTheirCard()
     {
         QFETCH(QString, box);
+        QFETCH(QString, given);
         QFETCH(QString, informativeText);
         using B = Prompts::Box;
         Dialogs dialogs;
@@ -241,11 +244,11 @@ private slots:
         else if (box == "question no")
             dialogs.question(text, Prompts::Answer::No);
         else if (box == "information")
-            dialogs.message(B::Information, text, said);
+            dialogs.message(B::Information, text, said, given);
         else if (box == "error")
-            dialogs.message(B::Error, text, said);
+            dialogs.message(B::Error, text, said, given);
         else
-            dialogs.message(B::Plain, text, said);
+            dialogs.message(B::Plain, text, said, given);
         QCOMPARE(seen.text, text);
         QCOMPARE(seen.informativeText, informativeText);
         if (box.startsWith("question"))

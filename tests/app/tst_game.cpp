@@ -40,6 +40,7 @@ private slots:
 
     void typingInOneEntryTypesInAll();
     void checkMarksEveryCardAndGivesOneVerdict();
+    void inputNoCardHoldsIsNamedUnderTheVerdict();
     void bingoCelebratesOnlyWhereItIsAndCongratulatesOnce();
     void bingosOnTwoCardsCelebrateInTurn();
     void windowClosedBeforeItsTurnLeavesTheCongratulationToAnother_data();
@@ -144,6 +145,25 @@ void TestGame::checkMarksEveryCardAndGivesOneVerdict()
     QCOMPARE(prompts(0).shown, QStringList());
     QCOMPARE(prompts(1).messages(), QStringList{"最低あと 6 必要です。"});
     QCOMPARE(prompts(2).shown, QStringList());
+}
+
+void TestGame::inputNoCardHoldsIsNamedUnderTheVerdict()
+{
+    // Card 1 holds "・・" in the place of its 12 (code page 932 bytes): there it is a number.
+    QByteArray withSigns = cardFile(1);
+    withSigns.replace("|   2|  12|", "|   2|\x81\x45\x81\x45|");
+    open({cardFile(1), withSigns, cardFile(100)});
+    check(0, QStringLiteral("・・、＃、13"));
+    QCOMPARE(card(1).cell(1, 1), std::string(" ** "));
+    QCOMPARE(window(1).statusPanel(StatusBar::Panel::Hits)->text(),
+             QStringLiteral("hit      ・・ 13"));
+    // One verdict, in whichever window gives it.
+    QCOMPARE(prompts(0).messages().size() + prompts(1).messages().size() +
+                 prompts(2).messages().size(),
+             1);
+    QCOMPARE(prompts(0).informativeTexts + prompts(1).informativeTexts +
+                 prompts(2).informativeTexts,
+             QStringList{QStringLiteral("読めなかった入力: #")});
 }
 
 void TestGame::bingoCelebratesOnlyWhereItIsAndCongratulatesOnce()

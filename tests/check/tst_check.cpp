@@ -1,4 +1,5 @@
 #include "card/card.h"
+#include "card/cp932.h"
 #include "cardrows.h"
 #include "check/drawcheck.h"
 
@@ -61,6 +62,28 @@ QList<Cell> cellsOf(const std::vector<CheckHit> &hits)
     return cells;
 }
 
+// TestRows with row 0 holding texts that are not plain numbers, as loaded: a blank inside, a
+// half-width katakana letter with its voiced mark, full-width digits and letters.
+Card typedTextsCard()
+{
+    Card card = cardFromRows(TestRows);
+    for (int i = 0; i < Card::CellCount; ++i)
+        card.setLoadedCell(i, card.cell(i));
+    card.setLoadedCell(2, 0, " A 1");
+    card.setLoadedCell(3, 0, toCp932(QStringLiteral("ｶﾞ")));
+    card.setLoadedCell(5, 0, toCp932(QStringLiteral("９９")));
+    card.setLoadedCell(6, 0, "xy");
+    return card;
+}
+
+QStringList textsOf(const std::vector<std::string> &fields)
+{
+    QStringList texts;
+    for (const std::string &field : fields)
+        texts << fromCp932(field);
+    return texts;
+}
+
 Card cardMarkedAt(const QList<Cell> &cells)
 {
     Card card;
@@ -84,6 +107,14 @@ private slots:
     void checkMarksAndLists_data();
     void checkMarksAndLists();
     void fieldsMatchExtractField();
+    void asciiWithCommasChecksAsTheCommaReading_data();
+    void asciiWithCommasChecksAsTheCommaReading();
+    void typedAndPastedNumbers_data();
+    void typedAndPastedNumbers();
+    void blankInsideCellSplitsAlikeOnEveryPress();
+    void numberAlreadyHitIsNotUnreadable();
+    void unreadableOnEveryCardOnly();
+    void unreadableLine();
     void secondCheckHitsNothingNew();
     void asterisksHitMarkedCellsWithoutChangingThem();
     void emptyEntryOnUnloadedCardHitsEveryCell();
@@ -163,14 +194,14 @@ void TestCheck::checkMarksAndLists_data()
     QTest::newRow("asterisks hit every marked cell")
         << QByteArray(" ** ") << QByteArray("checked   ** ") << QByteArray("hit       ** ")
         << QList<Cell>{{4, 4}};
-    QTest::newRow("leading zero and full-width digit miss")
-        << QByteArray("07,\x82\x56") << QByteArray("checked  07 \x82\x56") << QByteArray("hit     ")
-        << QList<Cell>{};
-    QTest::newRow("full-width comma does not split") << QByteArray("7\x81\x43"
-                                                                   "13")
-                                                     << QByteArray("checked  7\x81\x43"
-                                                                   "13")
-                                                     << QByteArray("hit     ") << QList<Cell>{};
+    QTest::newRow("leading zero misses, full-width digit hits")
+        << QByteArray("07,\x82\x56") << QByteArray("checked  07 7") << QByteArray("hit      7")
+        << QList<Cell>{{0, 1}};
+    QTest::newRow("full-width comma splits")
+        << QByteArray("7\x81\x43"
+                      "13")
+        << QByteArray("checked  7 13") << QByteArray("hit      7 13")
+        << QList<Cell>{{0, 1}, {1, 1}};
     QTest::newRow("tab around number") << QByteArray("\t15\t") << QByteArray("checked  \t15\t")
                                        << QByteArray("hit      \t15\t") << QList<Cell>{{1, 0}};
 }
@@ -201,7 +232,7 @@ void TestCheck::checkMarksAndLists()
 void TestCheck::fieldsMatchExtractField()
 {
     // The check splits in one pass; it must give exactly the fields extractField gives.
-    const std::string entry = ",a,, b ,\x81\x43,,c,";
+    const std::string entry = ",a,, b ,\x88\x9f,,c,";
     const std::string wrapped = "," + entry + ",";
     std::string expected = "checked ";
     for (int n = 1; n < countChar(",", wrapped); ++n)
@@ -209,6 +240,207 @@ void TestCheck::fieldsMatchExtractField()
 
     Card card = cardFromRows(TestRows);
     QCOMPARE(runCheck(card, entry).checkedText, expected);
+}
+
+void TestCheck::asciiWithCommasChecksAsTheCommaReading_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::newRow("numbers") << QByteArray("12,15,3,89,47");
+    QTest::newRow("blanks and tabs around") << QByteArray(" 12 ,\t15\t,  3");
+    QTest::newRow("empty fields") << QByteArray(",12,,15,");
+    QTest::newRow("asterisks and signs") << QByteArray("**,-,12,#,?");
+    QTest::newRow("twice") << QByteArray("12,12,15,15");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestCheck::asciiWithCommasChecksAsTheCommaReading()
+{
+    // ASCII with commas alone on an ASCII card: the hits, their order and both panels are those
+    // of the plain reading of fields between commas, each compared trimmed.
+    QFETCH(QByteArray, entry);
+    Card card = cardFromRows(TestRows);
+    Card expected = card;
+    const std::string wrapped = "," + entry.toStdString() + ",";
+    std::string checked = "checked ";
+    std::string hits = "hit     ";
+    QList<Cell> hitCells;
+    for (int n = 1; n < countChar(",", wrapped); ++n) {
+        const std::string field = extractField(",", wrapped, n);
+        checked += " " + field;
+        for (int i = 0; i < Card::CellCount; ++i)
+            if (trimmed(expected.cell(i)) == trimmed(field)) {
+                expected.setCell(i, std::string(HitMarker));
+                hitCells << Cell{i / Card::Size, i % Card::Size};
+                hits += " " + field;
+            }
+    }
+    const CheckOutcome outcome = runCheck(card, entry.toStdString());
+    QCOMPARE(outcome.checkedText, checked);
+    QCOMPARE(outcome.hitsText, hits);
+    QCOMPARE(cellsOf(outcome.hits), hitCells);
+    QCOMPARE(card, expected);
+    QCOMPARE(outcome.lines.bestCount, bestLineCount(expected));
+}
+
+void TestCheck::typedAndPastedNumbers_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("hits");
+    QTest::addColumn<QList<Cell>>("hit"); // in order of the hits
+    QTest::addColumn<QStringList>("unreadable");
+
+    const QList<Cell> twelves{{0, 0}, {8, 0}};
+    const QList<Cell> twelvesAnd13{{0, 0}, {8, 0}, {1, 1}};
+    QTest::newRow("full-width digits and ideographic comma")
+        << QStringLiteral("１２、１３") << "checked  12 13"
+        << "hit      12 12 13" << twelvesAnd13 << QStringList();
+    QTest::newRow("full-width comma") << QStringLiteral("12，13") << "checked  12 13"
+                                      << "hit      12 12 13" << twelvesAnd13 << QStringList();
+    QTest::newRow("half-width ideographic comma")
+        << QStringLiteral("12､13") << "checked  12 13"
+        << "hit      12 12 13" << twelvesAnd13 << QStringList();
+    QTest::newRow("LF") << QStringLiteral("12\n13") << "checked  12 13"
+                        << "hit      12 12 13" << twelvesAnd13 << QStringList();
+    QTest::newRow("CR LF is one separator")
+        << QStringLiteral("12\r\n13\r\n") << "checked  12 13 "
+        << "hit      12 12 13 " << twelvesAnd13 + QList<Cell>{{8, 8}} << QStringList();
+    QTest::newRow("CR alone") << QStringLiteral("12\r13") << "checked  12 13"
+                              << "hit      12 12 13" << twelvesAnd13 << QStringList();
+    QTest::newRow("empty line is an empty field, like doubled commas")
+        << QStringLiteral("12\n\n13") << "checked  12  13"
+        << "hit      12 12  13" << QList<Cell>{{0, 0}, {8, 0}, {8, 8}, {1, 1}} << QStringList();
+    QTest::newRow("blank between numbers") << QStringLiteral("12 13") << "checked  12 13"
+                                           << "hit      12 12 13" << twelvesAnd13 << QStringList();
+    QTest::newRow("tab between numbers") << QStringLiteral("12\t13") << "checked  12 13"
+                                         << "hit      12 12 13" << twelvesAnd13 << QStringList();
+    QTest::newRow("ideographic space between numbers")
+        << QStringLiteral("１２　１３") << "checked  12 13"
+        << "hit      12 12 13" << twelvesAnd13 << QStringList();
+    QTest::newRow("blanks outside the numbers stay with them")
+        << QStringLiteral(" 12  13 ,15") << "checked   12 13  15"
+        << "hit       12  12 13  15" << twelvesAnd13 + QList<Cell>{{1, 0}} << QStringList();
+    QTest::newRow("ideographic spaces trimmed")
+        << QStringLiteral("　１３　") << "checked   13 "
+        << "hit       13 " << QList<Cell>{{1, 1}} << QStringList();
+    QTest::newRow("cell with a blank inside hit whole")
+        << QStringLiteral("A 1") << "checked  A 1"
+        << "hit      A 1" << QList<Cell>{{2, 0}} << QStringList();
+    QTest::newRow("full-width cell text with ideographic space hit whole")
+        << QStringLiteral("Ａ　１") << "checked  A 1"
+        << "hit      A 1" << QList<Cell>{{2, 0}} << QStringList();
+    QTest::newRow("blank run that is no cell splits")
+        << QStringLiteral("A 1 15") << "checked  A 1 15"
+        << "hit      1 15" << QList<Cell>{{0, 2}, {1, 0}} << QStringList();
+    QTest::newRow("full-width katakana hits the half-width cell")
+        << QStringLiteral("ガ") << "checked  ガ"
+        << "hit      ガ" << QList<Cell>{{3, 0}} << QStringList();
+    QTest::newRow("half-width katakana with its voiced mark joined")
+        << QStringLiteral("ｶﾞ") << "checked  ガ"
+        << "hit      ガ" << QList<Cell>{{3, 0}} << QStringList();
+    QTest::newRow("letter without its voiced mark misses")
+        << QStringLiteral("ｶ") << "checked  カ"
+        << "hit     " << QList<Cell>{} << QStringList();
+    QTest::newRow("ASCII digits hit the full-width cell")
+        << QStringLiteral("99") << "checked  99"
+        << "hit      99" << QList<Cell>{{5, 0}} << QStringList();
+    QTest::newRow("full-width letters, no case folding")
+        << QStringLiteral("ｘｙ、ＸＹ") << "checked  xy XY"
+        << "hit      xy" << QList<Cell>{{6, 0}} << QStringList();
+    QTest::newRow("circled digit stays what it is") << QStringLiteral("⑫") << "checked  ⑫"
+                                                    << "hit     " << QList<Cell>{} << QStringList();
+    QTest::newRow("empty fields are no unreadable input")
+        << QStringLiteral("12,,13、") << "checked  12  13 "
+        << "hit      12 12  13" << QList<Cell>{{0, 0}, {8, 0}, {8, 8}, {1, 1}} << QStringList();
+    QTest::newRow("signs only are unreadable, once each")
+        << QStringLiteral("・・、12、－、・・") << "checked  ・・ 12 - ・・"
+        << "hit      12 12" << twelves << QStringList{QStringLiteral("・・"), QStringLiteral("-")};
+    QTest::newRow("asterisks are a cell's text")
+        << QStringLiteral("＊＊") << "checked  **"
+        << "hit      **" << QList<Cell>{{4, 4}} << QStringList();
+    QTest::newRow("kana not on the card is a number missed, not unreadable")
+        << QStringLiteral("ア") << "checked  ア"
+        << "hit     " << QList<Cell>{} << QStringList();
+}
+
+void TestCheck::typedAndPastedNumbers()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, checked);
+    QFETCH(QString, hits);
+    QFETCH(QList<Cell>, hit);
+    QFETCH(QStringList, unreadable);
+
+    Card card = typedTextsCard();
+    const Card before = card;
+    const CheckOutcome outcome = runCheck(card, toCp932(entry));
+
+    QCOMPARE(fromCp932(outcome.checkedText), checked);
+    QCOMPARE(fromCp932(outcome.hitsText), hits);
+    QCOMPARE(cellsOf(outcome.hits), hit);
+    for (const CheckHit &h : outcome.hits)
+        QCOMPARE(h.before, before.cell(h.column, h.row));
+    QCOMPARE(textsOf(outcome.unreadableFields), unreadable);
+    QCOMPARE(outcome.cardChanged, card != before);
+}
+
+void TestCheck::blankInsideCellSplitsAlikeOnEveryPress()
+{
+    // Once hit, the cell holds the marker; its text as loaded still keeps the entry whole, so the
+    // second press does not split it and hit the 1 elsewhere.
+    Card card = typedTextsCard();
+    QCOMPARE(cellsOf(runCheck(card, "A 1").hits), (QList<Cell>{{2, 0}}));
+    const CheckOutcome again = runCheck(card, "A 1");
+    QCOMPARE(again.checkedText, std::string("checked  A 1"));
+    QVERIFY(again.hits.empty());
+    QVERIFY(again.unreadableFields.empty());
+
+    // A card that never held it splits the same entry: its 1 is hit.
+    Card plain = cardFromRows(TestRows);
+    const CheckOutcome split = runCheck(plain, "A 1");
+    QCOMPARE(split.checkedText, std::string("checked  A 1"));
+    QCOMPARE(cellsOf(split.hits), (QList<Cell>{{0, 2}}));
+}
+
+void TestCheck::numberAlreadyHitIsNotUnreadable()
+{
+    Card card = typedTextsCard();
+    card.setLoadedCell(7, 0, toCp932(QStringLiteral("・・")));
+    QCOMPARE(cellsOf(runCheck(card, toCp932(QStringLiteral("・・"))).hits), (QList<Cell>{{7, 0}}));
+    const CheckOutcome again = runCheck(card, toCp932(QStringLiteral("・・、＃")));
+    QVERIFY(again.hits.empty());
+    QCOMPARE(textsOf(again.unreadableFields), QStringList{QStringLiteral("#")});
+
+    // A card that kept no texts (read from an older card file): the cell as the check found it.
+    Card unkept = cardFromRows(TestRows);
+    unkept.setCell(7, 0, toCp932(QStringLiteral("・・")));
+    const CheckOutcome twice = runCheck(unkept, toCp932(QStringLiteral("・・、・・")));
+    QCOMPARE(cellsOf(twice.hits), (QList<Cell>{{7, 0}}));
+    QVERIFY(twice.unreadableFields.empty());
+}
+
+void TestCheck::unreadableOnEveryCardOnly()
+{
+    using Lists = std::vector<std::vector<std::string>>;
+    QCOMPARE(unreadableOnEvery({}), std::vector<std::string>{});
+    QCOMPARE(unreadableOnEvery(Lists{{"#", "-", "+"}}), (std::vector<std::string>{"#", "-", "+"}));
+    // "-" is a cell of the second card.
+    QCOMPARE(unreadableOnEvery(Lists{{"#", "-", "+"}, {"+", "#"}, {"#", "+", "/"}}),
+             (std::vector<std::string>{"#", "+"}));
+}
+
+void TestCheck::unreadableLine()
+{
+    QCOMPARE(unreadableInputLine({}), QString());
+    QCOMPARE(unreadableInputLine({toCp932(QStringLiteral("・・"))}),
+             QStringLiteral("読めなかった入力: ・・"));
+    QCOMPARE(unreadableInputLine({"#", "-"}), QStringLiteral("読めなかった入力: # -"));
+    std::vector<std::string> many;
+    for (int i = 0; i < 11; ++i)
+        many.push_back(std::string(std::size_t(i + 1), '-'));
+    QVERIFY(unreadableInputLine(many).endsWith(QStringLiteral(" ---------- …")));
+    QCOMPARE(unreadableInputLine({std::string(21, '-')}),
+             QStringLiteral("読めなかった入力: ") + QString(20, u'-') + QStringLiteral("…"));
 }
 
 void TestCheck::secondCheckHitsNothingNew()

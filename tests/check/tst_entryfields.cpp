@@ -1,0 +1,165 @@
+#include "card/card.h"
+#include "card/cp932.h"
+#include "check/entryfields.h"
+#include "check/widthfold.h"
+
+#include <QtTest>
+
+namespace
+{
+
+QString folded(const QString &text)
+{
+    return fromCp932(foldedWidth(toCp932(text)));
+}
+
+// entry without the ranges that rangesWithout gives for number.
+QString without(const QString &entry, const QString &number, const Card &card = {})
+{
+    const std::string bytes = toCp932(entry);
+    std::string rest;
+    std::size_t at = 0;
+    for (const EntryField &range : rangesWithout(bytes, toCp932(number), WholeCellTexts(card))) {
+        rest += bytes.substr(at, range.begin - at);
+        at = range.end;
+    }
+    return fromCp932(rest + bytes.substr(at));
+}
+
+} // namespace
+
+class TestEntryFields : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void foldsFullWidthAsciiAsCompatibilityDoes();
+    void foldsHalfWidthKatakanaAsCompatibilityDoes();
+    void foldsNothingElse_data();
+    void foldsNothingElse();
+    void removesANumberFromTheEntry_data();
+    void removesANumberFromTheEntry();
+    void removalKeepsACellWithABlankInsideWhole();
+};
+
+void TestEntryFields::foldsFullWidthAsciiAsCompatibilityDoes()
+{
+    // Compatibility normalisation is the reference for these characters, one by one; the fold
+    // works on the code page's bytes.
+    for (char16_t c = 0xFF01; c <= 0xFF5E; ++c) {
+        const QString wide(QChar{c});
+        QCOMPARE(folded(wide), wide.normalized(QString::NormalizationForm_KC));
+        QCOMPARE(folded(wide).size(), 1);
+    }
+    QCOMPARE(folded(QStringLiteral("\u3000")), QStringLiteral(" "));
+}
+
+void TestEntryFields::foldsHalfWidthKatakanaAsCompatibilityDoes()
+{
+    for (char16_t c = 0xFF61; c <= 0xFF9D; ++c) {
+        const QString narrow(QChar{c});
+        QCOMPARE(folded(narrow), narrow.normalized(QString::NormalizationForm_KC));
+        // With a sound mark: the joined letter where the code page holds it, else the letter and
+        // the full-width mark.
+        for (const char16_t mark : {u'\uFF9E', u'\uFF9F'}) {
+            const QString joined = (narrow + QChar{mark}).normalized(QString::NormalizationForm_KC);
+            const QString expected = joined.size() == 1 && fromCp932(toCp932(joined)) == joined
+                                         ? joined
+                                         : folded(narrow) + (mark == u'\uFF9E' ? u'゛' : u'゜');
+            QCOMPARE(folded(narrow + QChar{mark}), expected);
+        }
+    }
+    QCOMPARE(folded(QStringLiteral("ｳﾞｶﾞﾊﾟﾎﾟ")), QStringLiteral("ヴガパポ"));
+    QCOMPARE(folded(QStringLiteral("ﾞﾟ")), QStringLiteral("゛゜"));
+}
+
+void TestEntryFields::foldsNothingElse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("circled digit") << QStringLiteral("①⑫");
+    QTest::newRow("squared word") << QStringLiteral("㍉");
+    QTest::newRow("full-width katakana and kanji") << QStringLiteral("ガ漢字");
+    QTest::newRow("full-width yen and macron") << QStringLiteral("￥￣");
+    QTest::newRow("ASCII and controls") << QStringLiteral("a1 ,\t\r\n~");
+}
+
+void TestEntryFields::foldsNothingElse()
+{
+    QFETCH(QString, text);
+    QCOMPARE(folded(text), text);
+}
+
+void TestEntryFields::removesANumberFromTheEntry_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("rest");
+
+    // Commas alone, as the entry always was: the fields left joined by one comma each.
+    QTest::newRow("middle") << "3,12,15"
+                            << "12"
+                            << "3,15";
+    QTest::newRow("first") << "12,3"
+                           << "12"
+                           << "3";
+    QTest::newRow("last, with blanks") << "3, 12 "
+                                       << "  12"
+                                       << "3";
+    QTest::newRow("twice at the start") << "12,12,5"
+                                        << "12"
+                                        << "5";
+    QTest::newRow("twice at the end") << "3,12,12"
+                                      << "12"
+                                      << "3";
+    QTest::newRow("alone") << "12"
+                           << "12"
+                           << "";
+    QTest::newRow("empty fields stay") << "3,,12,"
+                                       << "12"
+                                       << "3,,";
+    QTest::newRow("not there") << "3,15"
+                               << "99"
+                               << "3,15";
+    // Typed and pasted: found folded, the other separators kept as typed.
+    QTest::newRow("full-width after ideographic comma") << "3、１５"
+                                                        << "15"
+                                                        << "3";
+    QTest::newRow("full-width first") << "１５、3，7"
+                                      << "15"
+                                      << "3，7";
+    QTest::newRow("between blanks") << "3 15 7"
+                                    << "15"
+                                    << "3 7";
+    QTest::newRow("blanks around kept") << "  12 15 "
+                                        << "12"
+                                        << "15 ";
+    QTest::newRow("line breaks") << "3\r\n15\r\n7"
+                                 << "15"
+                                 << "3\r\n7";
+    QTest::newRow("full-width number in the card") << "3、15"
+                                                   << "１５"
+                                                   << "3";
+}
+
+void TestEntryFields::removesANumberFromTheEntry()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, number);
+    QFETCH(QString, rest);
+    QCOMPARE(without(entry, number), rest);
+}
+
+void TestEntryFields::removalKeepsACellWithABlankInsideWhole()
+{
+    Card card;
+    card.setLoadedCell(0, 0, " A 1");
+    card.setLoadedCell(1, 0, "   1");
+    // "A 1" is that cell's number, one field: the 1 in it is not the other cell's 1.
+    QCOMPARE(without(QStringLiteral("A 1,1"), QStringLiteral("1"), card), QStringLiteral("A 1"));
+    QCOMPARE(without(QStringLiteral("A 1,1"), QStringLiteral(" A 1"), card), QStringLiteral("1"));
+    // Without such a cell the blank splits.
+    QCOMPARE(without(QStringLiteral("A 1,1"), QStringLiteral("1")), QStringLiteral("A"));
+}
+
+QTEST_APPLESS_MAIN(TestEntryFields)
+#include "tst_entryfields.moc"
