@@ -35,6 +35,7 @@
 #include <map>
 #include <QFile>
 #include <QTemporaryDir>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,7 +128,12 @@ void checkEightCards(benchmark::State &state, const char *patternName)
     std::vector<Card> cards;
     for (int card = 0; card < 8; ++card)
         cards.push_back(numberedCard(1 + 9 * card));
-    const std::string entry = entryOf(75);
+    // 75 numbers drawn from 1 to 99.
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> number(1, 99);
+    std::string entry;
+    for (int i = 0; i < 75; ++i)
+        entry += (i > 0 ? "," : "") + std::to_string(number(random));
     for (auto _ : state) {
         for (const Card &card : cards) {
             Card copy = card;
