@@ -16,6 +16,7 @@
 #include "cardfile/cardfile.h"
 #include "cardtext/cardimport.h"
 #include "check/drawcheck.h"
+#include "check/pattern.h"
 #include "durable/durablefile.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
@@ -34,6 +35,7 @@
 #include <map>
 #include <QFile>
 #include <QTemporaryDir>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +114,34 @@ void bestLineCount(benchmark::State &state)
         card.setCell(row, row, std::string(HitMarker));
     for (auto _ : state)
         benchmark::DoNotOptimize(bestLineCount(card));
+}
+
+// A check on eight cards as the game makes it: each card's pattern judged before the check (a
+// bingo is new only where it was not complete), the card marked by a 75-number entry, then counted
+// for the pattern in play with what its window outlines.
+void checkEightCards(benchmark::State &state, const char *patternName)
+{
+    const Pattern *pattern = findBuiltInPattern(QString::fromUtf8(patternName));
+    if (!pattern)
+        std::abort();
+    // Each card numbered from a different start, so that the entry leaves each its own marks.
+    std::vector<Card> cards;
+    for (int card = 0; card < 8; ++card)
+        cards.push_back(numberedCard(1 + 9 * card));
+    // 75 numbers drawn from 1 to 99.
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> number(1, 99);
+    std::string entry;
+    for (int i = 0; i < 75; ++i)
+        entry += (i > 0 ? "," : "") + std::to_string(number(random));
+    for (auto _ : state) {
+        for (const Card &card : cards) {
+            Card copy = card;
+            benchmark::DoNotOptimize(isPatternComplete(*pattern, copy));
+            benchmark::DoNotOptimize(runCheck(copy, entry));
+            benchmark::DoNotOptimize(evaluateCard(*pattern, copy));
+        }
+    }
 }
 
 // The plain read the import is measured against: the same file in the same block size.
@@ -300,6 +330,10 @@ int main(int argc, char **argv)
     const auto bigFiles = writeBigFiles(scratch);
 
     benchmark::RegisterBenchmark("bestLineCount", bestLineCount);
+    benchmark::RegisterBenchmark("check/8 cards, 1 列", checkEightCards, "1 列")
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("check/8 cards, 3 列", checkEightCards, "3 列")
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("journal/check with journal write", checkWithJournal)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
@@ -371,6 +405,12 @@ int main(int argc, char **argv)
     std::printf("\n== Figures ==\n");
     if (has("bestLineCount"))
         std::printf("%-60s %10.1f ns\n", "bestLineCount", t.at("bestLineCount").cpu * 1e9);
+    if (has("check/8 cards, 1 列") && has("check/8 cards, 3 列")) {
+        std::printf("%-60s %10.3f us\n", "check: 8 cards, 1 列",
+                    t.at("check/8 cards, 1 列").cpu * 1e6);
+        figures.atMost("check: 8 cards, 3 列 / 1 列",
+                       t.at("check/8 cards, 3 列").cpu / t.at("check/8 cards, 1 列").cpu, 1.2, "x");
+    }
     if (has("journal/check with journal write") && has("journal/check without journal")) {
         std::printf("%-60s %10.3f us\n", "journal: check without journal",
                     t.at("journal/check without journal").real * 1e6);

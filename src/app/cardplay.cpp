@@ -7,6 +7,7 @@
 #include "cardtext/cardfinder.h"
 #include "check/drawcheck.h"
 #include "check/entryfields.h"
+#include "check/pattern.h"
 #include "game/game.h"
 #include "journal/cardjournal.h"
 #include "render/cardgrid.h"
@@ -134,6 +135,8 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
     // In the entry field Ctrl+V pastes text, as in every text field.
     m_paste = makeAction(QStringLiteral("カードを貼り付け"), grid,
                          {QKeySequence(Qt::CTRL | Qt::Key_V)}, Qt::WidgetWithChildrenShortcut);
+    m_pattern = makeAction(QStringLiteral("役…"), window, {QKeySequence(Qt::CTRL | Qt::Key_P)},
+                           Qt::WindowShortcut);
 
     QUndoStack &steps = m_game.undoStack();
     m_undo->setEnabled(steps.canUndo());
@@ -155,6 +158,8 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
     connect(m_redo, &QAction::triggered, this, unlessCelebrating([this] { m_game.redo(); }));
     connect(m_openAnother, &QAction::triggered, this,
             unlessCelebrating([this] { emit anotherCardWanted(); }));
+    connect(m_pattern, &QAction::triggered, this,
+            unlessCelebrating([this] { emit patternWanted(); }));
 
     // One entry for every card: typing in one window types in all.
     QLineEdit *entry = m_widgets.entry;
@@ -165,6 +170,9 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
     });
     if (entry->text() != m_game.entryText())
         entry->setText(m_game.entryText());
+    // What is outlined follows the pattern in play.
+    connect(&m_game, &Game::patternChanged, this,
+            [this] { showOutlines(evaluateCard(m_game.pattern(), m_card)); });
     connect(entry, &QLineEdit::returnPressed, this, [this] {
         if (!isCelebrating())
             check();
@@ -205,17 +213,17 @@ void CardPlay::apply(const CardState &state)
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, state.checkedPanel);
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, state.hitsPanel);
     m_widgets.grid->viewport()->update();
-    showOutlines(evaluateLines(m_card));
+    showOutlines(evaluateCard(m_game.pattern(), m_card));
     if (m_journal)
         m_journal->write(m_card);
 }
 
-void CardPlay::showOutlines(const LineEvaluation &lines)
+void CardPlay::showOutlines(const CardProgress &progress)
 {
-    m_widgets.grid->setOutlinedGroups(outlinedGroups(lines));
+    m_widgets.grid->setOutlinedGroups(progress.outlined);
 }
 
-void CardPlay::showCheck(const CheckOutcome &outcome)
+void CardPlay::showCheck(const CheckOutcome &outcome, const CardProgress &progress)
 {
     // With one card each hit reaches the screen before the next is painted; with several, each
     // window paints all of its hits in one repaint, so that the cards together take little more
@@ -230,7 +238,7 @@ void CardPlay::showCheck(const CheckOutcome &outcome)
         for (const CheckHit &hit : outcome.hits)
             m_widgets.grid->paintFreshHit(hit.column, hit.row);
     }
-    showOutlines(outcome.lines);
+    showOutlines(progress);
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, fromCp932(outcome.checkedText));
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(outcome.hitsText));
 }
@@ -250,12 +258,12 @@ void CardPlay::celebrate(const std::function<void()> &congratulate)
     m_celebrate(congratulate);
 }
 
-void CardPlay::showVerdict(const LineEvaluation &lines, const QString &description,
+void CardPlay::showVerdict(const CardProgress &progress, const QString &description,
                            const QString &informativeText)
 {
-    const QString said = verdictDescription(description, lines);
-    if (!lines.isComplete()) {
-        m_prompts.message(Prompts::Box::Plain, missingHitsMessage(lines.bestCount), said,
+    const QString said = verdictDescription(description, progress);
+    if (!progress.isComplete()) {
+        m_prompts.message(Prompts::Box::Plain, stillNeededMessage(progress.missing()), said,
                           informativeText);
         return;
     }
@@ -288,19 +296,19 @@ void CardPlay::markCurrentCell()
         return;
     const CardState before = state();
     const EntryState entryBefore = m_game.entryState();
-    const bool hadBingo = evaluateLines(m_card).isComplete();
+    const bool hadBingo = isPatternComplete(m_game.pattern(), m_card);
     m_card.setCell(column, row, std::string(HitMarker));
-    const LineEvaluation lines = evaluateLines(m_card);
-    showOutlines(lines);
+    const CardProgress progress = evaluateCard(m_game.pattern(), m_card);
+    showOutlines(progress);
     m_widgets.grid->paintFreshHit(column, row);
     if (m_journal)
         m_journal->write(m_card);
     pushStep(QStringLiteral("マーク"), before, entryBefore, CardStep::Shown::Already, state());
-    // Among several cards, a card celebrates its first complete line only.
+    // Among several cards, a card celebrates when it completes the pattern only.
     if (hadBingo && m_game.cards().size() > 1)
-        congratulate(verdictDescription({}, lines));
+        congratulate(verdictDescription({}, progress));
     else
-        showVerdict(lines, {});
+        showVerdict(progress, {});
 }
 
 void CardPlay::unmarkCurrentCell()
@@ -319,7 +327,7 @@ void CardPlay::unmarkCurrentCell()
     m_card.setCell(column, row, text);
     m_game.takeOutOfEntry([&](const QString &entry) { return entryWithout(entry, text, m_card); });
     m_widgets.grid->viewport()->update(m_widgets.grid->cellRect(column, row));
-    showOutlines(evaluateLines(m_card));
+    showOutlines(evaluateCard(m_game.pattern(), m_card));
     if (m_journal)
         m_journal->write(m_card);
     pushStep(QStringLiteral("マークを外す"), before, entryBefore, CardStep::Shown::Already,
@@ -471,6 +479,8 @@ QMenu *CardPlay::menuFor(int column, int row)
         m_menu->addActions({m_undo, m_redo});
         m_menu->addSeparator();
         m_menu->addActions({m_open, m_paste, m_openAnother});
+        m_menu->addSeparator();
+        m_menu->addAction(m_pattern);
     }
     m_widgets.grid->setCurrentIndex(m_widgets.grid->model()->index(row, column));
     const bool marked = isMarked(m_card.cell(column, row));

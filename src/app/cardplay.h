@@ -18,7 +18,7 @@ class QWidget;
 class StatusBar;
 struct FoundCard;
 struct CheckOutcome;
-struct LineEvaluation;
+struct CardProgress;
 
 // What the box says when a paste, a drop or an opened file holds no card.
 inline const QString NoCardFoundText = QStringLiteral(
@@ -60,6 +60,7 @@ public:
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
     QAction *openAnotherAction() const { return m_openAnother; }
+    QAction *patternAction() const { return m_pattern; }
 
     // The context menu for cell (column, row), its items set for that cell; made when first asked.
     QMenu *menuFor(int column, int row);
@@ -73,10 +74,10 @@ public:
     // The card as the game and its steps reach it.
     CardState state() const override;
     void apply(const CardState &state) override;
-    void showCheck(const CheckOutcome &outcome) override;
+    void showCheck(const CheckOutcome &outcome, const CardProgress &progress) override;
     void journal() override;
     void celebrate(const std::function<void()> &congratulate) override;
-    void showVerdict(const LineEvaluation &lines, const QString &description,
+    void showVerdict(const CardProgress &progress, const QString &description,
                      const QString &informativeText = {}) override;
 
 public slots:
@@ -96,6 +97,8 @@ signals:
     void anotherCardWanted();
     // A card file was chosen or dropped: the user wants the card of its folder (absolute) open.
     void cardFolderWanted(const QString &folder);
+    // "役…": the user wants to choose the pattern the game is played for.
+    void patternWanted();
 
 protected:
     // The grid's context menu, from the mouse or the keyboard; the card's undo keys and a pasted
@@ -108,8 +111,8 @@ private:
     void pushStep(const QString &text, const CardState &before, const EntryState &entryBefore,
                   CardStep::Shown shown, const CardState &after);
 
-    // Outlines the lines of the card that lines names as nearly or wholly complete.
-    void showOutlines(const LineEvaluation &lines);
+    // Outlines the cells of the card that progress names as nearly or wholly complete.
+    void showOutlines(const CardProgress &progress);
     void congratulate(const QString &description, const QString &informativeText = {});
 
     void markCurrentCell();
@@ -141,6 +144,7 @@ private:
     QAction *m_open;
     QAction *m_openAnother;
     QAction *m_paste;
+    QAction *m_pattern;
     QMenu *m_menu = nullptr; // made on first use
     std::function<QString()> m_cardFolder;
     QString m_lastTextFolder; // of the last card text read, empty before

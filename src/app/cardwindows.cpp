@@ -4,9 +4,12 @@
 #include "app/cardwindowlayout.h"
 #include "app/dialogs.h"
 #include "app/mainwindow.h"
+#include "app/patterndialog.h"
 #include "app/windowplacement.h"
 #include "card/card.h"
 #include "check/drawcheck.h"
+#include "check/pattern.h"
+#include "game/patternstore.h"
 #include "journal/cardjournal.h"
 
 #include <QCoreApplication>
@@ -45,13 +48,21 @@ struct CardWindows::OpenCard {
     bool isOpen = true;
 };
 
-CardWindows::CardWindows(QString journalFolder, QObject *parent)
-    : QObject(parent), m_journalFolder(std::move(journalFolder)), m_cellSize(NormalCellSize),
-      m_frameWait(new QTimer(this))
+CardWindows::CardWindows(QString journalFolder, PatternStore *patterns, QObject *parent)
+    : QObject(parent), m_journalFolder(std::move(journalFolder)), m_patterns(patterns),
+      m_cellSize(NormalCellSize), m_frameWait(new QTimer(this))
 {
     m_frameWait->setSingleShot(true);
     m_frameWait->setInterval(FrameWaitMs);
     connect(m_frameWait, &QTimer::timeout, this, &CardWindows::onFirstFramed);
+    if (m_patterns)
+        m_game.startWithPattern(m_patterns->patternInPlay());
+    // Chosen, undone or redone, the pattern in play is the one the next run starts with.
+    connect(&m_game, &Game::patternChanged, this, [this] {
+        if (m_patterns)
+            m_patterns->setPatternInPlay(m_game.pattern());
+        updateTitles();
+    });
     connect(&m_game, &Game::checked, this, [this] {
         m_checked = true;
         updateTitles();
@@ -113,6 +124,8 @@ CardWindows::OpenCard *CardWindows::make(const QString &folder)
             [this, &opened] { onClosing(opened); });
     connect(opened.window->play(), &CardPlay::anotherCardWanted, this,
             [this, &opened] { chooseAnotherFolder(opened); });
+    connect(opened.window->play(), &CardPlay::patternWanted, this,
+            [this, &opened] { choosePattern(opened); });
     connect(opened.window->play(), &CardPlay::cardFolderWanted, this, &CardWindows::openBeside);
     opened.window->play()->setCardFolder([&opened] { return opened.window->folder(); });
     return &opened;
@@ -275,9 +288,23 @@ void CardWindows::openBeside(const QString &folder)
     open(canonical);
 }
 
+void CardWindows::choosePattern(OpenCard &from)
+{
+    PatternDialog dialog(m_game.pattern(),
+                         m_patterns ? m_patterns->ownShapes() : std::vector<Pattern>(),
+                         from.window.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (m_patterns)
+        m_patterns->setOwnShapes(dialog.ownShapes());
+    m_game.setPattern(dialog.chosenPattern());
+}
+
 void CardWindows::updateTitles()
 {
     const bool several = openCount() > 1;
+    const Pattern &pattern = m_game.pattern();
+    const bool oneLine = pattern == oneLinePattern();
     for (auto &card : m_cards) {
         if (!card->isOpen || !card->window) // a window still being made is titled once it is
             continue;
@@ -299,11 +326,13 @@ void CardWindows::updateTitles()
         card->dialogs->setCardName(several ? QDir::toNativeSeparators(card->window->folder())
                                            : QString());
         card->dialogs->setCentredOnWindow(several);
-        if (several && m_checked) {
-            const LineEvaluation lines = evaluateLines(card->card);
-            title.prepend(lines.isComplete()
-                              ? QStringLiteral("（ビンゴ）")
-                              : QStringLiteral("（あと %1）").arg(Card::Size - lines.bestCount));
+        // Under "1 列" after a check with several cards; under another pattern always, named.
+        if ((several && m_checked) || !oneLine) {
+            const PatternProgress progress = evaluatePattern(pattern, card->card);
+            const QString count = QStringLiteral("あと ") + QString::number(progress.missing);
+            title.prepend(progress.isComplete() ? QStringLiteral("（ビンゴ）")
+                          : oneLine             ? QStringLiteral("（%1）").arg(count)
+                                    : QStringLiteral("（%1 %2）").arg(pattern.name, count));
         }
         card->window->setWindowTitle(title);
     }

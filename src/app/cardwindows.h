@@ -11,19 +11,24 @@
 #include <vector>
 
 class MainWindow;
+class PatternStore;
 class QTimer;
 
 // The cards of one run, a window each, all in one game: opened for the folders given, or for the
 // current folder; set side by side on the screen's free area, shrunk together where they do not
 // fit, and resizable while there are several; titled with their folder while several are open, and
-// with what each still needs after a check; closed one by one, the program ending with the last.
+// with what each still needs after a check, or always while the pattern is not "1 列"; closed one
+// by one, the program ending with the last.
 class CardWindows : public QObject
 {
     Q_OBJECT
 
 public:
-    // The journals of the cards are kept in journalFolder (none where it is empty).
-    explicit CardWindows(QString journalFolder, QObject *parent = nullptr);
+    // The journals of the cards are kept in journalFolder (none where it is empty); the game
+    // starts with the pattern patterns kept, and keeps there every pattern put in play and the
+    // player's own shapes (without patterns it starts with "1 列" and keeps nothing).
+    explicit CardWindows(QString journalFolder, PatternStore *patterns = nullptr,
+                         QObject *parent = nullptr);
     ~CardWindows() override;
 
     // Whether the titles name each card's folder: the run was started with several folders.
@@ -62,6 +67,7 @@ private:
     void updateResizable();
     void onClosing(OpenCard &card);
     void chooseAnotherFolder(OpenCard &from);
+    void choosePattern(OpenCard &from);
     // Opens the card of folder beside the others, or raises its window where it is open.
     void openBeside(const QString &folder);
     void updateTitles();
@@ -70,6 +76,7 @@ private:
     bool placesWindows() const;
 
     QString m_journalFolder;
+    PatternStore *m_patterns; // none: nothing kept between runs
     Game m_game;
     // Closed windows stay until the run ends: a celebration may still be returning through one.
     std::vector<std::unique_ptr<OpenCard>> m_cards;

@@ -1,6 +1,7 @@
 #include "app/cardwindows.h"
 #include "app/dialogs.h"
 #include "desktop/applicationicon.h"
+#include "game/patternstore.h"
 #include "journal/cardjournal.h"
 #include "startup/commandline.h"
 #include "startup/deferredwindowicon.h"
@@ -51,8 +52,11 @@ int main(int argc, char *argv[])
     // A window for each card folder given, else for the current folder's card. Each card is
     // empty until its window's start-up load fills it; the journals outlive the windows, so that
     // their last writes are on disk before the program ends.
+    // The pattern in play and the player's own shapes, from the user's configuration folder.
+    PatternStore patterns;
     CardWindows cards(
-        journalFolder(qEnvironmentVariable("XDG_STATE_HOME"), qEnvironmentVariable("HOME")));
+        journalFolder(qEnvironmentVariable("XDG_STATE_HOME"), qEnvironmentVariable("HOME")),
+        &patterns);
     cards.setFolderNamesShown(folders.size() > 1);
     cards.openAll(folders);
     application.exec();

@@ -198,7 +198,12 @@ QString unreadableInputLine(const std::vector<std::string> &fields)
 
 QString missingHitsMessage(int bestLineCount)
 {
-    return QStringLiteral("最低あと %1 必要です。").arg(Card::Size - bestLineCount);
+    return stillNeededMessage(Card::Size - bestLineCount);
+}
+
+QString stillNeededMessage(int missing)
+{
+    return QStringLiteral("最低あと %1 必要です。").arg(missing);
 }
 
 CheckOutcome runCheck(Card &card, std::string_view entry)

@@ -84,3 +84,5 @@ QString unreadableInputLine(const std::vector<std::string> &fields);
 
 // "最低あと " + (9 - best) + " 必要です。"
 QString missingHitsMessage(int bestLineCount);
+// "最低あと " + missing + " 必要です。"
+QString stillNeededMessage(int missing);

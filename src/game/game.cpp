@@ -3,6 +3,7 @@
 #include "card/card.h"
 #include "card/cp932.h"
 #include "check/drawcheck.h"
+#include "game/patternstep.h"
 #include "session/prompts.h"
 
 #include <algorithm>
@@ -22,9 +23,9 @@ QString hitsDescription(const QStringList &numbers)
 
 } // namespace
 
-QString verdictDescription(const QString &hits, const LineEvaluation &lines)
+QString verdictDescription(const QString &hits, const CardProgress &progress)
 {
-    const QString closest = outlinedLinesText(lines);
+    const QString &closest = progress.outlinedText;
     if (closest.isEmpty())
         return hits;
     if (hits.isEmpty())
@@ -48,8 +49,9 @@ void Game::removeCard(PlayedCard *card)
         return;
     for (int i = 0; i < m_undoStack->count(); ++i)
         // The stack hands its steps out as const only; they are ours, made in this class.
-        static_cast<CardStep *>(const_cast<QUndoCommand *>(m_undoStack->command(i)))
-            ->dropPartOf(card);
+        if (auto *step =
+                dynamic_cast<CardStep *>(const_cast<QUndoCommand *>(m_undoStack->command(i))))
+            step->dropPartOf(card);
     emit cardsChanged();
 }
 
@@ -73,6 +75,29 @@ void Game::applyEntry(const EntryState &state)
     m_lastCheckedEntry = state.lastCheckedEntry;
 }
 
+void Game::setPattern(const Pattern &pattern)
+{
+    if (pattern == m_pattern)
+        return;
+    Pattern before = m_pattern;
+    applyPattern(pattern);
+    m_undoStack->push(new PatternStep(std::move(before), pattern,
+                                      [this](const Pattern &shown) { applyPattern(shown); }));
+}
+
+void Game::startWithPattern(const Pattern &pattern)
+{
+    applyPattern(pattern);
+}
+
+void Game::applyPattern(const Pattern &pattern)
+{
+    if (pattern == m_pattern)
+        return;
+    m_pattern = pattern;
+    emit patternChanged();
+}
+
 void Game::check(PlayedCard &origin)
 {
     const QString entry = m_entry;
@@ -81,8 +106,8 @@ void Game::check(PlayedCard &origin)
 
     struct Verdict {
         PlayedCard *card;
-        LineEvaluation lines;
-        bool hadBingo; // a line was complete before this check
+        CardProgress progress;
+        bool hadBingo; // the pattern was complete before this check
     };
     std::vector<CardStep::Part> parts;
     std::vector<Verdict> verdicts;
@@ -90,15 +115,16 @@ void Game::check(PlayedCard &origin)
     std::vector<std::vector<std::string>> unreadable;
     for (PlayedCard *card : m_cards) {
         CardState before = card->state();
-        const bool hadBingo = evaluateLines(before.card).isComplete();
+        const bool hadBingo = isPatternComplete(m_pattern, before.card);
         CheckOutcome outcome = runCheck(card->card(), fields);
-        card->showCheck(outcome);
+        CardProgress progress = evaluateCard(m_pattern, card->card());
+        card->showCheck(outcome, progress);
         for (const CheckHit &hit : outcome.hits)
             if (!isMarked(hit.before))
                 numbers << fromCp932(trimmed(hit.before));
         if (outcome.cardChanged)
             parts.push_back({card, std::move(before), card->state()});
-        verdicts.push_back({card, outcome.lines, hadBingo});
+        verdicts.push_back({card, std::move(progress), hadBingo});
         unreadable.push_back(std::move(outcome.unreadableFields));
     }
     // Before the verdict, so that the marks outlive a kill while its box is open; after every
@@ -114,9 +140,9 @@ void Game::check(PlayedCard &origin)
     if (verdicts.empty())
         return;
 
-    // A card alone celebrates every check with a complete line. Among several, a card celebrates
-    // the check that made its first complete line only, and the count is that of the best card
-    // still without one, in that card's window: the window of origin where cards tie.
+    // A card alone celebrates every check while it has the pattern complete. Among several, a card
+    // celebrates the check that completed it only, and the count is that of the best card still
+    // without it, in that card's window: the window of origin where cards tie.
     const bool several = verdicts.size() > 1;
     const QString description = hitsDescription(numbers);
     // A field that is no number on any card is named: a typing slip, not a number missed.
@@ -124,30 +150,31 @@ void Game::check(PlayedCard &origin)
     std::vector<const Verdict *> bingos;
     const Verdict *best = nullptr;
     for (const Verdict &verdict : verdicts) {
-        if (verdict.lines.isComplete()) {
+        if (verdict.progress.isComplete()) {
             if (!several || !verdict.hadBingo)
                 bingos.push_back(&verdict);
             continue;
         }
-        const int count = verdict.lines.bestCount;
-        if (!best || count > best->lines.bestCount ||
-            (count == best->lines.bestCount && verdict.card == &origin))
+        const int missing = verdict.progress.missing();
+        if (!best || missing < best->progress.missing() ||
+            (missing == best->progress.missing() && verdict.card == &origin))
             best = &verdict;
     }
     if (bingos.empty()) {
         if (best) {
-            best->card->showVerdict(best->lines, description, notUnderstood);
+            best->card->showVerdict(best->progress, description, notUnderstood);
             return;
         }
         // Every card had its bingo already: the congratulation once, without a celebration.
         const auto it = std::ranges::find(verdicts, &origin, &Verdict::card);
         const Verdict &shown = it != verdicts.end() ? *it : verdicts.front();
         shown.card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                                      verdictDescription(description, shown.lines), notUnderstood);
+                                      verdictDescription(description, shown.progress),
+                                      notUnderstood);
         return;
     }
-    // Each card with a new complete line celebrates in its window, one after another; the last
-    // one congratulates once for all. A window closed meanwhile has left the game: its
+    // Each card newly complete celebrates in its window, one after another; the last one
+    // congratulates once for all. A window closed meanwhile has left the game: its
     // celebration is skipped, and where the window to congratulate closed, another one
     // congratulates.
     ++m_celebrations;
@@ -156,9 +183,9 @@ void Game::check(PlayedCard &origin)
         return std::ranges::find(m_cards, verdict->card) != m_cards.end();
     };
     bool congratulated = false;
-    const auto congratulate = [&](PlayedCard *card, const LineEvaluation &lines) {
+    const auto congratulate = [&](PlayedCard *card, const CardProgress &progress) {
         card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                                verdictDescription(description, lines), notUnderstood);
+                                verdictDescription(description, progress), notUnderstood);
     };
     for (auto it = bingos.begin(); it != bingos.end(); ++it) {
         const Verdict *verdict = *it;
@@ -171,7 +198,7 @@ void Game::check(PlayedCard &origin)
         verdict->card->celebrate([&, verdict] {
             // Closed during its own celebration, the window shuts this box by itself.
             congratulated = inGame(verdict);
-            congratulate(verdict->card, verdict->lines);
+            congratulate(verdict->card, verdict->progress);
         });
     }
     if (congratulated || m_cards.empty())
@@ -179,7 +206,7 @@ void Game::check(PlayedCard &origin)
     PlayedCard *card =
         std::ranges::find(m_cards, &origin) != m_cards.end() ? &origin : m_cards.front();
     const auto it = std::ranges::find(verdicts, card, &Verdict::card);
-    congratulate(card, it != verdicts.end() ? it->lines : LineEvaluation());
+    congratulate(card, it != verdicts.end() ? it->progress : CardProgress());
 }
 
 void Game::pushCardStep(const QString &text, CardStep::Part part, const EntryState &entryBefore,
@@ -195,8 +222,8 @@ void Game::undo()
     // A step whose cards have all closed changes nothing: it goes, and the one before it is undone.
     while (m_undoStack->canUndo()) {
         const auto *step =
-            static_cast<const CardStep *>(m_undoStack->command(m_undoStack->index() - 1));
-        const bool empty = step->isEmpty();
+            dynamic_cast<const CardStep *>(m_undoStack->command(m_undoStack->index() - 1));
+        const bool empty = step && step->isEmpty();
         m_undoStack->undo();
         if (!empty)
             return;
@@ -207,8 +234,8 @@ void Game::redo()
 {
     while (m_undoStack->canRedo()) {
         const auto *step =
-            static_cast<const CardStep *>(m_undoStack->command(m_undoStack->index()));
-        const bool empty = step->isEmpty();
+            dynamic_cast<const CardStep *>(m_undoStack->command(m_undoStack->index()));
+        const bool empty = step && step->isEmpty();
         m_undoStack->redo();
         if (!empty)
             return;

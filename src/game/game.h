@@ -1,5 +1,6 @@
 #pragma once
 
+#include "check/pattern.h"
 #include "game/cardstep.h"
 
 #include <functional>
@@ -9,10 +10,10 @@
 #include <vector>
 
 class QUndoStack;
-struct LineEvaluation;
+struct CardProgress;
 
 // What a screen reader says after a verdict: hits, the numbers that hit, then the outlined lines.
-QString verdictDescription(const QString &hits, const LineEvaluation &lines);
+QString verdictDescription(const QString &hits, const CardProgress &progress);
 
 // The cards played together in one process, one window each: every entry field holds the same
 // text, a check runs on every card and gives one verdict, and one undo history holds the steps of
@@ -35,13 +36,20 @@ public:
     QString entryText() const { return m_entry; }
     void setEntryText(const QString &text);
 
+    // The pattern every card is played for; "1 列" until another is chosen.
+    const Pattern &pattern() const { return m_pattern; }
+    // Another pattern in play, as a step that undo takes back. It celebrates nothing.
+    void setPattern(const Pattern &pattern);
+    // The pattern a game starts with, kept from an earlier run: no step.
+    void startWithPattern(const Pattern &pattern);
+
     // The check, started in the window of origin: every card is checked, its window paints its
-    // hits and fills its panels, every journal is written, and then the verdict comes once. With
-    // several cards, each card whose first complete line the check made celebrates in its window,
-    // one after another, and the congratulation follows once; else the window of the best card
-    // without a line says what it still needs (the window of origin where cards tie), or, when
-    // every card has its line, the window of origin congratulates once. A card alone celebrates
-    // every check with a complete line.
+    // hits and fills its panels, every journal is written, and then the verdict comes once for the
+    // pattern in play. With several cards, each card that the check brought to the pattern
+    // complete celebrates in its window, one after another, and the congratulation follows once;
+    // else the window of the best card without it says what it still needs (the window of origin
+    // where cards tie), or, when every card had it complete, the window of origin congratulates
+    // once. A card alone celebrates every check while it has the pattern complete.
     void check(PlayedCard &origin);
 
     // A step of one card (a mark by hand, a new card), made or to be made.
@@ -66,13 +74,17 @@ signals:
     void cardsChanged();
     // A check has shown its hits on every card, before its verdict.
     void checked();
+    // Another pattern is in play: chosen, undone or redone.
+    void patternChanged();
 
 private:
     void applyEntry(const EntryState &state);
+    void applyPattern(const Pattern &pattern);
 
     std::vector<PlayedCard *> m_cards;
     std::unique_ptr<QUndoStack> m_undoStack;
     QString m_entry;
     QString m_lastCheckedEntry;
+    Pattern m_pattern = oneLinePattern();
     int m_celebrations = 0;
 };

@@ -7,7 +7,7 @@
 
 class Prompts;
 struct CheckOutcome;
-struct LineEvaluation;
+struct CardProgress;
 
 // What a step changes of one card and what undoing it gives back: the card (each cell's bytes and
 // the numbers kept for them) and its window's two status panels.
@@ -36,15 +36,16 @@ public:
     virtual CardState state() const = 0;
     // Shows state: the card repainted from it, both panels, and the card journaled.
     virtual void apply(const CardState &state) = 0;
-    // Shows what a check did to this card: every hit painted at once, both panels.
-    virtual void showCheck(const CheckOutcome &outcome) = 0;
+    // Shows what a check did to this card: every hit painted at once, both panels, and what
+    // progress outlines.
+    virtual void showCheck(const CheckOutcome &outcome, const CardProgress &progress) = 0;
     // Journals the card as it is now.
     virtual void journal() = 0;
     // Plays the win celebration in the card's window and calls congratulate while its last frame
     // shows.
     virtual void celebrate(const std::function<void()> &congratulate) = 0;
-    // The count box, or the celebration with the congratulation for a complete line; the box
+    // The count box, or the celebration with the congratulation for a complete pattern; the box
     // shows informativeText under its text.
-    virtual void showVerdict(const LineEvaluation &lines, const QString &description,
+    virtual void showVerdict(const CardProgress &progress, const QString &description,
                              const QString &informativeText = {}) = 0;
 };

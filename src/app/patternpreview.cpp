@@ -1,0 +1,105 @@
+#include "app/patternpreview.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace
+{
+
+constexpr int CellSize = 18;
+
+} // namespace
+
+PatternPreview::PatternPreview(QWidget *parent) : QWidget(parent)
+{
+    setFixedSize(sizeHint());
+    setAccessibleName(QStringLiteral("役の形"));
+}
+
+QSize PatternPreview::sizeHint() const
+{
+    return {Card::Size * CellSize + 1, Card::Size * CellSize + 1};
+}
+
+void PatternPreview::setCells(const CellMask &cells)
+{
+    m_cells = cells;
+    update();
+}
+
+void PatternPreview::setEditable(bool editable)
+{
+    m_editable = editable;
+    setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    setCursor(editable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+QRect PatternPreview::cellRect(int column, int row) const
+{
+    return {column * CellSize, row * CellSize, CellSize + 1, CellSize + 1};
+}
+
+void PatternPreview::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPalette &colours = palette();
+    painter.setPen(colours.color(QPalette::Mid));
+    for (int column = 0; column < Card::Size; ++column)
+        for (int row = 0; row < Card::Size; ++row) {
+            const bool inShape = m_cells.test(std::size_t(Card::entry(column, row)));
+            painter.setBrush(colours.color(inShape ? QPalette::Highlight : QPalette::Base));
+            painter.drawRect(cellRect(column, row).adjusted(0, 0, -1, -1));
+        }
+    if (m_editable && hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(colours.color(QPalette::Text), 2));
+        painter.drawRect(cellRect(m_currentColumn, m_currentRow).adjusted(2, 2, -2, -2));
+    }
+}
+
+void PatternPreview::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const int column = at.x() / CellSize;
+    const int row = at.y() / CellSize;
+    if (!m_editable || event->button() != Qt::LeftButton || column >= Card::Size ||
+        row >= Card::Size)
+        return QWidget::mousePressEvent(event);
+    m_currentColumn = column;
+    m_currentRow = row;
+    toggle(column, row);
+}
+
+void PatternPreview::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_editable)
+        return QWidget::keyPressEvent(event);
+    const auto move = [&](int columns, int rows) {
+        m_currentColumn = std::clamp(m_currentColumn + columns, 0, Card::Size - 1);
+        m_currentRow = std::clamp(m_currentRow + rows, 0, Card::Size - 1);
+        update();
+    };
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return move(-1, 0);
+    case Qt::Key_Right:
+        return move(1, 0);
+    case Qt::Key_Up:
+        return move(0, -1);
+    case Qt::Key_Down:
+        return move(0, 1);
+    case Qt::Key_Space:
+        return toggle(m_currentColumn, m_currentRow);
+    default:
+        return QWidget::keyPressEvent(event);
+    }
+}
+
+void PatternPreview::toggle(int column, int row)
+{
+    m_cells.flip(std::size_t(Card::entry(column, row)));
+    update();
+    emit cellsEdited();
+}

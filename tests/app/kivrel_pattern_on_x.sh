@@ -1,0 +1,152 @@
+#!/bin/sh
+# The pattern in play with the real kivrel on a virtual X display: the four corners marked by a
+# check give a count under "1 列"; Ctrl+P chooses "四隅" in its dialog, which titles the window
+# with the bingo and celebrates nothing; the next start keeps "四隅", and there the same check
+# celebrates.
+# kivrel_pattern_on_x.sh KIVREL
+#
+# The celebration is read from a pixel of the grid's area, boxes and titles by their names. Every
+# wait is bounded; the first failure ends the test.
+set -eu
+
+. "$(dirname "$0")/under_x.sh"
+under_x 1024x768x24 "$0" "$@"
+
+kivrel=$(realpath "$1")
+title="Tallyfen for Zennaby"
+pid=""
+
+fail() {
+    {
+        echo "FAIL: $*"
+        echo "windows shown:"
+        for w in $(xdotool search --all --onlyvisible --name '' 2>/dev/null); do
+            echo "  $w \"$(xdotool getwindowname "$w" 2>/dev/null)\""
+        done
+        for f in "$WORK"/*/stderr; do [ ! -s "$f" ] || cat "$f"; done
+    } >&2
+    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
+    exit 1
+}
+
+# card DIR: a card file in DIR whose cell (c, r) holds 1 + 10 c + r: the corners are 1, 9, 81
+# and 89; the centre is the free square.
+card() {
+    mkdir -p "$1"
+    {
+        printf '[RowData]\r\n'
+        for r in 0 1 2 3 4 5 6 7 8; do
+            printf '%s=|' "$r"
+            for c in 0 1 2 3 4 5 6 7 8; do
+                if [ "$c$r" = 44 ]; then printf ' ** |'; else printf '%4d|' $((1 + 10 * c + r)); fi
+            done
+            printf '\r\n'
+        done
+        printf '[RegStatus]\r\nregistered=1\r\n'
+    } >"$1/QUORVEL.ini"
+}
+
+# start DIR: starts kivrel in DIR; its pid in $pid.
+start() {
+    (cd "$1" && exec "$kivrel" 2>>"$1/stderr") &
+    pid=$!
+}
+
+# named NAME: the id of $pid's visible window named exactly NAME, waiting up to 10 s for it.
+named() {
+    i=0
+    while [ $i -lt 100 ]; do
+        for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] &&
+                ! xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" &&
+                echo "$w" && return 0
+        done
+        i=$((i + 1))
+        sleep 0.1
+    done
+}
+
+# title_is WINDOW TITLE: waits up to 5 s for WINDOW to be titled TITLE.
+title_is() {
+    i=0
+    while [ "$(xdotool getwindowname "$1" 2>/dev/null)" != "$2" ]; do
+        i=$((i + 1))
+        [ $i -lt 50 ] || fail "title \"$(xdotool getwindowname "$1")\", not \"$2\""
+        sleep 0.1
+    done
+}
+
+# pixel WINDOW: the colour of a point of WINDOW's grid area, where the celebration paints its
+# background while it plays.
+pixel() {
+    import -window "$1" -crop 1x1+150+45 txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'
+}
+
+# gone WINDOW: waits up to 5 s for WINDOW to be no longer shown.
+gone() {
+    i=0
+    while xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; do
+        i=$((i + 1))
+        [ $i -lt 50 ] || fail "window $1 stayed open"
+        sleep 0.1
+    done
+}
+
+# check WINDOW ENTRY: types ENTRY into WINDOW's entry field and presses Enter.
+check() {
+    xdotool windowfocus --sync "$1" type --delay 10 "$2"
+    xdotool windowfocus --sync "$1" key Return
+}
+
+stop() {
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=""
+}
+
+echo "under 1 列 the four corners give a count and no celebration"
+card "$WORK/a"
+start "$WORK/a"
+w=$(named "$title")
+[ -n "$w" ] || fail "no main window"
+before=$(pixel "$w")
+check "$w" "1,9,81,89"
+box=$(named Kivrel)
+[ -n "$box" ] || fail "no verdict"
+[ "$(pixel "$w")" = "$before" ] || fail "a celebration under 1 列"
+xdotool windowfocus --sync "$box" key Return
+gone "$box"
+title_is "$w" "$title"
+
+echo "Ctrl+P chooses 四隅: the title says bingo, and nothing celebrates"
+xdotool windowfocus --sync "$w" key ctrl+p
+dialog=$(named 役)
+[ -n "$dialog" ] || fail "no pattern dialog"
+# From "1 列" down to "四隅".
+xdotool windowfocus --sync "$dialog" key Down Down Down Return
+gone "$dialog"
+title_is "$w" "（ビンゴ）$title"
+sleep 1
+[ "$(pixel "$w")" = "$before" ] || fail "choosing a pattern celebrated"
+[ -z "$(named Kivrel)" ] || fail "a box after choosing a pattern"
+grep -q '^name=四隅' "$HOME/.config/kivrel/kivrel.conf" || fail "四隅 not kept"
+stop
+
+echo "the next start plays for 四隅: the four corners celebrate"
+card "$WORK/b"
+start "$WORK/b"
+w=$(named "（四隅 あと 4）$title")
+[ -n "$w" ] || fail "no main window titled for 四隅"
+before=$(pixel "$w")
+check "$w" "1,9,81,89"
+i=0
+while [ "$(pixel "$w")" = "$before" ]; do
+    i=$((i + 1))
+    [ $i -lt 50 ] || fail "no celebration under 四隅"
+    sleep 0.1
+done
+title_is "$w" "（ビンゴ）$title"
+box=$(named Kivrel)
+[ -n "$box" ] || fail "no congratulation"
+stop
+echo "PASS"
