@@ -1,6 +1,5 @@
 #include "app/cardplay.h"
 
-#include "app/errorboundary.h"
 #include "app/statusbar.h"
 #include "card/card.h"
 #include "card/cp932.h"
@@ -8,6 +7,7 @@
 #include "check/drawcheck.h"
 #include "check/entryfields.h"
 #include "check/pattern.h"
+#include "dialogs/errorboundary.h"
 #include "game/game.h"
 #include "journal/cardjournal.h"
 #include "render/cardgrid.h"

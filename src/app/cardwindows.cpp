@@ -2,13 +2,13 @@
 
 #include "app/cardplay.h"
 #include "app/cardwindowlayout.h"
-#include "app/dialogs.h"
 #include "app/mainwindow.h"
-#include "app/patterndialog.h"
 #include "app/windowplacement.h"
 #include "card/card.h"
 #include "check/drawcheck.h"
 #include "check/pattern.h"
+#include "dialogs/dialogs.h"
+#include "dialogs/patterndialog.h"
 #include "game/patternstore.h"
 #include "journal/cardjournal.h"
 

@@ -1,6 +1,6 @@
 #include "app/cardwindows.h"
-#include "app/dialogs.h"
 #include "desktop/applicationicon.h"
+#include "dialogs/dialogs.h"
 #include "game/patternstore.h"
 #include "journal/cardjournal.h"
 #include "startup/commandline.h"

@@ -1,6 +1,6 @@
-#include "app/patterndialog.h"
+#include "dialogs/patterndialog.h"
 
-#include "app/patternpreview.h"
+#include "dialogs/patternpreview.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "app/dialogs.h"
+#include "dialogs/dialogs.h"
 #include "startup/displaycheck.h"
 #include "startup/qttranslation.h"
 

@@ -1,6 +1,6 @@
-#include "app/dialogs.h"
+#include "dialogs/dialogs.h"
 
-#include "app/readprogress.h"
+#include "dialogs/readprogress.h"
 
 #include <functional>
 #include <QApplication>

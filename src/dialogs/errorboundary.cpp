@@ -1,4 +1,4 @@
-#include "app/errorboundary.h"
+#include "dialogs/errorboundary.h"
 
 #include "durable/apperror.h"
 #include "session/prompts.h"

@@ -1,4 +1,4 @@
-#include "app/patternpreview.h"
+#include "dialogs/patternpreview.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "app/readprogress.h"
+#include "dialogs/readprogress.h"
 
-#include "app/dialogs.h"
+#include "dialogs/dialogs.h"
 
 #include <algorithm>
 #include <QProgressDialog>
