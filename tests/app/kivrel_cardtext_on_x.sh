@@ -35,27 +35,6 @@ start() {
     pids="$pids $pid"
 }
 
-# window NAME PID: the id of PID's visible window named NAME, waiting up to 20 s for it. The
-# names are compared here as well, since xdotool takes its pattern as a regular expression.
-window() {
-    i=0
-    while [ $i -lt 200 ]; do
-        for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
-            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
-        done
-        i=$((i + 1))
-        sleep 0.1
-    done
-}
-
-# shown NAME PID: whether PID shows a window named NAME now.
-shown() {
-    for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && return 0
-    done
-    return 1
-}
-
 # keys PID KEY...: presses the keys in PID's main window, each after the last has been handled.
 keys() {
     w=$(main_window "$1")

@@ -37,25 +37,6 @@ start() {
     pids="$pids $pid"
 }
 
-# window NAME PID: the id of PID's visible window named NAME, waiting up to 20 s for it.
-window() {
-    i=0
-    while [ $i -lt 200 ]; do
-        for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
-            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
-        done
-        i=$((i + 1))
-        sleep 0.1
-    done
-}
-
-shown() {
-    for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && return 0
-    done
-    return 1
-}
-
 gone() {
     i=0
     while shown "$1" "$2"; do

@@ -1,5 +1,5 @@
 # Sourced first by the tests that drive the real kivrel on a virtual X display; the functions
-# below call the test's own window NAME PID and fail MESSAGE.
+# below call the test's fail MESSAGE, and window NAME PID, its own or the one below.
 #   . "$(dirname "$0")/under_x.sh"; under_x SCREEN "$0" "$@"
 # The first time through, under_x runs the calling script again under xvfb-run on a screen of
 # SCREEN (WIDTHxHEIGHTxDEPTH), with a private home, state and runtime folder, so that nothing of
@@ -18,6 +18,28 @@ under_x() {
         KIVREL_UNDER_X=1 WORK="$work" \
         timeout 150 xvfb-run -a -s "-noreset -screen 0 $screen" sh "$@" || status=$?
     exit $status
+}
+
+# window NAME PID: the id of PID's visible window named NAME, waiting up to 20 s for it. The
+# names are compared here as well, since xdotool takes its pattern as a regular expression. A test
+# that must tell menus from boxes defines its own.
+window() {
+    i=0
+    while [ $i -lt 200 ]; do
+        for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
+        done
+        i=$((i + 1))
+        sleep 0.1
+    done
+}
+
+# shown NAME PID: whether PID shows a window named NAME now.
+shown() {
+    for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && return 0
+    done
+    return 1
 }
 
 # press KEY NAME PID: presses KEY in PID's window named NAME, once it is there.
