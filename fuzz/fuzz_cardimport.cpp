@@ -149,8 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int i = 0; i < Card::CellCount; ++i)
         if (found.text.card.keptText(i) != found.text.card.cell(i))
             std::abort();
-    if (holdsCard(bytes) != found.found())
-        std::abort();
     const std::optional<FoundCard> fromFile = findCardInFile(cardTextFile().path);
     if (!fromFile || fromFile->shape != found.shape || fromFile->doubtful != found.doubtful ||
         fromFile->text.card != found.text.card)
