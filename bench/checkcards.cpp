@@ -2,9 +2,10 @@
 // platform QT_QPA_PLATFORM names (run.sh uses offscreen), each with its own folder, card file and
 // journal; an entry of 75 numbers that completes no line on any card; the check button clicked in
 // the first window, timed to the verdict's box. Median of RUNS clicks with 1 card and with CARDS
-// cards, judged: CARDS cards at most TARGET times 1 card. The GUI thread's CPU time for the same
-// clicks is shown beside it: unlike the wall-clock time it hardly changes with other work on the
-// machine.
+// cards, the two games on the screen together and clicked in turn, each click undone and its
+// journals on the disk before the next; judged: CARDS cards at most TARGET times 1 card. The GUI
+// thread's CPU time for the same clicks is shown beside it: unlike the wall-clock time it hardly
+// changes with other work on the machine.
 //   checkcards [RUNS CARDS TARGET]   (default 15 8 2.5)
 #include "app/cardplay.h"
 #include "app/mainwindow.h"
@@ -107,12 +108,22 @@ struct Timing {
     double cpuSeconds = -1; // the GUI thread's CPU time
 };
 
-// The median seconds from the click to the verdict over runs clicks with cards cards; negative
-// when a click gave no verdict or not the expected one.
-Timing clickToVerdict(int cards, int runs, const QString &journals)
-{
+// One game on the screen: its cards' windows, the first of which is clicked.
+struct Table {
     Game game;
     std::vector<std::unique_ptr<Player>> players;
+    QElapsedTimer clock;
+    qint64 verdictAt = -1;
+    qint64 cpuAtVerdict = 0;
+    QString verdict;
+    std::vector<double> seconds;    // wall clock, a click each
+    std::vector<double> cpuSeconds; // the GUI thread's CPU time
+};
+
+// A game of cards cards, each window shown; null when a window could not be.
+std::unique_ptr<Table> setTable(int cards, const QString &journals)
+{
+    auto table = std::make_unique<Table>();
     for (int i = 0; i < cards; ++i) {
         auto player = std::make_unique<Player>();
         QFile file(player->folder.filePath(QStringLiteral("QUORVEL.ini")));
@@ -120,51 +131,51 @@ Timing clickToVerdict(int cards, int runs, const QString &journals)
             return {};
         file.close();
         player->journal = std::make_unique<CardJournal>(journals);
-        player->window =
-            std::make_unique<MainWindow>(player->card, player->prompts, player->journal.get(),
-                                         MainWindow::WaitFunction(), &game, player->folder.path());
+        player->window = std::make_unique<MainWindow>(
+            player->card, player->prompts, player->journal.get(), MainWindow::WaitFunction(),
+            &table->game, player->folder.path());
         player->window->show();
         if (!QTest::qWaitForWindowExposed(player->window.get()))
             return {};
-        players.push_back(std::move(player));
+        table->players.push_back(std::move(player));
     }
-    QTest::qWait(200);
-
-    QElapsedTimer clock;
-    qint64 verdictAt = -1;
-    qint64 cpuStart = 0;
-    qint64 cpuAtVerdict = 0;
-    QString verdict;
-    players.front()->prompts.onMessage = [&](const QString &text) {
-        verdictAt = clock.nsecsElapsed();
-        cpuAtVerdict = threadCpuTime();
-        verdict = text;
+    Table &set = *table;
+    set.players.front()->prompts.onMessage = [&set](const QString &text) {
+        set.verdictAt = set.clock.nsecsElapsed();
+        set.cpuAtVerdict = threadCpuTime();
+        set.verdict = text;
     };
-    std::vector<double> seconds;
-    std::vector<double> cpuSeconds;
-    for (int run = 0; run < runs; ++run) {
-        // The numbers are typed before the click, and every window's entry field shows them then.
-        game.setEntryText(entry());
-        QTest::qWait(20);
-        verdictAt = -1;
-        clock.start();
-        cpuStart = threadCpuTime();
-        players.front()->window->checkButton()->click();
-        if (verdictAt < 0 || !verdict.startsWith(QStringLiteral("最低あと"))) {
-            std::fprintf(stderr, "checkcards: the verdict was \"%s\"\n", qPrintable(verdict));
-            return {};
-        }
-        seconds.push_back(double(verdictAt) / 1e9);
-        cpuSeconds.push_back(double(cpuAtVerdict - cpuStart) / 1e9);
-        // The next click finds the cards as the first did.
-        game.undo();
-        QTest::qWait(20);
+    return table;
+}
+
+// One click to the verdict, timed, then undone; false when it gave no verdict or not the
+// expected one.
+bool clickToVerdict(Table &table)
+{
+    // The numbers are typed before the click, and every window's entry field shows them then.
+    table.game.setEntryText(entry());
+    QTest::qWait(20);
+    table.verdictAt = -1;
+    table.clock.start();
+    const qint64 cpuStart = threadCpuTime();
+    table.players.front()->window->checkButton()->click();
+    if (table.verdictAt < 0 || !table.verdict.startsWith(QStringLiteral("最低あと"))) {
+        std::fprintf(stderr, "checkcards: the verdict was \"%s\"\n", qPrintable(table.verdict));
+        return false;
     }
-    for (const auto &player : players)
+    table.seconds.push_back(double(table.verdictAt) / 1e9);
+    table.cpuSeconds.push_back(double(table.cpuAtVerdict - cpuStart) / 1e9);
+    // The next click finds the cards as the first did, and the machine quiet: the journals the
+    // click and the undo wrote are on the disk.
+    table.game.undo();
+    for (const auto &player : table.players)
+        player->journal->flush();
+    QTest::qWait(20);
+    for (const auto &player : table.players)
         for (const QString &shown : player->prompts.shown)
             if (shown.startsWith(QStringLiteral("error: ")))
                 std::fprintf(stderr, "checkcards: %s\n", qPrintable(shown));
-    return {median(seconds), median(cpuSeconds)};
+    return true;
 }
 
 } // namespace
@@ -177,26 +188,39 @@ int main(int argc, char *argv[])
     const double target = argc > 3 ? std::atof(argv[3]) : 2.5;
     QTemporaryDir journals;
 
+    // Both games are on the screen together and clicked in turn, so that whatever else the
+    // machine does slows both alike.
+    const std::unique_ptr<Table> one = setTable(1, journals.path());
+    const std::unique_ptr<Table> several = setTable(cards, journals.path());
+    bool verdicts = one && several;
     // One round first, unmeasured: fonts, caches and the first paints.
-    clickToVerdict(1, 3, journals.path());
-    const Timing one = clickToVerdict(1, runs, journals.path());
-    const Timing several = clickToVerdict(cards, runs, journals.path());
-    if (one.seconds <= 0 || several.seconds <= 0) {
+    for (int run = 0; verdicts && run < 3; ++run)
+        verdicts = clickToVerdict(*one) && clickToVerdict(*several);
+    for (Table *table : {one.get(), several.get()})
+        if (table) {
+            table->seconds.clear();
+            table->cpuSeconds.clear();
+        }
+    for (int run = 0; verdicts && run < runs; ++run)
+        verdicts = clickToVerdict(*one) && clickToVerdict(*several);
+    if (!verdicts) {
         std::printf("%-66s %s\n", "click to verdict: 75 numbers", "FAIL (no verdict)");
         return 1;
     }
-    const double ratio = several.seconds / one.seconds;
+    const Timing timeOne{median(one->seconds), median(one->cpuSeconds)};
+    const Timing timeSeveral{median(several->seconds), median(several->cpuSeconds)};
+    const double ratio = timeSeveral.seconds / timeOne.seconds;
     const bool pass = ratio <= target;
     const QString severalCards = QStringLiteral("%1 cards").arg(cards);
     std::printf("%-66s %10.2f ms (median of %d)\n", "click to verdict: 75 numbers, 1 card",
-                one.seconds * 1e3, runs);
+                timeOne.seconds * 1e3, runs);
     std::printf("%-66s %10.2f ms (median of %d)\n",
                 qPrintable(QStringLiteral("click to verdict: 75 numbers, ") + severalCards),
-                several.seconds * 1e3, runs);
+                timeSeveral.seconds * 1e3, runs);
     std::printf("%-66s %10.2f ms, %.2f ms: %.3fx\n",
                 qPrintable(QStringLiteral("  GUI thread CPU time, 1 card and ") + severalCards),
-                one.cpuSeconds * 1e3, several.cpuSeconds * 1e3,
-                several.cpuSeconds / one.cpuSeconds);
+                timeOne.cpuSeconds * 1e3, timeSeveral.cpuSeconds * 1e3,
+                timeSeveral.cpuSeconds / timeOne.cpuSeconds);
     std::printf("%-66s %10.3fx  target <= %gx  %s\n",
                 qPrintable(QStringLiteral("click to verdict: %1 / 1 card").arg(severalCards)),
                 ratio, target, pass ? "PASS" : "FAIL");

@@ -6,6 +6,7 @@
 #include "render/celloutline.h"
 #include "render/steadypalette.h"
 
+#include <algorithm>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -57,6 +58,9 @@ CardGrid::CardGrid(const Card &card, QWidget *parent)
     lines->setParent(this);
     setStyle(lines);
     setPalette(sameWhenInactive(palette()));
+    // Every pixel of a repaint is the grid's own (paintEvent): Qt need not fill the viewport, nor
+    // paint the window under it, first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -98,16 +102,27 @@ void CardGrid::paintCellsNow(const std::vector<std::pair<int, int>> &cells,
                              const CellPicture &picture)
 {
     QModelIndexList indexes;
-    QRegion region;
+    std::vector<QRect> rects;
     for (const auto &[column, row] : cells) {
         indexes << m_model->index(row, column);
-        region += cellRect(column, row);
+        rects.push_back(cellRect(column, row));
     }
-    if (region.isEmpty())
+    // The cells neither overlap nor touch: sorted from the top and from the left, they make the
+    // region at once, where adding them one by one would merge each into the rest.
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+        return std::pair(a.top(), a.left()) < std::pair(b.top(), b.left());
+    });
+    rects.erase(std::unique(rects.begin(), rects.end()), rects.end());
+    std::erase_if(rects, [](const QRect &rect) { return rect.isEmpty(); });
+    if (rects.empty())
         return;
+    m_paintNowArea.setRects(rects.data(), int(rects.size()));
     m_delegate->paintNow(indexes, picture);
-    const auto forget = qScopeGuard([this] { m_delegate->forgetPaintNow(); });
-    viewport()->repaint(region);
+    const auto forget = qScopeGuard([this] {
+        m_delegate->forgetPaintNow();
+        m_paintNowArea = {};
+    });
+    viewport()->repaint(m_paintNowArea);
 }
 
 void CardGrid::paintFreshHit(int column, int row)
@@ -169,15 +184,25 @@ void CardGrid::paintEvent(QPaintEvent *event)
     // A repaint of cells painted now, and of nothing else, touches no grid line: the cells alone
     // are drawn, as the view would draw them. The view's own pass would draw every line through
     // them, all outside the repaint, at a quarter of its cost.
-    if (!m_delegate->paintNowIndexes().isEmpty() && (event->region() - paintNowArea()).isEmpty())
+    const QRegion lines = gridLines() & event->region();
+    if (!m_delegate->paintNowIndexes().isEmpty() && (event->region() - m_paintNowArea).isEmpty()) {
         paintCells(event->region(), m_delegate->paintNowIndexes());
-    else
+    } else {
+        // The viewport is opaque: its background goes where no cell is, under the grid lines.
+        if (!lines.isEmpty()) {
+            QPainter background(viewport());
+            background.setClipRegion(lines);
+            background.fillRect(viewport()->rect(),
+                                viewport()->palette().brush(viewport()->backgroundRole()));
+        }
         QTableView::paintEvent(event);
+    }
 
     // The view draws its grid lines after the cells. A label that runs past its cell belongs
     // over the line after it, as when the lines come first and the cells after them, in rows
     // from the top and from left to right: draw each label once more, on the lines only.
-    const QRegion lines = gridLines() & event->region();
+    if (lines.isEmpty() && (m_outlinedGroups.empty() || !isCardShown()))
+        return;
     QPainter painter(viewport());
     if (!lines.isEmpty()) {
         painter.setClipRegion(lines);
@@ -191,19 +216,11 @@ void CardGrid::paintEvent(QPaintEvent *event)
     if (m_outlinedGroups.empty() || !isCardShown())
         return;
     painter.setClipRegion(event->region());
-    for (const QRegion &area : outlineAreas())
-        CellOutline::paint(painter, area);
+    for (const CellGroup &group : m_outlinedGroups)
+        CellOutline::paint(painter, outlineShape(group));
 }
 
-QRegion CardGrid::paintNowArea() const
-{
-    QRegion area;
-    for (const QPersistentModelIndex &index : m_delegate->paintNowIndexes())
-        area += visualRect(index);
-    return area;
-}
-
-void CardGrid::paintCells(const QRegion &region, const QList<QPersistentModelIndex> &indexes)
+void CardGrid::paintCells(const QRegion &region, const QModelIndexList &indexes)
 {
     QPainter painter(viewport());
     painter.setClipRegion(region);
@@ -211,7 +228,7 @@ void CardGrid::paintCells(const QRegion &region, const QList<QPersistentModelInd
     initViewItemOption(&option);
     const QStyle::State state = option.state;
     const bool focused = hasFocus() || viewport()->hasFocus();
-    for (const QPersistentModelIndex &index : indexes) {
+    for (const QModelIndex &index : indexes) {
         option.rect = visualRect(index);
         option.state = state;
         if (selectionModel()->isSelected(index))
@@ -237,36 +254,47 @@ const QRegion &CardGrid::gridLines() const
     return m_gridLines;
 }
 
-void CardGrid::setOutlinedGroups(const std::vector<std::vector<std::pair<int, int>>> &groups)
+void CardGrid::setOutlinedGroups(const std::vector<CellGroup> &groups)
 {
     if (groups == m_outlinedGroups)
         return;
-    QRegion changed = outlinesArea();
+    // Only the groups outlined before or after, not both, change.
+    const auto notIn = [](const std::vector<CellGroup> &others) {
+        return [&others](const CellGroup &group) {
+            return std::ranges::find(others, group) == others.end();
+        };
+    };
+    std::vector<CellGroup> changed;
+    std::ranges::copy_if(m_outlinedGroups, std::back_inserter(changed), notIn(groups));
+    std::ranges::copy_if(groups, std::back_inserter(changed), notIn(m_outlinedGroups));
     m_outlinedGroups = groups;
-    m_outlineAreasCorners.reset();
-    changed += outlinesArea();
-    viewport()->update(changed);
+    viewport()->update(outlinesArea(changed));
 }
 
-const std::vector<QRegion> &CardGrid::outlineAreas() const
+const CellOutline::Shape &CardGrid::outlineShape(const CellGroup &group) const
 {
-    // Made once for the groups and the cells' place, for the update and every repaint after it.
+    // A line's outline is the same from check to check: each is made once for the cells' place.
+    // Patterns add their own groups; the shapes kept stay few.
+    constexpr std::size_t MostKept = 64;
     const std::pair<QRect, QRect> corners{cellRect(0, 0), cellRect(Cells - 1, Cells - 1)};
-    if (m_outlineAreasCorners != corners) {
-        m_outlineAreasCorners = corners;
-        m_outlineAreas.clear();
-        for (const auto &group : m_outlinedGroups)
-            m_outlineAreas.push_back(CellOutline::groupArea(
-                group, [this](int column, int row) { return cellRect(column, row); }));
+    if (corners != m_outlineShapesCorners || m_outlineShapes.size() >= MostKept) {
+        m_outlineShapesCorners = corners;
+        m_outlineShapes.clear();
     }
-    return m_outlineAreas;
+    auto found = m_outlineShapes.find(group);
+    if (found == m_outlineShapes.end()) {
+        const QRegion area = CellOutline::groupArea(
+            group, [this](int column, int row) { return cellRect(column, row); });
+        found = m_outlineShapes.emplace(group, CellOutline::shapeOf(area)).first;
+    }
+    return found->second;
 }
 
-QRegion CardGrid::outlinesArea() const
+QRegion CardGrid::outlinesArea(const std::vector<CellGroup> &groups) const
 {
     QRegion area;
-    for (const QRegion &cells : outlineAreas())
-        area += CellOutline::band(cells) + CellOutline::edge(cells);
+    for (const CellGroup &group : groups)
+        area += outlineShape(group).covered;
     return area;
 }
 

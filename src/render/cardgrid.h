@@ -1,6 +1,8 @@
 #pragma once
 
-#include <optional>
+#include "render/celloutline.h"
+
+#include <map>
 #include <QTableView>
 #include <utility>
 #include <vector>
@@ -55,11 +57,9 @@ public:
 
     // Outlines each group of cells (column, row) from now on, the group's cells and the grid lines
     // between them, while the card is shown; an empty list outlines none.
-    void setOutlinedGroups(const std::vector<std::vector<std::pair<int, int>>> &groups);
-    const std::vector<std::vector<std::pair<int, int>>> &outlinedGroups() const
-    {
-        return m_outlinedGroups;
-    }
+    using CellGroup = std::vector<std::pair<int, int>>;
+    void setOutlinedGroups(const std::vector<CellGroup> &groups);
+    const std::vector<CellGroup> &outlinedGroups() const { return m_outlinedGroups; }
 
     // The cellSize x cellSize rectangle of cell (column, row), 0 <= column, row < 9, in viewport
     // coordinates.
@@ -72,22 +72,22 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The cells painted now.
-    QRegion paintNowArea() const;
     // The cells at indexes within region, each as the view paints it.
-    void paintCells(const QRegion &region, const QList<QPersistentModelIndex> &indexes);
+    void paintCells(const QRegion &region, const QModelIndexList &indexes);
     // The viewport but the cells: the grid lines.
     const QRegion &gridLines() const;
-    // The area of each outlined group, its cells and the lines between them.
-    const std::vector<QRegion> &outlineAreas() const;
-    // The area that the outlines cover, their dark edge included.
-    QRegion outlinesArea() const;
+    // The outline of group, around its cells and the lines between them.
+    const CellOutline::Shape &outlineShape(const CellGroup &group) const;
+    // The area that the outlines of groups cover, their dark edge included.
+    QRegion outlinesArea(const std::vector<CellGroup> &groups) const;
 
     CardModel *m_model;
     CellDelegate *m_delegate;
-    std::vector<std::vector<std::pair<int, int>>> m_outlinedGroups;
-    mutable std::vector<QRegion> m_outlineAreas;
-    mutable std::optional<std::pair<QRect, QRect>> m_outlineAreasCorners; // none: to be made
+    QRegion m_paintNowArea; // the cells painted now
+    std::vector<CellGroup> m_outlinedGroups;
+    // The outlines made for the cells' place when last made, by group.
+    mutable std::map<CellGroup, CellOutline::Shape> m_outlineShapes;
+    mutable std::pair<QRect, QRect> m_outlineShapesCorners;
     mutable QRegion m_gridLines; // for the cells' place when last made
     mutable std::pair<QRect, QRect> m_gridLinesCorners;
     mutable QRect m_gridLinesViewport;

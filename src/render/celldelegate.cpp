@@ -2,20 +2,52 @@
 
 #include "render/cardmodel.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QStyle>
+#include <QTransform>
 
 CellDelegate::CellDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 void CellDelegate::paintNow(const QModelIndexList &indexes, const CellPicture &picture)
 {
-    m_nowIndexes = QList<QPersistentModelIndex>(indexes.begin(), indexes.end());
+    m_nowIndexes = indexes;
+    m_nowCells = QSet<QModelIndex>(indexes.begin(), indexes.end());
     m_nowPicture = picture;
+    m_nowFace = {};
 }
 
 void CellDelegate::forgetPaintNow()
 {
     m_nowIndexes.clear();
+    m_nowCells.clear();
+    m_nowFace = {};
+}
+
+bool CellDelegate::copyFaceNow(QPainter &painter, const QRect &cell) const
+{
+    // Only where the painter moves whole device pixels: at a ratio of 1.5 a cell may start
+    // half-way into a pixel, and a copy would round it otherwise than the drawing.
+    const QTransform &transform = painter.transform();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 0.0;
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx()) ||
+        transform.dy() != qRound(transform.dy()) || painter.opacity() != 1.0 || cell.isEmpty() ||
+        ratio != qRound(ratio) || ratio < 1)
+        return false;
+    if (m_nowFace.isNull() || m_nowFace.deviceIndependentSize() != QSizeF(cell.size()) ||
+        m_nowFace.devicePixelRatio() != ratio) {
+        // Opaque: the fill covers every pixel, so the copy is a plain one.
+        QImage face(cell.size() * ratio, QImage::Format_RGB32);
+        face.setDevicePixelRatio(ratio);
+        {
+            QPainter facePainter(&face);
+            paintCellFace(facePainter, QRect(QPoint(0, 0), cell.size()), m_nowPicture.fill,
+                          m_nowPicture.disc);
+        }
+        m_nowFace = QPixmap::fromImage(std::move(face));
+    }
+    painter.drawPixmap(cell.topLeft(), m_nowFace);
+    return true;
 }
 
 CellPicture CellDelegate::pictureOf(const QModelIndex &index)
@@ -27,21 +59,23 @@ CellPicture CellDelegate::pictureOf(const QModelIndex &index)
 
 void CellDelegate::setLabels(const QStringList &labels)
 {
+    if (labels == m_labels)
+        return;
     m_labels = labels;
+    m_fitted.reset();
 }
 
 const LabelLayout &CellDelegate::labelLayout(const QFont &gridFont, int cellSize) const
 {
-    if (!m_fitted || m_fitted->gridFont != gridFont || m_fitted->cellSize != cellSize ||
-        m_fitted->labels != m_labels)
-        m_fitted =
-            FittedLabels{gridFont, cellSize, m_labels, fitLabels(gridFont, cellSize, m_labels)};
+    // Fitting measures every label; a repaint of hits alone draws none and fits nothing.
+    if (!m_fitted || m_fitted->gridFont != gridFont || m_fitted->cellSize != cellSize)
+        m_fitted = FittedLabels{gridFont, cellSize, fitLabels(gridFont, cellSize, m_labels)};
     return m_fitted->layout;
 }
 
 std::optional<CellPicture> CellDelegate::shownPicture(const QModelIndex &index) const
 {
-    if (index.isValid() && m_nowIndexes.contains(index))
+    if (index.isValid() && m_nowCells.contains(index))
         return m_nowPicture;
     if (m_cardShown)
         return pictureOf(index);
@@ -55,13 +89,21 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     // unselected one, under its focus rectangle.
     const bool focusedCurrent = option.state.testFlag(QStyle::State_HasFocus);
     const bool highlighted = option.state.testFlag(QStyle::State_Selected) && !focusedCurrent;
-    painter->fillRect(
-        option.rect,
-        option.palette.color(QPalette::Active, highlighted ? QPalette::Highlight : QPalette::Base));
-
-    if (const auto picture = shownPicture(index))
-        paintCellLook(*painter, option.rect, picture->fill, picture->disc, picture->label,
-                      labelLayout(option.font, option.rect.width()));
+    // A picture covers the whole cell, the grid's fill included.
+    if (const auto picture = shownPicture(index)) {
+        // Many cells painted now share one picture: drawn once, copied onto each.
+        const bool copied = m_nowIndexes.size() > 1 && m_nowCells.contains(index) &&
+                            copyFaceNow(*painter, option.rect);
+        if (!copied)
+            paintCellFace(*painter, option.rect, picture->fill, picture->disc);
+        if (!picture->label.isEmpty())
+            paintCellLabel(*painter, option.rect, picture->disc, picture->label,
+                           labelLayout(option.font, option.rect.width()));
+    } else {
+        painter->fillRect(option.rect,
+                          option.palette.color(QPalette::Active,
+                                               highlighted ? QPalette::Highlight : QPalette::Base));
+    }
 
     // Drawn here rather than by the style: some styles mark focus with a tint over the whole
     // cell, which would hide the cell's colours.
@@ -72,7 +114,7 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
 void CellDelegate::paintLabel(QPainter &painter, const QRect &rect, const QModelIndex &index,
                               const QFont &gridFont) const
 {
-    if (const auto picture = shownPicture(index))
+    if (const auto picture = shownPicture(index); picture && !picture->label.isEmpty())
         paintCellLabel(painter, rect, picture->disc, picture->label,
                        labelLayout(gridFont, rect.width()));
 }

@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <QFont>
-#include <QPersistentModelIndex>
+#include <QModelIndex>
+#include <QPixmap>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 // Paints each cell of the card grid from the model's data, as the grid would around it: first
@@ -25,12 +27,14 @@ public:
     void setCardShown(bool shown) { m_cardShown = shown; }
     bool isCardShown() const { return m_cardShown; }
 
-    // The picture that the cells at indexes show in place of the card's until forgetPaintNow().
+    // The picture that the cells at indexes show in place of the card's until forgetPaintNow(),
+    // within one repaint.
     void paintNow(const QModelIndexList &indexes, const CellPicture &picture);
     void forgetPaintNow();
-    const QList<QPersistentModelIndex> &paintNowIndexes() const { return m_nowIndexes; }
+    const QModelIndexList &paintNowIndexes() const { return m_nowIndexes; }
 
-    // Every label of the card, from which the grid's one label font is chosen.
+    // Every label of the card, from which the grid's one label font is chosen when a label is
+    // next drawn.
     void setLabels(const QStringList &labels);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -46,6 +50,9 @@ private:
     static CellPicture pictureOf(const QModelIndex &index);
     // The picture the cell at index shows now, if any.
     std::optional<CellPicture> shownPicture(const QModelIndex &index) const;
+    // Copies the fill and disc of the picture painted now onto cell, drawn once for a repaint of
+    // several cells; false where a copy would not give the same pixels.
+    bool copyFaceNow(QPainter &painter, const QRect &cell) const;
     // One-pixel dots, every other pixel, along the inside edge of rect.
     static void paintDottedFocusRect(QPainter &painter, const QRect &rect);
     // How the labels go in cells of cellSize of a grid in gridFont: the same face, at a line of
@@ -53,14 +60,16 @@ private:
     const LabelLayout &labelLayout(const QFont &gridFont, int cellSize) const;
 
     bool m_cardShown = false;
-    QList<QPersistentModelIndex> m_nowIndexes;
+    QModelIndexList m_nowIndexes;
+    QSet<QModelIndex> m_nowCells; // the same, looked up for every cell painted
     CellPicture m_nowPicture;
+    mutable QPixmap m_nowFace; // for the cells painted now, once drawn
     QStringList m_labels;
     struct FittedLabels {
         QFont gridFont;
         int cellSize;
-        QStringList labels;
         LabelLayout layout;
     };
+    // For m_labels; none while they are to be fitted.
     mutable std::optional<FittedLabels> m_fitted;
 };

@@ -114,13 +114,16 @@ QRect discRect(const QRect &cell)
     return cell.adjusted(inset, inset, -inset, -inset);
 }
 
+void paintCellFace(QPainter &painter, const QRect &cell, const QColor &fill, const QColor &disc)
+{
+    painter.fillRect(cell, fill);
+    fillInscribedEllipse(painter, discRect(cell), disc);
+}
+
 void paintCellLook(QPainter &painter, const QRect &cell, const QColor &fill, const QColor &disc,
                    const QString &label, const LabelLayout &layout)
 {
-    painter.save();
-    painter.fillRect(cell, fill);
-    fillInscribedEllipse(painter, discRect(cell), disc);
-    painter.restore();
+    paintCellFace(painter, cell, fill, disc);
     paintCellLabel(painter, cell, disc, label, layout);
 }
 

@@ -51,6 +51,8 @@ QRect discRect(const QRect &cell);
 // on it (paintCellLabel).
 void paintCellLook(QPainter &painter, const QRect &cell, const QColor &fill, const QColor &disc,
                    const QString &label, const LabelLayout &layout);
+// The same without a label: every pixel of cell, the fill and the disc.
+void paintCellFace(QPainter &painter, const QRect &cell, const QColor &fill, const QColor &disc);
 
 // The label of the cell on a background of disc, in black whatever the desktop's colours: the card
 // is a fixed picture of white discs. Written from (x0 + 8, y0 + 8) in a 32 px cell (in proportion

@@ -56,20 +56,17 @@ QRegion CellOutline::groupArea(const std::vector<std::pair<int, int>> &cells,
     return area;
 }
 
-QRegion CellOutline::band(const QRegion &area)
+CellOutline::Shape CellOutline::shapeOf(const QRegion &area)
 {
-    return area - shrunk(area, Width);
+    Shape shape{area - shrunk(area, Width), grown(area) - area, {}};
+    shape.covered = shape.band + shape.edge;
+    return shape;
 }
 
-QRegion CellOutline::edge(const QRegion &area)
+void CellOutline::paint(QPainter &painter, const Shape &shape)
 {
-    return grown(area) - area;
-}
-
-void CellOutline::paint(QPainter &painter, const QRegion &area)
-{
-    for (const QRect &rect : edge(area))
+    for (const QRect &rect : shape.edge)
         painter.fillRect(rect, Edge);
-    for (const QRect &rect : band(area))
+    for (const QRect &rect : shape.band)
         painter.fillRect(rect, Colour);
 }

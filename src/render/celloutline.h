@@ -24,11 +24,15 @@ constexpr int Width = 2;
 QRegion groupArea(const std::vector<std::pair<int, int>> &cells,
                   const std::function<QRect(int column, int row)> &cellRect);
 
-// What the outline of area paints: its yellow band and its dark edge.
-QRegion band(const QRegion &area);
-QRegion edge(const QRegion &area);
+// What the outline of an area paints: its yellow band and its dark edge, and both together.
+struct Shape {
+    QRegion band;
+    QRegion edge;
+    QRegion covered;
+};
+Shape shapeOf(const QRegion &area);
 
-// Paints the outline of area.
-void paint(QPainter &painter, const QRegion &area);
+// Paints the outline of shape.
+void paint(QPainter &painter, const Shape &shape);
 
 } // namespace CellOutline

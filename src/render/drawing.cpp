@@ -1,5 +1,6 @@
 #include "render/drawing.h"
 
+#include <charconv>
 #include <QColor>
 #include <QFontMetrics>
 #include <QImage>
@@ -60,13 +61,15 @@ void fillInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &co
     }
     // A pixel of room around the rectangle, for whatever the outline might reach past it.
     const QRect around(QPoint(0, 0), rect.size() + QSize(2, 2));
-    // One number for size, colour and pixel ratio: the key is made for every disc painted.
-    const QString key =
-        QStringLiteral("kivrel-disc-") +
-        QString::number((quint64(rect.width() & 0xfff) << 52) |
-                            (quint64(rect.height() & 0xfff) << 40) |
-                            (quint64(qRound(ratio * 16) & 0xff) << 32) | colour.rgba(),
-                        36);
+    // One number for size, colour and pixel ratio, written in one go: the key is made for every
+    // disc painted.
+    const quint64 look = (quint64(rect.width() & 0xfff) << 52) |
+                         (quint64(rect.height() & 0xfff) << 40) |
+                         (quint64(qRound(ratio * 16) & 0xff) << 32) | colour.rgba();
+    char name[32] = "kivrel-disc-";
+    constexpr int Prefix = sizeof("kivrel-disc-") - 1;
+    const auto end = std::to_chars(name + Prefix, name + sizeof(name), look, 36).ptr;
+    const QString key = QString::fromLatin1(name, end - name);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
         QImage image(around.size() * ratio, QImage::Format_ARGB32_Premultiplied);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <QApplication>
+#include <QBackingStore>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
@@ -42,6 +43,15 @@ QFont labelFont()
     QFont font;
     font.setFamilies({QStringLiteral("IPAPGothic")});
     return fontWithLineHeight(font, 16);
+}
+
+// What the window shows now, in device pixels, as its backing store holds it: grab() would
+// repaint, and the offscreen platform's grabWindow() gives one pixel per logical pixel only.
+QImage shownNow(const QWidget &window)
+{
+    QBackingStore *store = window.backingStore();
+    const auto *image = store ? dynamic_cast<const QImage *>(store->paintDevice()) : nullptr;
+    return image ? *image : QImage();
 }
 
 enum class Focus { Any, Active };
@@ -549,13 +559,16 @@ private slots:
         grid.viewport()->installEventFilter(counter.get());
         grid.paintCellsNow(cells, {RedFill, QColor(0, 0, 255), {}});
         QCOMPARE(repaints, 1);
-        const QImage screen = grid.screen()->grabWindow(grid.winId()).toImage();
-        for (const auto &[column, row] : cells) {
-            const QPoint disc = grid.viewport()->mapTo(&grid, grid.cellRect(column, row).center());
-            QCOMPARE(screen.pixelColor(disc), QColor(0, 0, 255));
-        }
-        const QPoint between = grid.viewport()->mapTo(&grid, grid.cellRect(3, 3).center());
-        QVERIFY(screen.pixelColor(between) != QColor(0, 0, 255));
+        const QImage screen = shownNow(grid);
+        const qreal ratio = screen.devicePixelRatio();
+        const auto shown = [&](int column, int row) {
+            const QPoint centre =
+                grid.viewport()->mapTo(&grid, grid.cellRect(column, row).center());
+            return screen.pixelColor((QPointF(centre) * ratio).toPoint());
+        };
+        for (const auto &[column, row] : cells)
+            QCOMPARE(shown(column, row), QColor(0, 0, 255));
+        QVERIFY(shown(3, 3) != QColor(0, 0, 255));
     }
 
     // A box or menu that takes the keyboard from the focused grid, and gives it back, leaves a
@@ -584,11 +597,13 @@ private slots:
         // A picture different from the card's first, so that the next one shows.
         grid.paintCellsNow({{1, 1}, {3, 2}, {5, 5}}, freshHitPicture());
         grid.paintCellsNow({{1, 1}, {3, 2}, {5, 5}}, markedCellPicture());
-        const QImage screen = grid.screen()->grabWindow(grid.winId()).toImage();
+        const QImage screen = shownNow(grid);
         const QRect inside = grid.viewport()->geometry();
-        QCOMPARE(screen.copy(QRect(inside.topLeft() * screen.devicePixelRatio(),
-                                   inside.size() * screen.devicePixelRatio())),
-                 full.convertToFormat(screen.format()));
+        const qreal ratio = screen.devicePixelRatio();
+        QImage shown = screen.copy(
+            QRectF(QPointF(inside.topLeft()) * ratio, QSizeF(inside.size()) * ratio).toRect());
+        shown.setDevicePixelRatio(full.devicePixelRatio());
+        QCOMPARE(shown, full.convertToFormat(screen.format()));
     }
 
     void paintedNowOutlivesAWindowOverTheFocusedGrid_data()
