@@ -12,9 +12,11 @@
 #include "cardtext/cardtextencoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <QString>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
@@ -59,15 +61,22 @@ void writeCardTextFile(const std::string &text)
 
 // Lines end at CR LF, CR or LF, Ctrl-Z ends the text, a line holding "|" is a card line and the
 // first nine card lines are rows 0 to 8, cut into fields as a row text of the card file is.
-Card expectedCard(std::string_view text)
+// The card's nine row texts; lines that need no conversion are looked at where they stand, as
+// most are, and none is copied.
+struct ExpectedRows {
+    std::array<std::string_view, Card::Size> rows{};
+    std::vector<std::string> converted; // the lines, when they needed converting
+};
+
+void findExpectedRows(std::string_view text, ExpectedRows &expected)
 {
     text = text.substr(0, text.find('\x1a'));
-    std::vector<std::string> cardLines;
+    std::size_t lines = 0;
     std::size_t start = 0;
     // The next CR and the next LF, each found with one search (find_first_of would search for
     // both at every byte, which under the sanitizers took most of the run's time).
     std::size_t nextCr = text.find('\r'), nextLf = text.find('\n');
-    while (start < text.size()) {
+    while (start < text.size() && lines < Card::Size) {
         if (nextCr < start)
             nextCr = text.find('\r', start);
         if (nextLf < start)
@@ -75,25 +84,38 @@ Card expectedCard(std::string_view text)
         const auto lineEnd = std::min(nextCr, nextLf);
         const auto line =
             text.substr(start, lineEnd == std::string_view::npos ? lineEnd : lineEnd - start);
-        if (line.find('|') != std::string_view::npos && cardLines.size() < 9)
-            cardLines.emplace_back(line.substr(0, KeptPrefix));
+        if (line.find('|') != std::string_view::npos)
+            expected.rows[lines++] = line.substr(0, KeptPrefix);
         if (lineEnd == std::string_view::npos)
             break;
         start = lineEnd + 1;
         if (text[lineEnd] == '\r' && start < text.size() && text[start] == '\n')
             ++start;
     }
-    // The conversion itself has its own tests; here it gets the lines the plain reading found.
-    convertUtf8CardLines(cardLines, KeptPrefix);
-    Card card;
-    for (std::size_t row = 0; row < 9; ++row)
-        for (std::size_t column = 0; column < 9; ++column) {
-            const std::string_view field = row < cardLines.size()
-                                               ? cellField(cardLines[row], int(column))
-                                               : std::string_view();
-            card.setCell(int(column), int(row), std::string(field == "FREE" ? HitMarker : field));
+    // The conversion itself has its own tests; here it gets the lines the plain reading found,
+    // when one holds a byte beyond ASCII (else it leaves them as they are).
+    const auto rows = std::span(expected.rows).first(lines);
+    if (std::ranges::none_of(rows, [](std::string_view row) {
+            return std::ranges::any_of(row,
+                                       [](char c) { return static_cast<unsigned char>(c) > 127; });
+        }))
+        return;
+    expected.converted.assign(rows.begin(), rows.end());
+    convertUtf8CardLines(expected.converted, KeptPrefix);
+    std::ranges::copy(expected.converted, expected.rows.begin());
+}
+
+// Whether card holds the rows as the card text rules cut them, each cell and its kept text.
+bool holdsRows(const Card &card, const ExpectedRows &expected)
+{
+    for (int row = 0; row < Card::Size; ++row)
+        for (int column = 0; column < Card::Size; ++column) {
+            const std::string_view field = cellField(expected.rows[std::size_t(row)], column);
+            const std::string_view cell = field == "FREE" ? HitMarker : field;
+            if (card.cell(column, row) != cell || card.keptText(column, row) != cell)
+                return false;
         }
-    return card;
+    return true;
 }
 
 } // namespace
@@ -117,10 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Card card;
     card.setCell(0, "stale"); // every cell must come from the file
     importCardText(card, cardTextFile().path);
-    const Card expected = expectedCard(text);
-    for (int i = 0; i < Card::CellCount; ++i)
-        if (card.cell(i) != expected.cell(i) || card.keptText(i) != card.cell(i))
-            std::abort();
+    ExpectedRows expected;
+    findExpectedRows(text, expected);
+    if (!holdsRows(card, expected))
+        std::abort();
     const CardText fromMemory = readCardText(QByteArrayView(text.data(), qsizetype(text.size())));
     if (fromMemory.card != card || !fromMemory.card.sameKeptTexts(card))
         std::abort();

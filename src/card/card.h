@@ -47,14 +47,14 @@ public:
     void setKeptText(int entry, std::string text) { m_kept[entry] = std::move(text); }
 
     // A cell as a load or an import gives it: the text becomes the cell and its kept text.
-    void setLoadedCell(int entry, std::string text)
+    void setLoadedCell(int entry, std::string_view text)
     {
-        m_kept[entry] = text;
-        m_cells[entry] = std::move(text);
+        m_kept[entry].assign(text);
+        m_cells[entry].assign(text);
     }
-    void setLoadedCell(int column, int row, std::string text)
+    void setLoadedCell(int column, int row, std::string_view text)
     {
-        setLoadedCell(entry(column, row), std::move(text));
+        setLoadedCell(entry(column, row), text);
     }
 
     // The number a marked cell held: its kept text, untrimmed. Nothing for an unmarked cell and

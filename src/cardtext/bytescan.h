@@ -1,8 +1,9 @@
 #pragma once
 
-// Byte scanners for the card text import: they find the few bytes that matter in a block of text
-// (line ends, Ctrl-Z and bars). Vectorised where SSE2 is there, since these scans are nearly all
-// of the import's work; inline, because the import calls them once per line.
+// Byte scanners for the card text import and the search for a card in a page: they find the few
+// bytes that matter in a block of text (line ends, Ctrl-Z, bars, bytes beyond ASCII). Vectorised
+// where SSE2 is there, since these scans are nearly all of the import's work; inline, because the
+// import calls them once per line.
 
 #include <cstddef>
 #include <cstdint>
@@ -115,6 +116,29 @@ inline const char *findLastLineEnd(const char *begin, const char *end)
             return end;
     }
     return nullptr;
+}
+
+// Whether any byte in [p, end) lies beyond ASCII.
+inline bool holdsNonAscii(const char *p, const char *end)
+{
+#ifdef __SSE2__
+    // A byte beyond ASCII has its top bit set, which is what the mask gathers.
+    for (; end - p >= 64; p += 64) {
+        const auto load = [](const char *q) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+        };
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(load(p), load(p + 16)),
+                                           _mm_or_si128(load(p + 32), load(p + 48)))) != 0)
+            return true;
+    }
+    for (; end - p >= 16; p += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))) != 0)
+            return true;
+#endif
+    for (; p != end; ++p)
+        if (static_cast<unsigned char>(*p) > 127)
+            return true;
+    return false;
 }
 
 } // namespace ByteScan

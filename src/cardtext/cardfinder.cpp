@@ -3,6 +3,7 @@
 #include "card/card.h"
 #include "card/rowformat.h"
 #include "cardfile/cardfile.h"
+#include "cardtext/bytescan.h"
 #include "cardtext/cardtextencoding.h"
 #include "durable/apperror.h"
 #include "durable/fileerror.h"
@@ -117,7 +118,7 @@ bool holdsBar(std::string_view line, bool codePage932)
 // by blanks, not a table row.
 std::optional<Cells> blankCells(std::string_view line, bool codePage932)
 {
-    if (holdsBar(line, codePage932))
+    if (line.find(Bar) != std::string_view::npos && holdsBar(line, codePage932))
         return std::nullopt;
     Cells cells;
     std::size_t count = 0;
@@ -145,16 +146,16 @@ template <typename Each> void forEachLine(std::string_view text, Each each)
 {
     if (const std::size_t end = text.find(EndOfText); end != std::string_view::npos)
         text = text.substr(0, end);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t stop = text.find_first_of("\r\n", start);
-        if (stop == std::string_view::npos) {
-            each(text.substr(start));
+    const char *const end = text.data() + text.size();
+    const char *start = text.data();
+    while (start != end) {
+        // With the text cut at Ctrl-Z, only CR and LF stop the scan.
+        const char *const stop = ByteScan::findSignificant(start, end, false);
+        each(std::string_view(start, std::size_t(stop - start)));
+        if (stop == end)
             return;
-        }
-        each(text.substr(start, stop - start));
         start = stop + 1;
-        if (text[stop] == '\r' && start < text.size() && text[start] == '\n')
+        if (*stop == '\r' && start != end && *start == '\n')
             ++start;
     }
 }
@@ -254,9 +255,8 @@ FoundCard findCardInText(QByteArrayView bytes)
     const std::string_view text(bytes.data(), std::size_t(bytes.size()));
     // The text is UTF-8 when it all reads as UTF-8 and needs it: a code page 932 text with
     // Japanese in it hardly ever does.
-    const bool utf8 = bytes.isValidUtf8() && std::any_of(text.begin(), text.end(), [](char c) {
-                          return static_cast<unsigned char>(c) > 127;
-                      });
+    const bool utf8 =
+        ByteScan::holdsNonAscii(text.data(), text.data() + text.size()) && bytes.isValidUtf8();
     const Rows block = findRows(text, !utf8, cardShapedFields);
     if (!block.lines.empty()) {
         FoundCard found = cardOfRows(block.lines, utf8, cardShapedFields, FoundCard::Shape::Block);

@@ -10,6 +10,7 @@
 #include "durable/regularfile.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -21,7 +22,8 @@ using namespace ByteScan;
 // three times as many bytes for it. Nothing after that many bytes is ever looked at.
 constexpr std::size_t KeptPrefix = (5 * (Card::Size - 1) + 1 + FieldWidth) * Utf8BytesPerCp932Byte;
 static_assert(KeptPrefix == 135, "cardimport.h gives this figure");
-constexpr std::size_t BlockSize = 64 * 1024;
+constexpr qint64 BlockSize = 64 * 1024;
+constexpr qint64 MinimumBlockSize = 4 * 1024;
 // A line without a bar shorter than this starts the skimming of the rest of its block.
 constexpr std::size_t SkimAfterLineOf = 256;
 
@@ -131,12 +133,12 @@ CardText cardTextOf(std::vector<std::string> lines)
     convertUtf8CardLines(lines, KeptPrefix);
     CardText text;
     text.cardLines = int(lines.size());
-    for (int row = 0; row < Card::Size; ++row) {
-        const std::string_view line =
-            std::size_t(row) < lines.size() ? lines[std::size_t(row)] : std::string_view();
+    // The rows past the last card line stay as a card starts: every cell empty.
+    for (int row = 0; row < text.cardLines; ++row) {
+        const std::string_view line = lines[std::size_t(row)];
         for (int column = 0; column < Card::Size; ++column) {
             const std::string_view field = cellField(line, column);
-            text.card.setLoadedCell(column, row, std::string(field == "FREE" ? HitMarker : field));
+            text.card.setLoadedCell(column, row, field == "FREE" ? HitMarker : field);
         }
     }
     return text;
@@ -153,16 +155,19 @@ std::optional<CardText> readCardTextFile(const QString &path, ProgressReport *pr
         throw AppError(openErrorMessage(file.error(), path));
 
     CardLineCollector collector;
-    std::vector<char> block(BlockSize);
+    // A small file needs no block of the full size; the bytes are read over, never cleared.
+    const std::size_t blockSize =
+        std::size_t(std::clamp<qint64>(file.size() + 1, MinimumBlockSize, BlockSize));
+    const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
     for (;;) {
-        const qint64 got = file.read(block.data(), qint64(block.size()));
+        const qint64 got = file.read(block.get(), qint64(blockSize));
         if (got < 0)
             throw AppError(fileErrorMessage(file.error()));
         if (got == 0) {
             collector.finish();
             break;
         }
-        if (!collector.feed(block.data(), std::size_t(got)))
+        if (!collector.feed(block.get(), std::size_t(got)))
             break;
         if (progress && !progress->advance(file.position(), file.size()))
             return std::nullopt;

@@ -1,8 +1,8 @@
 #include "cardtext/cardtextencoding.h"
 
 #include "card/cp932.h"
+#include "cardtext/bytescan.h"
 
-#include <algorithm>
 #include <QByteArrayView>
 #include <QString>
 #include <string_view>
@@ -31,27 +31,24 @@ std::string_view withoutCutCharacter(std::string_view line)
     return continuations < needed ? line.substr(0, start - 1) : line;
 }
 
-bool hasByteAbove127(std::string_view line)
-{
-    return std::any_of(line.begin(), line.end(),
-                       [](char c) { return static_cast<unsigned char>(c) > 127; });
-}
-
 } // namespace
 
 void convertUtf8CardLines(std::vector<std::string> &lines, std::size_t cutAt)
 {
-    std::vector<std::string_view> whole;
+    const auto whole = [cutAt](const std::string &line) {
+        return line.size() >= cutAt ? withoutCutCharacter(line) : std::string_view(line);
+    };
     bool needed = false;
     for (const std::string &line : lines) {
-        const std::string_view text = line.size() >= cutAt ? withoutCutCharacter(line) : line;
+        const std::string_view text = whole(line);
         if (!QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8())
             return;
-        needed = needed || hasByteAbove127(text);
-        whole.push_back(text);
+        needed = needed || ByteScan::holdsNonAscii(text.data(), text.data() + text.size());
     }
     if (!needed)
         return;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        lines[i] = toCp932ByWidth(QString::fromUtf8(whole[i].data(), qsizetype(whole[i].size())));
+    for (std::string &line : lines) {
+        const std::string_view text = whole(line);
+        line = toCp932ByWidth(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
 }

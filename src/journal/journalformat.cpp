@@ -82,7 +82,7 @@ std::optional<Card> decodeJournal(QByteArrayView bytes, const QString &cardFileP
         const auto cell = takeRecord(bytes);
         if (!cell)
             return std::nullopt;
-        card.setLoadedCell(i, std::string(cell->data(), std::size_t(cell->size())));
+        card.setLoadedCell(i, std::string_view(cell->data(), std::size_t(cell->size())));
     }
     for (int i = 0; withKeptTexts && i < Card::CellCount; ++i) {
         const auto kept = takeRecord(bytes);
