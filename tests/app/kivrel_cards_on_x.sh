@@ -21,24 +21,9 @@ fixtures=$(realpath "$3")
 journals="$XDG_STATE_HOME/kivrel"
 title="Tallyfen for Zennaby"
 pid=""
-
-fail() {
-    echo "FAIL: $*"
-    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
-    [ ! -f "$WORK/stderr" ] || cat "$WORK/stderr"
-    exit 1
-}
-
-# start FOLDER...: starts kivrel in $WORK with the folders given; its pid in $pid.
-start() {
-    (cd "$WORK" && exec "$kivrel" "$@" 2>>"$WORK/stderr") &
-    pid=$!
-}
-
-# Whether $pid still runs: an ended child stays a zombie until it is waited for.
-running() {
-    [ -r "/proc/$pid/stat" ] && [ "$(cut -d ' ' -f 3 "/proc/$pid/stat")" != Z ]
-}
+pids=""
+failure_picture="$(pwd)/kivrel_cards_on_x-failure.png"
+rm -f "$failure_picture"
 
 # windows_named NAME: the ids of $pid's visible windows named exactly NAME (xdotool takes its
 # pattern as a regular expression, so the names are compared here).
@@ -60,7 +45,9 @@ box() {
     done
 }
 
-# answer NAME KEY: presses KEY in $pid's box named NAME and waits until that box has gone.
+# answer NAME KEY: presses KEY in $pid's box named NAME and waits until that box has gone. This
+# test's own: its windows are all $pid's and titled by their folders, so the box is found by its
+# name alone and watched until it is no longer viewable.
 answer() {
     b=$(box "$1")
     [ -n "$b" ] || fail "no \"$1\" box to press $2 in"
@@ -69,31 +56,6 @@ answer() {
     while xwininfo -id "$b" 2>/dev/null | grep -q IsViewable; do
         i=$((i + 1))
         [ $i -lt 50 ] || fail "the \"$1\" box stayed open after $2"
-        sleep 0.1
-    done
-}
-
-# card_window FOLDER: the id of the window of FOLDER's card, whatever count its title shows,
-# waiting up to 20 s for it.
-card_window() {
-    i=0
-    while [ $i -lt 200 ]; do
-        for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null); do
-            case $(xdotool getwindowname "$w" 2>/dev/null) in
-                "$1 — $title" | "（"*"）$1 — $title") echo "$w" && return 0 ;;
-            esac
-        done
-        i=$((i + 1))
-        sleep 0.1
-    done
-}
-
-# title_is WINDOW TITLE: waits up to 5 s for WINDOW to be titled TITLE.
-title_is() {
-    i=0
-    while [ "$(xdotool getwindowname "$1" 2>/dev/null)" != "$2" ]; do
-        i=$((i + 1))
-        [ $i -lt 50 ] || fail "title \"$(xdotool getwindowname "$1")\", not \"$2\""
         sleep 0.1
     done
 }
@@ -110,12 +72,6 @@ entry_text() {
         i=$((i + 1))
         sleep 0.1
     done
-}
-
-# pixel WINDOW: the colour of a point of WINDOW's grid area, where the celebration paints its
-# background while it plays.
-pixel() {
-    import -window "$1" -crop 1x1+150+45 txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'
 }
 
 # close_window FOLDER ANSWER...: closes FOLDER's window as a window manager would and answers
@@ -136,10 +92,11 @@ close_window() {
     done
 }
 
-# ended: waits up to 10 s for $pid to end with status 0.
+# ended: waits up to 10 s for $pid to end with status 0. This test's own: its kivrel ends with
+# its last window, not with a close, and is said so.
 ended() {
     i=0
-    while running; do
+    while running "$pid"; do
         i=$((i + 1))
         [ $i -lt 100 ] || fail "kivrel did not end after its last window closed"
         sleep 0.1
@@ -148,12 +105,6 @@ ended() {
     wait "$pid" || status=$?
     [ "$status" -eq 0 ] || fail "kivrel ended with $status"
     pid=""
-}
-
-rows() {
-    tr -d '\r' <"$WORK/$1/QUORVEL.ini" | awk '
-        /^\[/ { inside = (tolower($0) == "[rowdata]") }
-        inside && /^[0-8]=/'
 }
 
 no_journal() {
@@ -177,12 +128,12 @@ cards() {
         printf '8=|   9|  19|  29|  39|  49|  59|  69|  79|  89|\r\n'
         printf '[RegStatus]\r\nregistered=1\r\n'
     } >"$WORK/${1}3/QUORVEL.ini"
-    for n in 1 2 3; do rows "$1$n" >"$WORK/$1$n.rows"; done
+    for n in 1 2 3; do rows "$WORK/$1$n" >"$WORK/$1$n.rows"; done
 }
 
 echo "three windows side by side, titled with their folders"
 cards c
-start c1 c2 c3
+start_folders c1 c2 c3
 w1=$(card_window c1)
 w2=$(card_window c2)
 w3=$(card_window c3)
@@ -235,10 +186,10 @@ sleep 1
 
 echo "closing one window leaves the others running"
 close_window c1 Return # save
-running || fail "kivrel ended with the first window"
+running "$pid" || fail "kivrel ended with the first window"
 [ -n "$(card_window c2)" ] && [ -n "$(card_window c3)" ] || fail "the other windows closed"
 close_window c2 Return
-running || fail "kivrel ended with the second window"
+running "$pid" || fail "kivrel ended with the second window"
 close_window c3 Return
 ended
 
@@ -247,13 +198,13 @@ sed 's/^0=|   3|  15|/0=| ** | ** |/; s/^3=|   9|/3=| ** |/' "$WORK/c1.rows" >"$
 sed 's/^0=|  93|  15|/0=|  93| ** |/' "$WORK/c2.rows" >"$WORK/c2.want"
 sed 's/^8=|   9|/8=| ** |/' "$WORK/c3.rows" >"$WORK/c3.want"
 for n in 1 2 3; do
-    rows "c$n" | cmp -s - "$WORK/c$n.want" || fail "card file of c$n: $(rows "c$n")"
+    rows "$WORK/c$n" | cmp -s - "$WORK/c$n.want" || fail "card file of c$n: $(rows "$WORK/c$n")"
 done
 no_journal
 
 echo "killed after a check: the changed cards are offered back, one question each"
 cards k
-start k1 k2 k3
+start_folders k1 k2 k3
 w1=$(card_window k1)
 [ -n "$w1" ] && [ -n "$(card_window k3)" ] || fail "not three windows"
 xdotool windowfocus --sync "$w1" type --delay 10 "15"
@@ -269,7 +220,7 @@ until grep -qs "/k1/QUORVEL.ini" "$journals"/*.journal &&
 done
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
-start k1 k2 k3
+start_folders k1 k2 k3
 # The questions come in the folders' order as their windows load: yes to card 1, no to card 2.
 answer 確認 Return
 answer 確認 Escape
@@ -282,9 +233,9 @@ close_window k2 Return
 close_window k3 Return
 ended
 sed 's/^0=|   3|  15|/0=|   3| ** |/' "$WORK/k1.rows" >"$WORK/k1.want"
-rows k1 | cmp -s - "$WORK/k1.want" || fail "card 1 not resumed: $(rows k1)"
-rows k2 | cmp -s - "$WORK/k2.rows" || fail "card 2 resumed after No: $(rows k2)"
-rows k3 | cmp -s - "$WORK/k3.rows" || fail "card 3 changed: $(rows k3)"
+rows "$WORK/k1" | cmp -s - "$WORK/k1.want" || fail "card 1 not resumed: $(rows "$WORK/k1")"
+rows "$WORK/k2" | cmp -s - "$WORK/k2.rows" || fail "card 2 resumed after No: $(rows "$WORK/k2")"
+rows "$WORK/k3" | cmp -s - "$WORK/k3.rows" || fail "card 3 changed: $(rows "$WORK/k3")"
 no_journal
 
 echo "PASS"

@@ -12,21 +12,11 @@ under_x 1366x768x24 "$0" "$@"
 kivrel=$(realpath "$1")
 fixtures=$(realpath "$2")
 pid=""
-
-fail() {
-    echo "FAIL: $*"
-    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
-    [ ! -f "$WORK/stderr" ] || cat "$WORK/stderr"
-    exit 1
-}
+pids=""
+failure_picture="$(pwd)/kivrel_cards_placed-failure.png"
+rm -f "$failure_picture"
 
 under_openbox
-
-# start FOLDER...: starts kivrel in $WORK with the folders given; its pid in $pid.
-start() {
-    (cd "$WORK" && exec "$kivrel" "$@" 2>>"$WORK/stderr") &
-    pid=$!
-}
 
 stop() {
     kill -KILL "$pid"
@@ -74,7 +64,7 @@ for n in 1 2 3 4 5 6 7 8; do
     mkdir -p "$WORK/d$n"
     cp "$fixtures/example-cardfile.ini" "$WORK/d$n/QUORVEL.ini"
 done
-start d1 d2 d3 d4 d5 d6 d7 d8
+start_folders d1 d2 d3 d4 d5 d6 d7 d8
 frames 8 >"$WORK/eight"
 [ "$(wc -l <"$WORK/eight")" -eq 8 ] || fail "$(wc -l <"$WORK/eight") windows"
 on_screen <"$WORK/eight" || fail "off the screen: $(cat "$WORK/eight")"

@@ -15,91 +15,8 @@ kivrel=$(realpath "$1")
 closewindow=$(realpath "$2")
 fixtures=$(realpath "$3")
 pids=""
-
-fail() {
-    {
-        echo "FAIL: $*"
-        echo "windows shown:"
-        for w in $(xdotool search --all --onlyvisible --name '' 2>/dev/null); do
-            echo "  $w \"$(xdotool getwindowname "$w" 2>/dev/null)\""
-        done
-    } >&2
-    for p in $pids; do kill -KILL "$p" 2>/dev/null || true; done
-    exit 1
-}
-
-# start DIR: starts kivrel in DIR; its pid in $pid, its standard error in DIR/stderr.
-start() {
-    (cd "$1" && exec "$kivrel" 2>>"$1/stderr") &
-    pid=$!
-    pids="$pids $pid"
-}
-
-# keys PID KEY...: presses the keys in PID's main window, each after the last has been handled.
-keys() {
-    w=$(main_window "$1")
-    shift
-    for k in "$@"; do
-        xdotool windowfocus --sync "$w" key "$k"
-        sleep 0.1
-    done
-}
-
-# no_box PID: no box of PID is open, a short while after the last key.
-no_box() {
-    sleep 0.3
-    for name in Kivrel 確認 情報; do
-        ! shown "$name" "$1" || fail "a \"$name\" box is open"
-    done
-}
-
-# answer PID KEY...: answers PID's boxes with the keys; Return-info presses Return in "情報".
-answer() {
-    p=$1
-    shift
-    for key in "$@"; do
-        case $key in
-            Return-info) press Return 情報 "$p" ;;
-            *) press "$key" 確認 "$p" ;;
-        esac
-        sleep 0.2
-    done
-}
-
-# ended PID: waits for PID to end, and for its status to be 0.
-ended() {
-    i=0
-    while [ -r "/proc/$1/stat" ] && [ "$(cut -d ' ' -f 3 "/proc/$1/stat")" != Z ]; do
-        i=$((i + 1))
-        [ $i -lt 100 ] || fail "kivrel did not end after closing"
-        sleep 0.1
-    done
-    wait "$1" || fail "kivrel ended with $?"
-}
-
-# close PID ANSWER...: closes PID's main window as a window manager would, answers the boxes and
-# waits for PID to end.
-close() {
-    p=$1
-    shift
-    "$closewindow" "$(main_window "$p")"
-    answer "$p" "$@"
-    ended "$p"
-}
-
-# rows DIR: the keys 0 to 8 of the card file's [RowData].
-rows() {
-    tr -d '\r' <"$1/QUORVEL.ini" | awk '
-        /^\[/ { inside = (tolower($0) == "[rowdata]") }
-        inside && /^[0-8]=/'
-}
-
-card_folder() {
-    d="$WORK/$1"
-    mkdir -p "$d"
-    cp "$fixtures/example-cardfile.ini" "$d/QUORVEL.ini"
-    echo "$d"
-}
+failure_picture="$(pwd)/kivrel_cardtext_on_x-failure.png"
+rm -f "$failure_picture"
 
 # The example card text's rows as a save writes them: the free square as " ** ".
 tr -d '\r' <"$fixtures/example-card.txt" | grep '|' | sed 's/FREE/ ** /' |
@@ -166,7 +83,6 @@ $(cat "$d/QUORVEL.ini")"
 
 echo "initialised, then given back at the next start"
 d=$(card_folder restore)
-rows "$d" >"$d/before"
 start "$d"
 close "$pid" Escape alt+y
 [ -z "$(rows "$d")" ] || fail "not initialised"

@@ -17,22 +17,8 @@ closewindow=$(realpath "$2")
 fixtures=$(realpath "$3")
 journals="$XDG_STATE_HOME/kivrel"
 pids=""
-
-fail() {
-    echo "FAIL: $*"
-    for p in $pids; do kill -KILL "$p" 2>/dev/null || true; done
-    exit 1
-}
-
-# start DIR [NAME=VALUE...]: starts kivrel in DIR with the environment given; its pid in $pid,
-# its standard error in DIR/stderr.
-start() {
-    dir=$1
-    shift
-    (cd "$dir" && exec env "$@" "$kivrel" 2>>"$dir/stderr") &
-    pid=$!
-    pids="$pids $pid"
-}
+failure_picture="$(pwd)/kivrel_journal_on_x-failure.png"
+rm -f "$failure_picture"
 
 # No box of PID asks anything: no "確認" window is open once its main window is up.
 no_question() {
@@ -61,62 +47,17 @@ wait_marks() {
     done
 }
 
-# close PID ANSWER...: closes PID's main window as a window manager would and answers the boxes
-# with the keys given; then waits for PID to end.
-close() {
-    p=$1
-    shift
-    "$closewindow" "$(main_window "$p")"
-    for key in "$@"; do
-        case $key in
-            Return-info) press Return 情報 "$p" ;;
-            *) press "$key" 確認 "$p" ;;
-        esac
-    done
-    i=0
-    while running "$p"; do
-        i=$((i + 1))
-        [ $i -lt 100 ] || fail "kivrel did not end after closing"
-        sleep 0.1
-    done
-    wait "$p" || fail "kivrel ended with $?"
-}
-
-# Whether PID still runs: an ended child stays a zombie until it is waited for.
-running() {
-    [ -r "/proc/$1/stat" ] && [ "$(cut -d ' ' -f 3 "/proc/$1/stat")" != Z ]
-}
-
 kill_hard() {
     kill -KILL "$1"
     wait "$1" 2>/dev/null || true
-}
-
-# section DIR NAME: the keys 0 to 8 of the card file's section NAME.
-section() {
-    tr -d '\r' <"$1/QUORVEL.ini" | awk -v name="[$2]" '
-        /^\[/ { inside = (tolower($0) == tolower(name)) }
-        inside && /^[0-8]=/'
-}
-
-rows() {
-    section "$1" RowData
 }
 
 no_journal() {
     ! ls "$journals"/*.journal >/dev/null 2>&1 || fail "a journal is left: $(ls "$journals")"
 }
 
-card_folder() {
-    d="$WORK/$1"
-    mkdir -p "$d"
-    cp "$fixtures/example-cardfile.ini" "$d/QUORVEL.ini"
-    echo "$d"
-}
-
 echo "killed after a check, resumed with Yes: the killed run's marks"
 d=$(card_folder resume-yes)
-rows "$d" >"$d/before"
 start "$d"
 check 3,15 "$pid"
 wait_marks 4
@@ -132,7 +73,6 @@ no_journal
 
 echo "killed after a check, not resumed: the card file's card"
 d=$(card_folder resume-no)
-rows "$d" >"$d/before"
 start "$d"
 check 3,15 "$pid"
 wait_marks 4

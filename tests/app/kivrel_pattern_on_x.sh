@@ -15,19 +15,9 @@ under_x 1024x768x24 "$0" "$@"
 kivrel=$(realpath "$1")
 title="Tallyfen for Zennaby"
 pid=""
-
-fail() {
-    {
-        echo "FAIL: $*"
-        echo "windows shown:"
-        for w in $(xdotool search --all --onlyvisible --name '' 2>/dev/null); do
-            echo "  $w \"$(xdotool getwindowname "$w" 2>/dev/null)\""
-        done
-        for f in "$WORK"/*/stderr; do [ ! -s "$f" ] || cat "$f"; done
-    } >&2
-    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
-    exit 1
-}
+pids=""
+failure_picture="$(pwd)/kivrel_pattern_on_x-failure.png"
+rm -f "$failure_picture"
 
 # card DIR: a card file in DIR whose cell (c, r) holds 1 + 10 c + r: the corners are 1, 9, 81
 # and 89; the centre is the free square.
@@ -46,13 +36,8 @@ card() {
     } >"$1/QUORVEL.ini"
 }
 
-# start DIR: starts kivrel in DIR; its pid in $pid.
-start() {
-    (cd "$1" && exec "$kivrel" 2>>"$1/stderr") &
-    pid=$!
-}
-
-# named NAME: the id of $pid's visible window named exactly NAME, waiting up to 10 s for it.
+# named NAME: the id of $pid's visible window named exactly NAME that is no menu, waiting up to
+# 10 s for it; the window NAME PID of under_x.sh waits 20 s and would take a menu named NAME.
 named() {
     i=0
     while [ $i -lt 100 ]; do
@@ -66,24 +51,9 @@ named() {
     done
 }
 
-# title_is WINDOW TITLE: waits up to 5 s for WINDOW to be titled TITLE.
-title_is() {
-    i=0
-    while [ "$(xdotool getwindowname "$1" 2>/dev/null)" != "$2" ]; do
-        i=$((i + 1))
-        [ $i -lt 50 ] || fail "title \"$(xdotool getwindowname "$1")\", not \"$2\""
-        sleep 0.1
-    done
-}
-
-# pixel WINDOW: the colour of a point of WINDOW's grid area, where the celebration paints its
-# background while it plays.
-pixel() {
-    import -window "$1" -crop 1x1+150+45 txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'
-}
-
-# gone WINDOW: waits up to 5 s for WINDOW to be no longer shown.
-gone() {
+# window_gone WINDOW: waits up to 5 s for WINDOW, known by its id, to be no longer shown (gone
+# NAME PID of under_x.sh looks windows up by their names).
+window_gone() {
     i=0
     while xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; do
         i=$((i + 1))
@@ -115,7 +85,7 @@ box=$(named Kivrel)
 [ -n "$box" ] || fail "no verdict"
 [ "$(pixel "$w")" = "$before" ] || fail "a celebration under 1 列"
 xdotool windowfocus --sync "$box" key Return
-gone "$box"
+window_gone "$box"
 title_is "$w" "$title"
 
 echo "Ctrl+P chooses 四隅: the title says bingo, and nothing celebrates"
@@ -124,7 +94,7 @@ dialog=$(named 役)
 [ -n "$dialog" ] || fail "no pattern dialog"
 # From "1 列" down to "四隅".
 xdotool windowfocus --sync "$dialog" key Down Down Down Return
-gone "$dialog"
+window_gone "$dialog"
 title_is "$w" "（ビンゴ）$title"
 sleep 1
 [ "$(pixel "$w")" = "$before" ] || fail "choosing a pattern celebrated"

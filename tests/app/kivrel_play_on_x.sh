@@ -19,37 +19,13 @@ pids=""
 failure_picture="$(pwd)/kivrel_play_on_x-failure.png"
 rm -f "$failure_picture"
 
-# fail MESSAGE: ends the test. On standard error, since it may be called inside a command
-# substitution, which would keep its standard output.
-fail() {
-    {
-        echo "FAIL: $*"
-        echo "windows shown:"
-        for w in $(xdotool search --all --onlyvisible --name '' 2>/dev/null); do
-            echo "  $w \"$(xdotool getwindowname "$w" 2>/dev/null)\""
-        done
-        # What the screen showed, for a look afterwards.
-        import -silent -window root "$failure_picture" 2>/dev/null &&
-            echo "the screen: $failure_picture"
-    } >&2
-    for p in $pids; do kill -KILL "$p" 2>/dev/null || true; done
-    exit 1
-}
-
-# start DIR: starts kivrel in DIR; its pid in $pid, its standard error in DIR/stderr.
-start() {
-    (cd "$1" && exec "$kivrel" 2>>"$1/stderr") &
-    pid=$!
-    pids="$pids $pid"
-}
-
 # Whether window W is a menu: menus bypass the window manager, boxes and main windows do not.
 is_menu() {
     xwininfo -id "$1" 2>/dev/null | grep -q "Override Redirect State: yes"
 }
 
 # window NAME PID: the id of PID's visible window named NAME that is not a menu, waiting up to
-# 20 s for it. The names are compared here as well, since xdotool takes its pattern as a regular
+# 20 s for it; this test's own, since it opens menus. The names are compared here as well, since xdotool takes its pattern as a regular
 # expression (and a menu is named after the program, like the verdict's box).
 window() {
     i=0
@@ -63,7 +39,8 @@ window() {
     done
 }
 
-# shown NAME PID: whether PID shows a window named NAME now.
+# shown NAME PID: whether PID shows a window named NAME now, a menu aside; this test's own, as
+# window is.
 shown() {
     for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
         [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && ! is_menu "$w" && return 0
@@ -87,35 +64,6 @@ wait_menus() {
         i=$((i + 1))
         [ $i -lt 100 ] || fail "$(menus "$2") menus shown, not $1"
         sleep 0.1
-    done
-}
-
-# keys PID KEY...: presses the keys in PID's main window, each after the last has been handled
-# (xdotool waits for nothing of the program).
-keys() {
-    w=$(main_window "$1")
-    shift
-    for k in "$@"; do
-        xdotool windowfocus --sync "$w" key "$k"
-        sleep 0.1
-    done
-}
-
-# gone NAME PID: waits until PID shows no window named NAME.
-gone() {
-    i=0
-    while shown "$1" "$2"; do
-        i=$((i + 1))
-        [ $i -lt 100 ] || fail "the \"$1\" window stays open"
-        sleep 0.1
-    done
-}
-
-# no_box PID: no box of PID is open, a short while after the last key.
-no_box() {
-    sleep 0.3
-    for name in Kivrel 確認 情報; do
-        ! shown "$name" "$1" || fail "a \"$name\" box is open"
     done
 }
 
@@ -145,49 +93,6 @@ check() {
 # program takes the clipboard).
 clip() {
     xclip -selection clipboard -i "$1" >/dev/null 2>&1
-}
-
-# close PID ANSWER...: closes PID's main window as a window manager would and answers the boxes
-# with the keys given; then waits for PID to end.
-close() {
-    p=$1
-    shift
-    "$closewindow" "$(main_window "$p")"
-    for key in "$@"; do
-        press "$key" 確認 "$p"
-    done
-    i=0
-    while running "$p"; do
-        i=$((i + 1))
-        [ $i -lt 100 ] || fail "kivrel did not end after closing"
-        sleep 0.1
-    done
-    wait "$p" || fail "kivrel ended with $?"
-}
-
-# Whether PID still runs: an ended child stays a zombie until it is waited for.
-running() {
-    [ -r "/proc/$1/stat" ] && [ "$(cut -d ' ' -f 3 "/proc/$1/stat")" != Z ]
-}
-
-# section DIR NAME: the keys 0 to 8 of the card file's section NAME.
-section() {
-    tr -d '\r' <"$1/QUORVEL.ini" | awk -v name="[$2]" '
-        /^\[/ { inside = (tolower($0) == tolower(name)) }
-        inside && /^[0-8]=/'
-}
-
-rows() {
-    section "$1" RowData
-}
-
-# expect_rows DIR SED: the card file's rows are the rows in DIR/before edited by the sed script.
-expect_rows() {
-    sed "$2" "$1/before" >"$1/want"
-    rows "$1" | cmp -s - "$1/want" || fail "saved rows:
-$(rows "$1")
-not:
-$(cat "$1/want")"
 }
 
 # The window's pixels. The grid lies under the tool bar, 29 px high, inside a 2 px border; its
@@ -223,10 +128,7 @@ same() {
     cmp -s "$1" "$2" || fail "$3"
 }
 
-d="$WORK/play"
-mkdir -p "$d"
-cp "$fixtures/example-cardfile.ini" "$d/QUORVEL.ini"
-rows "$d" >"$d/before"
+d=$(card_folder play)
 
 echo "a wrong number with Enter, then undo with Alt+Backspace from the entry field"
 start "$d"

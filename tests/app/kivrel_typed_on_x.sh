@@ -19,43 +19,6 @@ pids=""
 failure_picture="$(pwd)/kivrel_typed_on_x-failure.png"
 rm -f "$failure_picture"
 
-# fail MESSAGE: ends the test, on standard error (it may be called inside a command substitution).
-fail() {
-    {
-        echo "FAIL: $*"
-        import -silent -window root "$failure_picture" 2>/dev/null &&
-            echo "the screen: $failure_picture"
-    } >&2
-    for p in $pids; do kill -KILL "$p" 2>/dev/null || true; done
-    exit 1
-}
-
-# start DIR: starts kivrel in DIR; its pid in $pid.
-start() {
-    (cd "$1" && exec "$kivrel" 2>>"$1/stderr") &
-    pid=$!
-    pids="$pids $pid"
-}
-
-gone() {
-    i=0
-    while shown "$1" "$2"; do
-        i=$((i + 1))
-        [ $i -lt 100 ] || fail "the \"$1\" window stays open"
-        sleep 0.1
-    done
-}
-
-# keys PID KEY...: presses the keys in PID's main window, one after another.
-keys() {
-    w=$(main_window "$1")
-    shift
-    for k in "$@"; do
-        xdotool windowfocus --sync "$w" key "$k"
-        sleep 0.1
-    done
-}
-
 # type PID TEXT: types TEXT into PID's main window, slowly: xdotool maps each character that the
 # keyboard lacks to a spare key first, and a fast typist loses some of them.
 type_text() {
@@ -71,38 +34,6 @@ verdict() {
     gone Kivrel "$1"
 }
 
-running() {
-    [ -r "/proc/$1/stat" ] && [ "$(cut -d ' ' -f 3 "/proc/$1/stat")" != Z ]
-}
-
-# save_and_close PID: closes the main window as a window manager would and saves the card.
-save_and_close() {
-    "$closewindow" "$(main_window "$1")"
-    press Return 確認 "$1"
-    i=0
-    while running "$1"; do
-        i=$((i + 1))
-        [ $i -lt 100 ] || fail "kivrel did not end after closing"
-        sleep 0.1
-    done
-    wait "$1" || fail "kivrel ended with $?"
-}
-
-# rows FILE: the rows of the card file FILE.
-rows() {
-    tr -d '\r' <"$1" | awk '/^\[/ { inside = (tolower($0) == "[rowdata]") }
-        inside && /^[0-8]=/'
-}
-
-# expect_rows DIR SED: the saved rows are those of the example card edited by the sed script.
-expect_rows() {
-    rows "$fixtures/example-cardfile.ini" | sed "$2" >"$1/want"
-    rows "$1/QUORVEL.ini" | cmp -s - "$1/want" || fail "saved rows:
-$(rows "$1/QUORVEL.ini")
-not:
-$(cat "$1/want")"
-}
-
 # panels PID FILE: the pixels of the status bar, the window's last 19 px.
 panels() {
     at=$(xwininfo -id "$(main_window "$1")" |
@@ -116,9 +47,7 @@ panels() {
 marked_12_15='s/^0=|   3|  15|/0=|   3| ** |/; s/^1=|   7|  12|/1=|   7| ** |/'
 
 echo "12 and 15 typed in ASCII with a comma: the panels to compare with"
-d="$WORK/ascii"
-mkdir -p "$d"
-cp "$fixtures/example-cardfile.ini" "$d/QUORVEL.ini"
+d=$(card_folder ascii)
 start "$d"
 main_window "$pid" >/dev/null
 panels "$pid" "$d/panels-before"
@@ -126,13 +55,11 @@ type_text "$pid" 12,15
 verdict "$pid"
 panels "$pid" "$d/panels"
 ! cmp -s "$d/panels-before" "$d/panels" || fail "the panels did not change with the check"
-save_and_close "$pid"
+close "$pid" Return
 expect_rows "$d" "$marked_12_15"
 
 echo "１２、１５ typed full-width: the same cells and the same panels"
-t="$WORK/typed"
-mkdir -p "$t"
-cp "$fixtures/example-cardfile.ini" "$t/QUORVEL.ini"
+t=$(card_folder typed)
 start "$t"
 main_window "$pid" >/dev/null
 # One full-width key first, which xdotool may drop while it maps its first such character; then
@@ -143,19 +70,17 @@ type_text "$pid" '１２、１５'
 verdict "$pid"
 panels "$pid" "$t/panels"
 cmp -s "$d/panels" "$t/panels" || fail "the panels differ from those of 12,15"
-save_and_close "$pid"
+close "$pid" Return
 expect_rows "$t" "$marked_12_15"
 
 echo "a list of two lines pasted into the entry field"
-p="$WORK/pasted"
-mkdir -p "$p"
-cp "$fixtures/example-cardfile.ini" "$p/QUORVEL.ini"
+p=$(card_folder pasted)
 printf '3\r\n17\r\n' >"$p/list.txt"
 xclip -selection clipboard -i "$p/list.txt" >/dev/null 2>&1
 start "$p"
 main_window "$pid" >/dev/null
 keys "$pid" ctrl+v
 verdict "$pid"
-save_and_close "$pid"
+close "$pid" Return
 expect_rows "$p" 's/^0=|   3|/0=| ** |/; s/^8=|   6|  17|/8=|   6| ** |/'
 echo "PASS"

@@ -9,29 +9,16 @@ set -eu
 
 . "$(dirname "$0")/under_x.sh"
 under_x 1366x768x24 "$0" "$@"
+. "$(dirname "$0")/under_openbox.sh"
 
 kivrel=$(realpath "$1")
 title="Tallyfen for Zennaby"
 pid=""
-wm=""
+pids=""
+failure_picture="$(pwd)/kivrel_verdict_window_on_x-failure.png"
+rm -f "$failure_picture"
 
-fail() {
-    echo "FAIL: $*"
-    [ -z "$pid" ] || kill -KILL "$pid" 2>/dev/null || true
-    [ -z "$wm" ] || kill -TERM "$wm" 2>/dev/null || true
-    [ ! -f "$WORK/stderr" ] || cat "$WORK/stderr"
-    exit 1
-}
-
-# The window manager, once it has taken the screen.
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-wm=$!
-i=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    i=$((i + 1))
-    [ $i -lt 100 ] || fail "openbox did not start: $(cat "$WORK/openbox.log")"
-    sleep 0.1
-done
+under_openbox
 
 # card FOLDER K MARKED VALUE: a card file in FOLDER; cell (c, r) holds K * 100 + 10 c + r, but
 # the first MARKED cells of column 0 are marked and the next one holds VALUE.
@@ -56,22 +43,8 @@ card() {
     } >"$WORK/$1/QUORVEL.ini"
 }
 
-# card_window FOLDER: the id of FOLDER's window, whatever count its title shows, waiting up to
-# 20 s for it.
-card_window() {
-    i=0
-    while [ $i -lt 200 ]; do
-        for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null); do
-            case $(xdotool getwindowname "$w" 2>/dev/null) in
-                "$1 — $title" | "（"*"）$1 — $title") echo "$w" && return 0 ;;
-            esac
-        done
-        i=$((i + 1))
-        sleep 0.1
-    done
-}
-
-# box NAME: the id of $pid's box named NAME, waiting up to 15 s for it.
+# box NAME: the id of $pid's box named NAME, waiting up to 15 s for it (window NAME PID of
+# under_x.sh waits 20 s).
 box() {
     i=0
     while [ $i -lt 150 ]; do
@@ -79,16 +52,6 @@ box() {
             [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
         done
         i=$((i + 1))
-        sleep 0.1
-    done
-}
-
-# title_is WINDOW TITLE: waits up to 5 s for WINDOW to be titled TITLE.
-title_is() {
-    i=0
-    while [ "$(xdotool getwindowname "$1" 2>/dev/null)" != "$2" ]; do
-        i=$((i + 1))
-        [ $i -lt 50 ] || fail "title \"$(xdotool getwindowname "$1")\", not \"$2\""
         sleep 0.1
     done
 }
@@ -131,8 +94,7 @@ card d3 3 6 7 # column 0 needs 7 and 9 more
 card d6 6 8 9 # 9 completes column 0
 
 echo "eight windows; card 2's window active, above card 6's"
-(cd "$WORK" && exec "$kivrel" d1 d2 d3 d4 d5 d6 d7 d8 2>>"$WORK/stderr") &
-pid=$!
+start_folders d1 d2 d3 d4 d5 d6 d7 d8
 for n in 1 2 3 4 5 6 7 8; do
     w=$(card_window "d$n")
     [ -n "$w" ] || fail "no window of d$n"
@@ -182,5 +144,4 @@ title_is "$w6" "（ビンゴ）d6 — $title"
 xdotool windowfocus --sync "$b" key Return
 
 kill -KILL "$pid"
-kill -TERM "$wm"
 echo "PASS"
