@@ -52,12 +52,7 @@ answer() {
     b=$(box "$1")
     [ -n "$b" ] || fail "no \"$1\" box to press $2 in"
     xdotool windowfocus --sync "$b" key "$2"
-    i=0
-    while xwininfo -id "$b" 2>/dev/null | grep -q IsViewable; do
-        i=$((i + 1))
-        [ $i -lt 50 ] || fail "the \"$1\" box stayed open after $2"
-        sleep 0.1
-    done
+    wait_for 50 not viewable "$b" || fail "the \"$1\" box stayed open after $2"
 }
 
 # entry_text WINDOW: the text of WINDOW's entry field, which has the focus there, copied through
@@ -84,23 +79,13 @@ close_window() {
     for key in "$@"; do
         answer 確認 "$key"
     done
-    i=0
-    while xwininfo -id "$w" 2>/dev/null | grep -q IsViewable; do
-        i=$((i + 1))
-        [ $i -lt 50 ] || fail "the window stayed open after its questions"
-        sleep 0.1
-    done
+    wait_for 50 not viewable "$w" || fail "the window stayed open after its questions"
 }
 
 # ended: waits up to 10 s for $pid to end with status 0. This test's own: its kivrel ends with
 # its last window, not with a close, and is said so.
 ended() {
-    i=0
-    while running "$pid"; do
-        i=$((i + 1))
-        [ $i -lt 100 ] || fail "kivrel did not end after its last window closed"
-        sleep 0.1
-    done
+    wait_for 100 not running "$pid" || fail "kivrel did not end after its last window closed"
     status=0
     wait "$pid" || status=$?
     [ "$status" -eq 0 ] || fail "kivrel ended with $status"
@@ -162,12 +147,7 @@ before1=$(pixel "$w1")
 before2=$(pixel "$w2")
 before3=$(pixel "$w3")
 xdotool windowfocus --sync "$w2" key Return
-i=0
-while [ "$(pixel "$w3")" = "$before3" ]; do
-    i=$((i + 1))
-    [ $i -lt 50 ] || fail "no celebration in window 3"
-    sleep 0.1
-done
+wait_for 50 not pixel_is "$w3" "$before3" || fail "no celebration in window 3"
 [ "$(pixel "$w1")" = "$before1" ] || fail "window 1 celebrates too"
 [ "$(pixel "$w2")" = "$before2" ] || fail "window 2 celebrates too"
 [ -z "$(windows_named Kivrel)" ] || fail "a box during the celebration"

@@ -47,13 +47,6 @@ main_window "$pid" >/dev/null
 keys "$pid" ctrl+o
 dialog=$(window カードを読み込む "$pid")
 [ -n "$dialog" ] || fail "no \"カードを読み込む\" dialog after Ctrl+O"
-# choose_in_dialog DIALOG PATH: types PATH into the file dialog and opens it.
-choose_in_dialog() {
-    xdotool windowfocus --sync "$1"
-    sleep 0.5 # the file name field takes the focus
-    xdotool type --delay 10 "$2"
-    xdotool key Return
-}
 choose_in_dialog "$dialog" "$other/QUORVEL.ini"
 second=$(window "other — Tallyfen for Zennaby" "$pid")
 [ -n "$second" ] || fail "no window for the card file's folder"

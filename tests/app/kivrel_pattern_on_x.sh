@@ -54,12 +54,7 @@ named() {
 # window_gone WINDOW: waits up to 5 s for WINDOW, known by its id, to be no longer shown (gone
 # NAME PID of under_x.sh looks windows up by their names).
 window_gone() {
-    i=0
-    while xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; do
-        i=$((i + 1))
-        [ $i -lt 50 ] || fail "window $1 stayed open"
-        sleep 0.1
-    done
+    wait_for 50 not viewable "$1" || fail "window $1 stayed open"
 }
 
 # check WINDOW ENTRY: types ENTRY into WINDOW's entry field and presses Enter.
@@ -109,12 +104,7 @@ w=$(named "（四隅 あと 4）$title")
 [ -n "$w" ] || fail "no main window titled for 四隅"
 before=$(pixel "$w")
 check "$w" "1,9,81,89"
-i=0
-while [ "$(pixel "$w")" = "$before" ]; do
-    i=$((i + 1))
-    [ $i -lt 50 ] || fail "no celebration under 四隅"
-    sleep 0.1
-done
+wait_for 50 not pixel_is "$w" "$before" || fail "no celebration under 四隅"
 title_is "$w" "（ビンゴ）$title"
 box=$(named Kivrel)
 [ -n "$box" ] || fail "no congratulation"

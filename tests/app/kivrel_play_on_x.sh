@@ -24,28 +24,10 @@ is_menu() {
     xwininfo -id "$1" 2>/dev/null | grep -q "Override Redirect State: yes"
 }
 
-# window NAME PID: the id of PID's visible window named NAME that is not a menu, waiting up to
-# 20 s for it; this test's own, since it opens menus. The names are compared here as well, since xdotool takes its pattern as a regular
-# expression (and a menu is named after the program, like the verdict's box).
-window() {
-    i=0
-    while [ $i -lt 200 ]; do
-        for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
-            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && ! is_menu "$w" &&
-                echo "$w" && return 0
-        done
-        i=$((i + 1))
-        sleep 0.1
-    done
-}
-
-# shown NAME PID: whether PID shows a window named NAME now, a menu aside; this test's own, as
-# window is.
-shown() {
-    for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && ! is_menu "$w" && return 0
-    done
-    return 1
+# counted WINDOW: this test's own, since it opens menus: window and shown pass them over (a
+# menu is named after the program, like the verdict's box).
+counted() {
+    ! is_menu "$1"
 }
 
 # menus PID: how many menus PID shows now.
@@ -57,14 +39,14 @@ menus() {
     echo $n
 }
 
-# wait_menus N PID: waits until PID shows N menus.
+# menus_shown N PID: whether PID shows N menus now.
+menus_shown() {
+    [ "$(menus "$2")" = "$1" ]
+}
+
+# wait_menus N PID: waits up to 10 s until PID shows N menus.
 wait_menus() {
-    i=0
-    while [ "$(menus "$2")" != "$1" ]; do
-        i=$((i + 1))
-        [ $i -lt 100 ] || fail "$(menus "$2") menus shown, not $1"
-        sleep 0.1
-    done
+    wait_for 100 menus_shown "$1" "$2" || fail "$(menus "$2") menus shown, not $1"
 }
 
 # entry_text PID: the entry field's text, which must have the focus: copied to the clipboard.
@@ -278,10 +260,7 @@ while [ -z "$dialog" ]; do
 done
 # No marks beyond the free square: no question, straight to the file dialog.
 ! shown 確認 "$pid" || fail "a question before the file dialog"
-xdotool windowfocus --sync "$dialog"
-sleep 0.5 # the file name field takes the focus
-xdotool type --delay 10 "$fixtures/example-card.txt"
-xdotool key Return
+choose_in_dialog "$dialog" "$fixtures/example-card.txt"
 i=0
 while xdotool getwindowname "$dialog" >/dev/null 2>&1 &&
     xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable; do

@@ -102,24 +102,14 @@ for n in 1 2 3 4 5 6 7 8; do
     title_is "$w" "d$n — $title"
 done
 xdotool windowactivate --sync "$w2"
-i=0
-until above "$w2" "$w6"; do
-    i=$((i + 1))
-    [ $i -lt 50 ] || fail "card 2's window not above card 6's after its activation"
-    sleep 0.1
-done
+wait_for 50 above "$w2" "$w6" || fail "card 2's window not above card 6's after its activation"
 
 echo "a bingo on card 6 raises its window, and the congratulation lies over it"
 xdotool windowfocus --sync "$w2" type --delay 10 "9"
 xdotool windowfocus --sync "$w2" key Return
 # Raised as the celebration starts, seconds before the congratulation, whose box would raise it
 # too.
-i=0
-until above "$w6" "$w2"; do
-    i=$((i + 1))
-    [ $i -lt 20 ] || fail "card 6's window not raised for its celebration"
-    sleep 0.1
-done
+wait_for 20 above "$w6" "$w2" || fail "card 6's window not raised for its celebration"
 [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Kivrel$' 2>/dev/null)" ] ||
     fail "the congratulation came before the check was 2 s old"
 for n in 1 2 3 4 5 7 8; do

@@ -24,14 +24,20 @@ under_x() {
     exit $status
 }
 
+# counted WINDOW: whether window and shown count WINDOW. Every window counts here; a test that
+# opens menus, which are named after the program like its boxes, defines its own to pass them over.
+counted() {
+    return 0
+}
+
 # window NAME PID: the id of PID's visible window named NAME, waiting up to 20 s for it. The
-# names are compared here as well, since xdotool takes its pattern as a regular expression. A test
-# that must tell menus from boxes defines its own.
+# names are compared here as well, since xdotool takes its pattern as a regular expression.
 window() {
     i=0
     while [ $i -lt 200 ]; do
         for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
-            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w" && return 0
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && counted "$w" &&
+                echo "$w" && return 0
         done
         i=$((i + 1))
         sleep 0.1
@@ -41,7 +47,7 @@ window() {
 # shown NAME PID: whether PID shows a window named NAME now.
 shown() {
     for w in $(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && return 0
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && counted "$w" && return 0
     done
     return 1
 }
@@ -129,6 +135,11 @@ ended() {
     wait "$1" || fail "kivrel ended with $?"
 }
 
+# viewable WINDOW: whether WINDOW is shown now.
+viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable
+}
+
 # gone NAME PID: waits up to 10 s until PID shows no window named NAME.
 gone() {
     wait_for 100 not shown "$1" "$2" || fail "the \"$1\" window stays open"
@@ -206,6 +217,19 @@ title_is() {
 # background while it plays.
 pixel() {
     import -window "$1" -crop 1x1+150+45 txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'
+}
+
+# pixel_is WINDOW COLOUR: whether pixel gives COLOUR for WINDOW now.
+pixel_is() {
+    [ "$(pixel "$1")" = "$2" ]
+}
+
+# choose_in_dialog DIALOG PATH: types PATH into the file dialog DIALOG and opens it.
+choose_in_dialog() {
+    xdotool windowfocus --sync "$1"
+    sleep 0.5 # the file name field takes the focus
+    xdotool type --delay 10 "$2"
+    xdotool key Return
 }
 
 # card_folder NAME: makes the folder $WORK/NAME with the example card file, the file's rows in
