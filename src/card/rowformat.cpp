@@ -16,12 +16,17 @@ namespace
 
 template <typename CellText> std::string rowTextOf(CellText cellText)
 {
-    std::string text = "|";
+    std::string text;
+    text.reserve(1 + Card::Size * (FieldWidth + 1));
+    text += '|';
     for (int column = 0; column < Card::Size; ++column) {
+        const std::size_t start = text.size();
+        text += paddedField(cellText(column));
         // A line end inside a cell (a lone LF from a card text file) would end the row's line in
         // the card file and move the rest of the row out of its key; it is written as a blank.
-        for (const char c : paddedField(cellText(column)))
-            text += (c == '\r' || c == '\n') ? ' ' : c;
+        for (auto c = text.begin() + std::ptrdiff_t(start); c != text.end(); ++c)
+            if (*c == '\r' || *c == '\n')
+                *c = ' ';
         text += '|';
     }
     return text;

@@ -97,8 +97,10 @@ bool IniDocument::nextLine(Cursor &cursor, std::string_view &line) const
             continue;
         }
         const char *const text = m_text.data();
+        // Nearly every byte of a line lies above CR, and one comparison passes it.
         std::size_t end = start;
-        while (end < piece.end && text[end] != '\r' && text[end] != '\n')
+        while (end < piece.end && (static_cast<unsigned char>(text[end]) > '\r' ||
+                                   (text[end] != '\r' && text[end] != '\n')))
             ++end;
         line = std::string_view(text + start, end - start);
         std::size_t next = end;
