@@ -213,7 +213,10 @@ CardFile CardFile::fromText(std::string text)
     const std::array<std::string, Card::Size> rowKeys = {rowKey(0), rowKey(1), rowKey(2),
                                                          rowKey(3), rowKey(4), rowKey(5),
                                                          rowKey(6), rowKey(7), rowKey(8)};
-    std::vector<IniDocument::Key> keys = {{FlagSection, FlagKey}, {DateSection, DateKey}};
+    std::vector<IniDocument::Key> keys;
+    keys.reserve(2 + 2 * Card::Size);
+    keys.push_back({FlagSection, FlagKey});
+    keys.push_back({DateSection, DateKey});
     for (const auto &key : rowKeys)
         keys.push_back({RowSection, key});
     for (const auto &key : rowKeys)
@@ -275,6 +278,9 @@ void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale)
 {
     std::vector<std::string> keys, rows;
     std::vector<IniDocument::KeyValue> pairs;
+    keys.reserve(Card::Size);
+    rows.reserve(Card::Size);
+    pairs.reserve(Card::Size);
     for (int row = 0; row < Card::Size; ++row) {
         keys.push_back(rowKey(row));
         rows.push_back(rowText(card, row));
@@ -289,6 +295,7 @@ void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale)
         return;
     }
     std::vector<std::string> numbers;
+    numbers.reserve(Card::Size);
     for (int row = 0; row < Card::Size; ++row)
         numbers.push_back(keptRowText(card, row));
     for (int row = 0; row < Card::Size; ++row)

@@ -127,6 +127,8 @@ std::vector<std::optional<std::string>> IniDocument::readValues(std::span<const 
     };
     std::vector<Section> sections;
     std::vector<std::size_t> sectionOf;
+    sections.reserve(keys.size());
+    sectionOf.reserve(keys.size());
     for (const auto &key : keys) {
         const auto known = std::find_if(sections.begin(), sections.end(), [&](const Section &s) {
             return equalsIgnoringCase(s.name, key.section);
@@ -253,7 +255,10 @@ void IniDocument::writeString(std::string_view section, std::string_view key,
 void IniDocument::writeStrings(std::string_view section, std::span<const KeyValue> pairs)
 {
     const auto lineOf = [](const KeyValue &pair) {
-        return std::string(pair.key) + "=" + std::string(pair.value);
+        std::string line;
+        line.reserve(pair.key.size() + 1 + pair.value.size());
+        line.append(pair.key).append(1, '=').append(pair.value);
+        return line;
     };
     const auto place = locate(section, pairs);
     if (!place) {
@@ -267,6 +272,7 @@ void IniDocument::writeStrings(std::string_view section, std::span<const KeyValu
     // order, as one write after another would put them.
     std::vector<std::pair<Place::Line, std::string>> changes;
     std::vector<std::string> addedLines;
+    changes.reserve(pairs.size());
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         if (place->keys[i])
             changes.emplace_back(*place->keys[i], lineOf(pairs[i]));
