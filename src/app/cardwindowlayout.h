@@ -20,7 +20,6 @@ public:
     void setCellSize(int cellSize);
     int cellSize() const;
     void setResizable(bool resizable);
-    bool isResizable() const { return m_resizable; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/celllook.h"
+
 #include <QMargins>
 #include <QRect>
 #include <QSize>
@@ -8,8 +10,7 @@
 // Where the card windows of a run go on the screen, worked out from the screen's free area and
 // the window system's frame alone, so that it can be tried for any screen.
 
-// Cell sizes, in logical pixels: the normal one, and the smallest to which windows shrink to fit.
-constexpr int NormalCellSize = 32;
+// The smallest cell, in logical pixels, to which windows shrink to fit; NormalCellSize the normal.
 constexpr int SmallestCellSize = 24;
 // The outer top-left corner of a card window played alone.
 constexpr QPoint SingleWindowPlace(244, 123);

@@ -104,6 +104,9 @@ std::optional<Cells> tabCells(std::string_view line, bool)
 // Whether the line holds a bar, counted on characters as above.
 bool holdsBar(std::string_view line, bool codePage932)
 {
+    // Most lines hold no bar byte at all, which memchr tells at once.
+    if (line.find(Bar) == std::string_view::npos)
+        return false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (codePage932 && isLeadByte(line[i]))
             ++i;
@@ -118,7 +121,7 @@ bool holdsBar(std::string_view line, bool codePage932)
 // by blanks, not a table row.
 std::optional<Cells> blankCells(std::string_view line, bool codePage932)
 {
-    if (line.find(Bar) != std::string_view::npos && holdsBar(line, codePage932))
+    if (holdsBar(line, codePage932))
         return std::nullopt;
     Cells cells;
     std::size_t count = 0;

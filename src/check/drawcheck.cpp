@@ -61,19 +61,22 @@ int countMarked(const Card &card, const CardLine &line)
                            : countMarked(card, 0, Card::Size - 1, 1, -1);
 }
 
-// The 20 lines in the order evaluateLines lists them.
-constexpr std::array<CardLine, 2 *Card::Size + 2> AllLines = [] {
-    std::array<CardLine, 2 * Card::Size + 2> lines{};
-    for (int i = 0; i < Card::Size; ++i) {
-        lines[std::size_t(i)] = {CardLine::Kind::Column, i};
-        lines[std::size_t(Card::Size + i)] = {CardLine::Kind::Row, i};
-    }
-    lines[2 * Card::Size] = {CardLine::Kind::Diagonal, 0};
-    lines[2 * Card::Size + 1] = {CardLine::Kind::Diagonal, 1};
-    return lines;
-}();
-
 } // namespace
+
+const std::array<CardLine, LineCount> &allLines()
+{
+    static constexpr std::array<CardLine, LineCount> Lines = [] {
+        std::array<CardLine, LineCount> lines{};
+        for (int i = 0; i < Card::Size; ++i) {
+            lines[std::size_t(i)] = {CardLine::Kind::Column, i};
+            lines[std::size_t(Card::Size + i)] = {CardLine::Kind::Row, i};
+        }
+        lines[2 * Card::Size] = {CardLine::Kind::Diagonal, 0};
+        lines[2 * Card::Size + 1] = {CardLine::Kind::Diagonal, 1};
+        return lines;
+    }();
+    return Lines;
+}
 
 bool LineEvaluation::isComplete() const
 {
@@ -83,7 +86,7 @@ bool LineEvaluation::isComplete() const
 LineEvaluation evaluateLines(const Card &card)
 {
     LineEvaluation evaluation;
-    for (const CardLine &line : AllLines) {
+    for (const CardLine &line : allLines()) {
         const int count = countMarked(card, line);
         if (count > evaluation.bestCount) {
             evaluation.bestCount = count;
@@ -160,7 +163,7 @@ QString outlinedLinesText(const LineEvaluation &lines)
 int bestLineCount(const Card &card)
 {
     int best = 0;
-    for (const CardLine &line : AllLines)
+    for (const CardLine &line : allLines())
         best = std::max(best, countMarked(card, line));
     return best;
 }
@@ -194,11 +197,6 @@ QString unreadableInputLine(const std::vector<std::string> &fields)
     if (fields.size() > MaxUnreadableShown)
         shown << QStringLiteral("…");
     return QStringLiteral("読めなかった入力: ") + shown.join(u' ');
-}
-
-QString missingHitsMessage(int bestLineCount)
-{
-    return stillNeededMessage(Card::Size - bestLineCount);
 }
 
 QString stillNeededMessage(int missing)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "card/card.h"
+
+#include <array>
 #include <QString>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-class Card;
 
 // One of the card's 20 lines: a column, a row or a diagonal. Diagonal 0 runs from the top left to
 // the bottom right, diagonal 1 from the bottom left to the top right.
@@ -16,6 +17,11 @@ struct CardLine {
     int index;
     friend bool operator==(const CardLine &, const CardLine &) = default;
 };
+
+// The 20 lines: the columns from the left, the rows from the top, the diagonal from the top left,
+// then the one from the bottom left.
+inline constexpr std::size_t LineCount = 2 * Card::Size + 2;
+const std::array<CardLine, LineCount> &allLines();
 
 // How far the card's lines are: the most marked cells on any line, 0 to 9, and every line that has
 // that many, columns first, then rows, then diagonals.
@@ -82,7 +88,5 @@ std::vector<std::string> unreadableOnEvery(const std::vector<std::vector<std::st
 // ten of them and then "…", each cut after 20 characters with "…"; empty when there are none.
 QString unreadableInputLine(const std::vector<std::string> &fields);
 
-// "最低あと " + (9 - best) + " 必要です。"
-QString missingHitsMessage(int bestLineCount);
 // "最低あと " + missing + " 必要です。"
 QString stillNeededMessage(int missing);

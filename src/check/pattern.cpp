@@ -22,25 +22,16 @@ CellMask cellsWhere(bool (*inside)(int column, int row))
 constexpr int Last = Card::Size - 1;
 constexpr int Middle = Card::Size / 2;
 
-// The 20 lines: the columns from the left, the rows from the top, the diagonal from the top left,
-// then the one from the bottom left.
+// The 20 lines' cells, in the order of allLines().
 std::vector<CellMask> lineMasks()
 {
     std::vector<CellMask> lines;
-    for (int column = 0; column < Card::Size; ++column) {
-        CellMask line;
-        for (int row = 0; row < Card::Size; ++row)
-            line.set(std::size_t(Card::entry(column, row)));
-        lines.push_back(line);
+    for (const CardLine &line : allLines()) {
+        CellMask cells;
+        for (const auto &[column, row] : cellsOf(line))
+            cells.set(std::size_t(Card::entry(column, row)));
+        lines.push_back(cells);
     }
-    for (int row = 0; row < Card::Size; ++row) {
-        CellMask line;
-        for (int column = 0; column < Card::Size; ++column)
-            line.set(std::size_t(Card::entry(column, row)));
-        lines.push_back(line);
-    }
-    lines.push_back(cellsWhere([](int column, int row) { return column == row; }));
-    lines.push_back(cellsWhere([](int column, int row) { return column + row == Last; }));
     return lines;
 }
 
@@ -233,13 +224,8 @@ CardProgress evaluateCard(const Pattern &pattern, const Card &card)
     if (pattern.ways == oneLinePattern().ways) {
         LineEvaluation lines;
         lines.bestCount = Card::Size - progress.pattern.missing;
-        for (const std::size_t way : progress.pattern.bestWays) {
-            const int i = int(way);
-            lines.bestLines.push_back(i < Card::Size ? CardLine{CardLine::Kind::Column, i}
-                                      : i < 2 * Card::Size
-                                          ? CardLine{CardLine::Kind::Row, i - Card::Size}
-                                          : CardLine{CardLine::Kind::Diagonal, i - 2 * Card::Size});
-        }
+        for (const std::size_t way : progress.pattern.bestWays)
+            lines.bestLines.push_back(allLines()[way]);
         progress.outlinedText = outlinedLinesText(lines);
     }
     for (const std::size_t way : progress.pattern.bestWays) {

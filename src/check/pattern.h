@@ -8,8 +8,6 @@
 #include <QString>
 #include <vector>
 
-class Card;
-
 // A set of the card's cells: bit Card::entry(column, row) is cell (column, row).
 using CellMask = std::bitset<Card::CellCount>;
 

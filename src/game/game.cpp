@@ -79,10 +79,9 @@ void Game::setPattern(const Pattern &pattern)
 {
     if (pattern == m_pattern)
         return;
-    Pattern before = m_pattern;
-    applyPattern(pattern);
-    m_undoStack->push(new PatternStep(std::move(before), pattern,
-                                      [this](const Pattern &shown) { applyPattern(shown); }));
+    // The push applies it, through the step's first redo.
+    m_undoStack->push(
+        new PatternStep(m_pattern, pattern, [this](const Pattern &shown) { applyPattern(shown); }));
 }
 
 void Game::startWithPattern(const Pattern &pattern)
@@ -160,6 +159,10 @@ void Game::check(PlayedCard &origin)
             (missing == best->progress.missing() && verdict.card == &origin))
             best = &verdict;
     }
+    const auto congratulate = [&](PlayedCard *card, const CardProgress &progress) {
+        card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
+                                verdictDescription(description, progress), notUnderstood);
+    };
     if (bingos.empty()) {
         if (best) {
             best->card->showVerdict(best->progress, description, notUnderstood);
@@ -168,9 +171,7 @@ void Game::check(PlayedCard &origin)
         // Every card had its bingo already: the congratulation once, without a celebration.
         const auto it = std::ranges::find(verdicts, &origin, &Verdict::card);
         const Verdict &shown = it != verdicts.end() ? *it : verdicts.front();
-        shown.card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                                      verdictDescription(description, shown.progress),
-                                      notUnderstood);
+        congratulate(shown.card, shown.progress);
         return;
     }
     // Each card newly complete celebrates in its window, one after another; the last one
@@ -183,10 +184,6 @@ void Game::check(PlayedCard &origin)
         return std::ranges::find(m_cards, verdict->card) != m_cards.end();
     };
     bool congratulated = false;
-    const auto congratulate = [&](PlayedCard *card, const CardProgress &progress) {
-        card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                                verdictDescription(description, progress), notUnderstood);
-    };
     for (auto it = bingos.begin(); it != bingos.end(); ++it) {
         const Verdict *verdict = *it;
         if (!inGame(verdict))

@@ -13,9 +13,5 @@ void PatternStep::undo()
 
 void PatternStep::redo()
 {
-    if (m_skipRedo) {
-        m_skipRedo = false;
-        return;
-    }
     m_apply(m_after);
 }

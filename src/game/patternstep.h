@@ -6,7 +6,7 @@
 #include <QUndoCommand>
 
 // One step on the undo stack: the pattern in play changed. Undo and redo hand the pattern before
-// or after it to apply. Made once the change was made, its first redo does nothing.
+// or after it to apply; the push applies the change, by the first redo.
 class PatternStep : public QUndoCommand
 {
 public:
@@ -21,5 +21,4 @@ private:
     Pattern m_before;
     Pattern m_after;
     Apply m_apply;
-    bool m_skipRedo = true;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/celllook.h"
 #include "render/celloutline.h"
 
 #include <map>
@@ -10,7 +11,6 @@
 class Card;
 class CardModel;
 class CellDelegate;
-struct CellPicture;
 
 // The grid that shows the card: 9 x 9 cells of 32 px (or of the size set) with 1 px silver lines
 // after each column and row, inside a 2 px sunken border, no headers, no scroll bars: 301 x 301 in
@@ -22,7 +22,7 @@ class CardGrid : public QTableView
 
 public:
     static constexpr int Cells = 9;
-    static constexpr int CellSize = 32;
+    static constexpr int CellSize = NormalCellSize;
     static constexpr int LineWidth = 1;
     static constexpr int BorderWidth = 2;
     // The grid's outer side for cells of cellSize.

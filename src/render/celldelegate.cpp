@@ -1,11 +1,11 @@
 #include "render/celldelegate.h"
 
 #include "render/cardmodel.h"
+#include "render/drawing.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
-#include <QTransform>
 
 CellDelegate::CellDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
@@ -26,14 +26,9 @@ void CellDelegate::forgetPaintNow()
 
 bool CellDelegate::copyFaceNow(QPainter &painter, const QRect &cell) const
 {
-    // Only where the painter moves whole device pixels: at a ratio of 1.5 a cell may start
-    // half-way into a pixel, and a copy would round it otherwise than the drawing.
-    const QTransform &transform = painter.transform();
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 0.0;
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx()) ||
-        transform.dy() != qRound(transform.dy()) || painter.opacity() != 1.0 || cell.isEmpty() ||
-        ratio != qRound(ratio) || ratio < 1)
+    if (!copiesExactly(painter) || cell.isEmpty())
         return false;
+    const qreal ratio = painter.device()->devicePixelRatio();
     if (m_nowFace.isNull() || m_nowFace.deviceIndependentSize() != QSizeF(cell.size()) ||
         m_nowFace.devicePixelRatio() != ratio) {
         // Opaque: the fill covers every pixel, so the copy is a plain one.

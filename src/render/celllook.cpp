@@ -20,14 +20,13 @@ const QColor OrdinaryDisc(255, 255, 255);
 const QColor MarkedDisc(0, 0, 0);
 const QColor FreshHitDisc(0, 0, 255);
 
-constexpr int NormalCell = 32;
 // A label longer than this may run out of its disc.
 constexpr int LongestFittedLabel = 4;
 
 // A length given for the normal cell, for a cell of cellSize.
 int scaled(int cellSize, int atNormal)
 {
-    return (cellSize * atNormal + NormalCell / 2) / NormalCell;
+    return (cellSize * atNormal + NormalCellSize / 2) / NormalCellSize;
 }
 
 // The box of label's line in cell: from the label corner, or centred on the disc.

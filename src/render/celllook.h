@@ -9,6 +9,10 @@
 class QPainter;
 class QRect;
 
+// A cell's side at scale 1, in logical pixels; every length of a cell's picture is given for it and
+// scaled to the cell's size.
+inline constexpr int NormalCellSize = 32;
+
 // What one cell shows: the whole cell filled with fill, a disc in disc, and a label on it.
 struct CellPicture {
     QColor fill;

@@ -43,6 +43,15 @@ void drawInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &co
 
 } // namespace
 
+bool copiesExactly(const QPainter &painter)
+{
+    const QTransform &transform = painter.transform();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 0.0;
+    return transform.type() <= QTransform::TxTranslate &&
+           transform.dx() == qRound(transform.dx()) && transform.dy() == qRound(transform.dy()) &&
+           painter.opacity() == 1.0 && ratio >= 1 && ratio == qRound(ratio);
+}
+
 void fillInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &colour)
 {
     // Rasterising an ellipse costs several times more than copying a picture of it, and a check
@@ -51,14 +60,12 @@ void fillInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &co
     // colour every frame), and only where the painter just moves whole pixels, so that the copy is
     // the same pixels; else the disc is drawn.
     constexpr int LargestCached = 64;
-    const QTransform &transform = painter.transform();
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-    if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx()) ||
-        transform.dy() != qRound(transform.dy()) || painter.opacity() != 1.0 || rect.isEmpty() ||
-        rect.width() > LargestCached || rect.height() > LargestCached) {
+    if (!copiesExactly(painter) || rect.isEmpty() || rect.width() > LargestCached ||
+        rect.height() > LargestCached) {
         drawInscribedEllipse(painter, rect, colour);
         return;
     }
+    const qreal ratio = painter.device()->devicePixelRatio();
     // A pixel of room around the rectangle, for whatever the outline might reach past it.
     const QRect around(QPoint(0, 0), rect.size() + QSize(2, 2));
     // One number for size, colour and pixel ratio, written in one go: the key is made for every

@@ -15,6 +15,11 @@ class QString;
 // a face's metrics can step by more than a pixel, so the line may come out a pixel or two short.
 QFont fontWithLineHeight(QFont font, int lineHeight);
 
+// Whether a picture drawn once and copied by painter gives the pixels that drawing it there would:
+// the painter moves whole logical pixels, at full opacity, onto a device of a whole number of
+// pixels to a logical one (at 1.5 a picture may start half-way into a pixel and round otherwise).
+bool copiesExactly(const QPainter &painter);
+
 // The ellipse inscribed in rect, its right and bottom edges excluded, edge and inside in colour.
 void fillInscribedEllipse(QPainter &painter, const QRect &rect, const QColor &colour);
 

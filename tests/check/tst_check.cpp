@@ -629,8 +629,8 @@ void TestCheck::verdict()
     const CheckOutcome outcome = runCheck(card, entry.toStdString());
     QCOMPARE(outcome.lines.isComplete(), bingo);
     if (!bingo)
-        QCOMPARE(missingHitsMessage(outcome.lines.bestCount), message);
-    QCOMPARE(missingHitsMessage(0), QString("最低あと 9 必要です。"));
+        QCOMPARE(stillNeededMessage(Card::Size - outcome.lines.bestCount), message);
+    QCOMPARE(stillNeededMessage(Card::Size), QString("最低あと 9 必要です。"));
 }
 
 QTEST_GUILESS_MAIN(TestCheck)

@@ -387,7 +387,6 @@ void TestPattern::stillNeededMessage()
 {
     QCOMPARE(::stillNeededMessage(2), QStringLiteral("最低あと 2 必要です。"));
     QCOMPARE(::stillNeededMessage(49), QStringLiteral("最低あと 49 必要です。"));
-    QCOMPARE(missingHitsMessage(6), ::stillNeededMessage(3));
 }
 
 QTEST_GUILESS_MAIN(TestPattern)
