@@ -1,5 +1,6 @@
 #include "app/accessibletexts.h"
 
+#include "app/entryfield.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
 #include "render/cardgrid.h"

@@ -1,5 +1,6 @@
 #include "app/cardwindows.h"
 
+#include "app/cardintake.h"
 #include "app/cardplay.h"
 #include "app/cardwindowlayout.h"
 #include "app/mainwindow.h"
@@ -25,7 +26,6 @@
 namespace
 {
 
-const QString Title = QStringLiteral("Tallyfen for Zennaby");
 // How long the windows after the first wait for its frame: a window system that never says it
 // has shown the window gets them all the same.
 constexpr int FrameWaitMs = 3000;
@@ -63,13 +63,8 @@ CardWindows::CardWindows(QString journalFolder, PatternStore *patterns, QObject 
             m_patterns->setPatternInPlay(m_game.pattern());
         updateTitles();
     });
-    connect(&m_game, &Game::checked, this, [this] {
-        m_checked = true;
-        updateTitles();
-    });
+    connect(&m_game, &Game::titlesChanged, this, &CardWindows::updateTitles);
     connect(&m_game, &Game::cardsChanged, this, &CardWindows::updateTitles);
-    // A mark by hand, an undo or a new card changes what a card still needs too.
-    connect(&m_game.undoStack(), &QUndoStack::indexChanged, this, &CardWindows::updateTitles);
 }
 
 CardWindows::~CardWindows()
@@ -77,7 +72,6 @@ CardWindows::~CardWindows()
     // Nothing the game says while it goes reaches the cards, which go first; each window leaves
     // the game before the game goes.
     m_game.disconnect(this);
-    m_game.undoStack().disconnect(this);
     for (auto &card : m_cards)
         card->window.reset();
 }
@@ -118,7 +112,7 @@ CardWindows::OpenCard *CardWindows::make(const QString &folder)
         opened.dialogs->setCardName(QDir::toNativeSeparators(folder));
     // The card loads as its window is made: its boxes name its folder while others are open.
     opened.window = std::make_unique<MainWindow>(opened.card, *opened.dialogs, opened.journal.get(),
-                                                 MainWindow::WaitFunction(), &m_game, folder);
+                                                 std::chrono::seconds(1), &m_game, folder);
     opened.dialogs->setWindow(opened.window.get());
     connect(opened.window.get(), &MainWindow::closing, this,
             [this, &opened] { onClosing(opened); });
@@ -126,8 +120,9 @@ CardWindows::OpenCard *CardWindows::make(const QString &folder)
             [this, &opened] { chooseAnotherFolder(opened); });
     connect(opened.window->play(), &CardPlay::patternWanted, this,
             [this, &opened] { choosePattern(opened); });
-    connect(opened.window->play(), &CardPlay::cardFolderWanted, this, &CardWindows::openBeside);
-    opened.window->play()->setCardFolder([&opened] { return opened.window->folder(); });
+    connect(opened.window->intake(), &CardIntake::cardFolderWanted, this,
+            &CardWindows::openBeside);
+    opened.window->intake()->setCardFolder([&opened] { return opened.window->folder(); });
     return &opened;
 }
 
@@ -259,6 +254,13 @@ void CardWindows::onClosing(OpenCard &card)
     card.isOpen = false;
     card.dialogs->shutBoxesFromNowOn();
     updateTitles();
+    // The window goes once its close is over; its card, journal and boxes go with it.
+    connect(card.window.get(), &QObject::destroyed, this, [this, &card] {
+        (void)card.window.release(); // being destroyed
+        std::erase(m_waiting, &card);
+        std::erase_if(m_cards, [&card](const auto &open) { return open.get() == &card; });
+    });
+    card.window->deleteLater();
     if (openCount() == 0) {
         // Qt's quit after the last window's close is a posted event that the next event loop to
         // start drops (a celebration's next wait), so the quit goes as a queued call, which no
@@ -303,14 +305,12 @@ void CardWindows::choosePattern(OpenCard &from)
 void CardWindows::updateTitles()
 {
     const bool several = openCount() > 1;
-    const Pattern &pattern = m_game.pattern();
-    const bool oneLine = pattern == oneLinePattern();
     for (auto &card : m_cards) {
         if (!card->isOpen || !card->window) // a window still being made is titled once it is
             continue;
         // The count first, then the folder, then the program: a narrow task bar still shows the
         // count.
-        QString title = Title;
+        QString title = MainWindow::Title;
         if (m_folderNamesShown || several) {
             const QFileInfo info(card->window->folder());
             QString name = info.fileName();
@@ -320,20 +320,15 @@ void CardWindows::updateTitles()
                     name = info.dir().dirName() + u'/' + name;
                     break;
                 }
-            title = name + QStringLiteral(" — ") + Title;
+            title = name + QStringLiteral(" — ") + MainWindow::Title;
         }
         // The boxes of one card say which card they are about while several are open.
         card->dialogs->setCardName(several ? QDir::toNativeSeparators(card->window->folder())
                                            : QString());
         card->dialogs->setCentredOnWindow(several);
-        // Under "1 列" after a check with several cards; under another pattern always, named.
-        if ((several && m_checked) || !oneLine) {
-            const PatternProgress progress = evaluatePattern(pattern, card->card);
-            const QString count = QStringLiteral("あと ") + QString::number(progress.missing);
-            title.prepend(progress.isComplete() ? QStringLiteral("（ビンゴ）")
-                          : oneLine             ? QStringLiteral("（%1）").arg(count)
-                                    : QStringLiteral("（%1 %2）").arg(pattern.name, count));
-        }
+        // What the card still needs, as the game's verdict counts it.
+        if (std::ranges::find(m_game.cards(), card->window->play()) != m_game.cards().end())
+            title.prepend(m_game.view(card->window->play()).titleCount);
         card->window->setWindowTitle(title);
     }
 }

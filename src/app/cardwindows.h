@@ -78,10 +78,9 @@ private:
     QString m_journalFolder;
     PatternStore *m_patterns; // none: nothing kept between runs
     Game m_game;
-    // Closed windows stay until the run ends: a celebration may still be returning through one.
+    // A closed window goes once its close is over.
     std::vector<std::unique_ptr<OpenCard>> m_cards;
     bool m_folderNamesShown = false;
-    bool m_checked = false; // a check has been made: titles show what each card still needs
     // The window system's frame round a window, as the first window shown has it.
     std::optional<QMargins> m_frame;
     std::vector<OpenCard *> m_waiting; // windows of openAll() yet to place, the first one shown

@@ -1,7 +1,9 @@
 #include "app/mainwindow.h"
 
 #include "app/accessibletexts.h"
+#include "app/cardintake.h"
 #include "app/cardplay.h"
+#include "app/entryfield.h"
 #include "app/cardwindowlayout.h"
 #include "app/toolbar.h"
 #include "app/windowplacement.h"
@@ -11,8 +13,6 @@
 #include "game/game.h"
 #include "journal/cardjournal.h"
 #include "render/cardgrid.h"
-#include "render/steadypalette.h"
-#include "render/waitseconds.h"
 #include "session/cardsession.h"
 #include "session/prompts.h"
 #include "startup/windowfont.h"
@@ -24,22 +24,20 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitFunction wait,
-                       Game *game, const QString &folder)
+MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal,
+                       std::chrono::milliseconds frameTime, Game *game, const QString &folder)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_card(card), m_prompts(prompts), m_journal(journal),
-      m_celebration(*this, wait ? std::move(wait) : WaitFunction(waitSeconds)),
+      m_celebration(*this, frameTime),
       m_folder(folder.isEmpty() ? CardFolder() : CardFolder(folder))
 {
-    setWindowTitle(QStringLiteral("Tallyfen for Zennaby"));
+    setWindowTitle(Title);
     move(SingleWindowPlace);
     setFont(windowFont());
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    // A repaint on every (de)activation would take a new hit's blue disc off the screen as soon
-    // as the message box after the check opens.
-    setPalette(sameWhenInactive(colours));
+    setPalette(colours);
     setAutoFillBackground(true);
 
     // Made once the window has its font, which the tool bar and the grid take on.
@@ -49,21 +47,25 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal, WaitF
     m_layout = new CardWindowLayout(*this, *m_toolBar, *m_grid, *m_statusBar);
     setAccessibleTexts(*m_toolBar, *m_grid, *m_statusBar);
 
-    entry()->installEventFilter(this);
+    connect(entry(), &EntryField::doubleClicked, this,
+            [this] { guarded([this] { onEntryDoubleClicked(); }); });
+    connect(&m_celebration, &Celebration::ended, this, &MainWindow::onCelebrationEnded);
     auto *switchFocus = new QAction(this);
     switchFocus->setShortcut(Qt::Key_F6);
     addAction(switchFocus);
     connect(switchFocus, &QAction::triggered, this, &MainWindow::onFocusSwitched);
 
-    guarded([this] { loadCard(); });
+    QString savedDate;
+    guarded([&] { savedDate = loadCard(); });
 
     if (!game) {
         m_ownGame = std::make_unique<Game>();
         game = m_ownGame.get();
     }
     // Made once the card is loaded: the load empties this window's entry, not the game's.
-    m_play = new CardPlay(m_card, {this, m_grid, m_statusBar, entry()}, m_prompts, m_journal, *game,
-                          [this](const auto &congratulate) { playCelebration(congratulate); });
+    m_play = new CardPlay(m_card, {this, m_grid, m_statusBar, entry()}, m_prompts, m_journal,
+                          *game, [this](auto finished) { playCelebration(std::move(finished)); },
+                          savedDate);
     connect(checkButton(), &QPushButton::clicked, m_play, &CardPlay::check);
 }
 
@@ -73,7 +75,12 @@ MainWindow::~MainWindow()
     delete m_play;
 }
 
-QLineEdit *MainWindow::entry() const
+CardIntake *MainWindow::intake() const
+{
+    return m_play->intake();
+}
+
+EntryField *MainWindow::entry() const
 {
     return m_toolBar->entry();
 }
@@ -93,7 +100,7 @@ bool MainWindow::guarded(const std::function<void()> &body)
     return runHandler(m_prompts, body);
 }
 
-void MainWindow::loadCard()
+QString MainWindow::loadCard()
 {
     // The outer width, frame included, as far as the window system has told us.
     m_statusBar->setFirstPanelWidth(frameGeometry().width() / 2);
@@ -102,8 +109,7 @@ void MainWindow::loadCard()
     const auto hideCard = qScopeGuard([this] { m_grid->setCardShown(false); });
     const std::string savedDate =
         loadCardAtStartup(m_card, m_prompts, m_folder.path(), QLocale::system(), m_journal);
-    if (!savedDate.empty())
-        m_statusBar->setPanelText(Panel::Checked, fromCp932(savedDate));
+    return fromCp932(savedDate);
 }
 
 void MainWindow::onEntryDoubleClicked()
@@ -125,11 +131,15 @@ void MainWindow::onBareAreaDoubleClicked()
     m_grid->setCardShown(true);
 }
 
-void MainWindow::playCelebration(const std::function<void()> &congratulate)
+void MainWindow::playCelebration(std::function<void()> finished)
 {
     m_grid->setCardShown(false);
     m_grid->hide();
-    m_celebration.play(congratulate);
+    m_celebration.play(std::move(finished));
+}
+
+void MainWindow::onCelebrationEnded()
+{
     m_grid->show();
     m_grid->setCardShown(true);
 }
@@ -164,13 +174,4 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
     if (childAt(event->position().toPoint()))
         return;
     guarded([this] { onBareAreaDoubleClicked(); });
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == entry() && event->type() == QEvent::MouseButtonDblClick) {
-        guarded([this] { onEntryDoubleClicked(); });
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

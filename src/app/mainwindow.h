@@ -4,19 +4,21 @@
 #include "cardfile/cardfolder.h"
 #include "render/celebration.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <QWidget>
 
 class Card;
 class CardGrid;
+class CardIntake;
 class CardPlay;
 class CardWindowLayout;
 class Game;
 class CardJournal;
 class Prompts;
 class QLabel;
-class QLineEdit;
+class EntryField;
 class QPushButton;
 class ToolBar;
 
@@ -29,18 +31,21 @@ class MainWindow : public QWidget
     Q_OBJECT
 
 public:
-    using WaitFunction = Celebration::WaitFunction;
     using Panel = StatusBar::Panel;
+    // The window's title, the program's name on the desktop aside.
+    static inline const QString Title = QStringLiteral("Tallyfen for Zennaby");
 
     // Builds the window and loads the card from the card file in folder (by default the current
     // folder), or imports one; the window is left hidden. With a journal, the card in play is
-    // journaled and an interrupted game is offered back. wait defaults to waitSeconds. The card
-    // joins game, played with the other cards in it; without one it is played alone.
-    MainWindow(Card &card, Prompts &prompts, CardJournal *journal = nullptr, WaitFunction wait = {},
-               Game *game = nullptr, const QString &folder = {});
+    // journaled and an interrupted game is offered back. Each letter of a celebration stands for
+    // frameTime. The card joins game, played with the other cards in it; without one it is played
+    // alone.
+    MainWindow(Card &card, Prompts &prompts, CardJournal *journal = nullptr,
+               std::chrono::milliseconds frameTime = std::chrono::seconds(1), Game *game = nullptr,
+               const QString &folder = {});
     ~MainWindow() override;
 
-    QLineEdit *entry() const;
+    EntryField *entry() const;
     QPushButton *checkButton() const;
     CardGrid *grid() const { return m_grid; }
     ToolBar *toolBar() const { return m_toolBar; }
@@ -48,12 +53,15 @@ public:
     QLabel *statusPanel(Panel panel) const;
     // The game on the card: its actions, undo stack and menu.
     CardPlay *play() const { return m_play; }
+    // What takes cards into the window: pastes, drops and "カードを読み込む…".
+    CardIntake *intake() const;
     // The size of the window's cells and whether the user may resize it.
     CardWindowLayout *cardLayout() const { return m_layout; }
 
-    // The win celebration; calls congratulate while its last frame shows, and returns once that
-    // returned.
-    void playCelebration(const std::function<void()> &congratulate);
+    // Starts the win celebration and returns; calls finished while its last frame shows. The
+    // grid comes back once every celebration of the window is over.
+    void playCelebration(std::function<void()> finished);
+    const Celebration &celebration() const { return m_celebration; }
     // The folder of the card file.
     QString folder() { return m_folder.path(); }
 
@@ -66,14 +74,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Sizes the first status panel, clears the entry and loads the card; the card is not shown
-    // until the window first paints, also after a failure.
-    void loadCard();
+    // until the window first paints, also after a failure. The date the card was last saved, as
+    // the first panel shows it, or nothing.
+    QString loadCard();
     void onEntryDoubleClicked();
     void onBareAreaDoubleClicked();
+    void onCelebrationEnded();
     // F6: the focus between the entry field and the grid's current cell.
     void onFocusSwitched();
     // Runs a handler's body; an exception ends in the error box. Whether the body ran to its end.

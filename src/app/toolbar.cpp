@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <qdrawutil.h>
-#include <QLineEdit>
+#include "app/entryfield.h"
+
 #include <QPainter>
 #include <QPushButton>
 
 ToolBar::ToolBar(QWidget *parent)
-    : QWidget(parent), m_entry(new QLineEdit(this)),
+    : QWidget(parent), m_entry(new EntryField(this)),
       m_checkButton(new QPushButton(QStringLiteral("調査"), this))
 {
     setFocusPolicy(Qt::NoFocus);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QLineEdit;
+class EntryField;
 class QPushButton;
 
 // The strip above the grid: the entry field for the drawn numbers and the check button "調査",
@@ -17,7 +17,7 @@ public:
 
     explicit ToolBar(QWidget *parent = nullptr);
 
-    QLineEdit *entry() const { return m_entry; }
+    EntryField *entry() const { return m_entry; }
     QPushButton *checkButton() const { return m_checkButton; }
 
 protected:
@@ -26,6 +26,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QLineEdit *m_entry;
+    EntryField *m_entry;
     QPushButton *m_checkButton;
 };

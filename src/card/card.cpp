@@ -20,10 +20,10 @@ bool isEmptyCell(std::string_view cellText)
     return trimmed(cellText).empty();
 }
 
-std::optional<std::string_view> Card::knownNumber(int entry) const
+std::optional<std::string_view> Card::knownNumber(int index) const
 {
-    const std::string &kept = m_kept[entry];
-    if (!isMarked(m_cells[entry]) || isMarked(kept) || isEmptyCell(kept))
+    const std::string &kept = m_kept[index];
+    if (!isMarked(m_cells[index]) || isMarked(kept) || isEmptyCell(kept))
         return std::nullopt;
     return std::string_view(kept);
 }

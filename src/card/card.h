@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ std::string_view trimmed(std::string_view text);
 bool isMarked(std::string_view cellText);
 bool isEmptyCell(std::string_view cellText);
 
-// One 9 x 9 bingo card, column-major: cell (column c, row r) is entry c * 9 + r, 0 <= c, r < 9.
+// One 9 x 9 bingo card, column-major: cell (column c, row r) has index c * 9 + r, 0 <= c, r < 9.
 //
 // Besides its text, each cell keeps the text it held when the card was loaded or imported (its
 // kept text), so that a mark can be taken back. setCell leaves the kept text alone; whoever fills
@@ -28,42 +29,42 @@ public:
     static constexpr int Size = 9;
     static constexpr int CellCount = Size * Size;
 
-    static constexpr int entry(int column, int row) { return column * Size + row; }
+    static constexpr int index(int column, int row) { return column * Size + row; }
 
-    const std::string &cell(int column, int row) const { return m_cells[entry(column, row)]; }
-    const std::string &cell(int entry) const { return m_cells[entry]; }
+    const std::string &cell(int column, int row) const { return m_cells[index(column, row)]; }
+    const std::string &cell(int index) const { return m_cells[index]; }
     void setCell(int column, int row, std::string text)
     {
-        m_cells[entry(column, row)] = std::move(text);
+        m_cells[index(column, row)] = std::move(text);
     }
-    void setCell(int entry, std::string text) { m_cells[entry] = std::move(text); }
+    void setCell(int index, std::string text) { m_cells[index] = std::move(text); }
 
-    const std::string &keptText(int column, int row) const { return m_kept[entry(column, row)]; }
-    const std::string &keptText(int entry) const { return m_kept[entry]; }
+    const std::string &keptText(int column, int row) const { return m_kept[index(column, row)]; }
+    const std::string &keptText(int index) const { return m_kept[index]; }
     void setKeptText(int column, int row, std::string text)
     {
-        m_kept[entry(column, row)] = std::move(text);
+        m_kept[index(column, row)] = std::move(text);
     }
-    void setKeptText(int entry, std::string text) { m_kept[entry] = std::move(text); }
+    void setKeptText(int index, std::string text) { m_kept[index] = std::move(text); }
 
     // A cell as a load or an import gives it: the text becomes the cell and its kept text.
-    void setLoadedCell(int entry, std::string_view text)
+    void setLoadedCell(int index, std::string_view text)
     {
-        m_kept[entry].assign(text);
-        m_cells[entry].assign(text);
+        m_kept[index].assign(text);
+        m_cells[index].assign(text);
     }
     void setLoadedCell(int column, int row, std::string_view text)
     {
-        setLoadedCell(entry(column, row), text);
+        setLoadedCell(index(column, row), text);
     }
 
     // The number a marked cell held: its kept text, untrimmed. Nothing for an unmarked cell and
     // for one whose kept text is empty or itself a mark (the free square, or a mark made before
     // its number was kept).
-    std::optional<std::string_view> knownNumber(int entry) const;
+    std::optional<std::string_view> knownNumber(int index) const;
     std::optional<std::string_view> knownNumber(int column, int row) const
     {
-        return knownNumber(entry(column, row));
+        return knownNumber(index(column, row));
     }
     // Some marked cell's number is known.
     bool hasKnownNumber() const;
@@ -79,3 +80,6 @@ private:
     std::array<std::string, CellCount> m_cells;
     std::array<std::string, CellCount> m_kept;
 };
+
+// A set of the card's cells: bit Card::index(column, row) is cell (column, row).
+using CellMask = std::bitset<Card::CellCount>;

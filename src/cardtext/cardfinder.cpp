@@ -289,7 +289,24 @@ bool holdsCard(QByteArrayView text)
     return findCardInText(text).found();
 }
 
-std::optional<FoundCard> findCardInFile(const QString &path, ProgressReport *progress)
+namespace
+{
+
+// Whether the head of an INI file holds the card file's [RowData] section.
+bool holdsRowDataSection(QByteArrayView head)
+{
+    bool found = false;
+    forEachLine(std::string_view(head.data(), std::size_t(head.size())), [&](std::string_view line) {
+        line = trimmed(line);
+        found = found ||
+                (line.size() == 9 &&
+                 QByteArrayView(line.data(), 9).compare("[RowData]", Qt::CaseInsensitive) == 0);
+    });
+    return found;
+}
+
+// The first MaxSearchedBytes bytes of the file at path; nothing when the user cancelled.
+std::optional<QByteArray> readHead(const QString &path, ProgressReport *progress)
 {
     RegularFile file(path);
     if (file.status() == RegularFile::Status::NotRegular)
@@ -313,31 +330,40 @@ std::optional<FoundCard> findCardInFile(const QString &path, ProgressReport *pro
     }
     // A file cut short while it was read ends where its bytes ended.
     text.truncate(file.position());
-    return findCardInText(text);
+    return text;
+}
+
+} // namespace
+
+std::optional<FileCard> readCardSource(const QString &path, ProgressReport *progress)
+{
+    const QFileInfo info(path);
+    if (info.fileName().compare(QLatin1String(CardFileReadName), Qt::CaseInsensitive) == 0)
+        return FileCard{true, {}};
+    const std::optional<QByteArray> text = readHead(path, progress);
+    if (!text)
+        return std::nullopt;
+    // A card file is small; its head is enough to find the section.
+    if (info.fileName().endsWith(QLatin1String(".ini"), Qt::CaseInsensitive) &&
+        holdsRowDataSection(QByteArrayView(*text).first(std::min<qsizetype>(text->size(), 1024 * 1024))))
+        return FileCard{true, {}};
+    return FileCard{false, findCardInText(*text)};
+}
+
+std::optional<FoundCard> findCardInFile(const QString &path, ProgressReport *progress)
+{
+    const std::optional<QByteArray> text = readHead(path, progress);
+    if (!text)
+        return std::nullopt;
+    return findCardInText(*text);
 }
 
 bool isCardFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.fileName().compare(QLatin1String(CardFileReadName), Qt::CaseInsensitive) == 0)
-        return true;
-    if (!info.fileName().endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+    try {
+        const std::optional<FileCard> source = readCardSource(path);
+        return source && source->isCardFile;
+    } catch (const AppError &) {
         return false;
-    RegularFile file(path);
-    if (file.status() != RegularFile::Status::Open)
-        return false;
-    // A card file is small; its head is enough to find the section.
-    std::string text(std::size_t(std::min<qint64>(file.size(), 1024 * 1024)), '\0');
-    const qint64 got = file.read(text.data(), qint64(text.size()));
-    if (got <= 0)
-        return false;
-    text.resize(std::size_t(got));
-    bool found = false;
-    forEachLine(text, [&](std::string_view line) {
-        line = trimmed(line);
-        found = found ||
-                (line.size() == 9 &&
-                 QByteArrayView(line.data(), 9).compare("[RowData]", Qt::CaseInsensitive) == 0);
-    });
-    return found;
+    }
 }

@@ -50,3 +50,15 @@ inline constexpr qint64 MaxSearchedBytes = 16 * 1024 * 1024;
 // Whether the file at path is a card file rather than a card text: its name is the card file's,
 // whatever its case, or it is an INI file (".ini") with a [RowData] section.
 bool isCardFile(const QString &path);
+
+// What a file brought in holds: a card file rather than a card text (its name is the card file's,
+// whatever its case, or it is an INI file (".ini") with a [RowData] section), or the card found
+// in it.
+struct FileCard {
+    bool isCardFile = false;
+    FoundCard found; // of a card text
+};
+
+// Reads the file at path once, its first MaxSearchedBytes bytes, and tells what it holds. Throws
+// AppError as readCardTextFile; nothing when the user cancelled through progress.
+std::optional<FileCard> readCardSource(const QString &path, ProgressReport *progress = nullptr);

@@ -1,6 +1,7 @@
 #include "check/entryfields.h"
 
 #include "card/card.h"
+#include "card/cp932.h"
 
 #include <algorithm>
 #include <optional>
@@ -86,4 +87,39 @@ std::vector<EntryField> rangesWithout(std::string_view entry, std::string_view n
             takeOut(field.begin, k + 1 < fields.size() ? fields[k + 1].begin : field.end);
     }
     return ranges;
+}
+
+QString entryWithout(const QString &entry, std::string_view number, const Card &card)
+{
+    // The bytes the check reads: the converter gives one code page character for each character
+    // of the entry, its substitute for one the code page lacks, so that each byte maps back to
+    // the character it is part of. Where that does not hold, the entry stays as it is.
+    const std::string bytes = toCp932ByWidth(entry);
+    std::vector<qsizetype> characterOf;
+    characterOf.reserve(bytes.size() + 1);
+    qsizetype i = 0;
+    for (std::size_t b = 0; b < bytes.size(); ++i) {
+        if (i >= entry.size())
+            return entry;
+        const std::size_t length = characterLength(bytes, b);
+        characterOf.insert(characterOf.end(), length, i);
+        b += length;
+        if (entry[i].isHighSurrogate() && i + 1 < entry.size() && entry[i + 1].isLowSurrogate())
+            ++i;
+    }
+    if (i != entry.size())
+        return entry;
+    characterOf.push_back(entry.size());
+
+    const std::vector<EntryField> ranges = rangesWithout(bytes, number, WholeCellTexts(card));
+    if (ranges.empty())
+        return entry;
+    QString rest;
+    qsizetype from = 0;
+    for (const EntryField &range : ranges) {
+        rest += QStringView(entry).sliced(from, characterOf[range.begin] - from);
+        from = characterOf[range.end];
+    }
+    rest += QStringView(entry).sliced(from);
+    return rest;
 }

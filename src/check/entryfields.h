@@ -2,6 +2,7 @@
 
 #include "check/widthfold.h"
 
+#include <QString>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,3 +147,8 @@ std::vector<EntryField> entryFields(std::string_view entry, const WholeCellTexts
 // In order, not overlapping.
 std::vector<EntryField> rangesWithout(std::string_view entry, std::string_view number,
                                       const WholeCellTexts &whole);
+
+// entry without the fields that are number, folded and trimmed, so that the next check does not
+// mark it again: split as the check splits it on card, the other fields and separators left as
+// typed. An entry whose characters do not map one to one onto its code page bytes stays whole.
+QString entryWithout(const QString &entry, std::string_view number, const Card &card);

@@ -15,7 +15,7 @@ CellMask cellsWhere(bool (*inside)(int column, int row))
     for (int column = 0; column < Card::Size; ++column)
         for (int row = 0; row < Card::Size; ++row)
             if (inside(column, row))
-                cells.set(std::size_t(Card::entry(column, row)));
+                cells.set(std::size_t(Card::index(column, row)));
     return cells;
 }
 
@@ -29,7 +29,7 @@ std::vector<CellMask> lineMasks()
     for (const CardLine &line : allLines()) {
         CellMask cells;
         for (const auto &[column, row] : cellsOf(line))
-            cells.set(std::size_t(Card::entry(column, row)));
+            cells.set(std::size_t(Card::index(column, row)));
         lines.push_back(cells);
     }
     return lines;

@@ -8,9 +8,6 @@
 #include <QString>
 #include <vector>
 
-// A set of the card's cells: bit Card::entry(column, row) is cell (column, row).
-using CellMask = std::bitset<Card::CellCount>;
-
 // The shape a game is played for, as data: it is complete once `needed` different ways of it are
 // all marked. "1 列" is any one of the 20 lines; "2 列" any two of them; "四隅" its one way, the
 // four corners. 1 <= needed <= ways.size(); no way is empty.

@@ -48,7 +48,7 @@ void PatternPreview::paintEvent(QPaintEvent *)
     painter.setPen(colours.color(QPalette::Mid));
     for (int column = 0; column < Card::Size; ++column)
         for (int row = 0; row < Card::Size; ++row) {
-            const bool inShape = m_cells.test(std::size_t(Card::entry(column, row)));
+            const bool inShape = m_cells.test(std::size_t(Card::index(column, row)));
             painter.setBrush(colours.color(inShape ? QPalette::Highlight : QPalette::Base));
             painter.drawRect(cellRect(column, row).adjusted(0, 0, -1, -1));
         }
@@ -99,7 +99,7 @@ void PatternPreview::keyPressEvent(QKeyEvent *event)
 
 void PatternPreview::toggle(int column, int row)
 {
-    m_cells.flip(std::size_t(Card::entry(column, row)));
+    m_cells.flip(std::size_t(Card::index(column, row)));
     update();
     emit cellsEdited();
 }

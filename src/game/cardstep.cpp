@@ -3,10 +3,9 @@
 #include <algorithm>
 
 CardStep::CardStep(const QString &text, std::vector<Part> parts, EntryState before,
-                   EntryState after, ApplyEntry applyEntry, Shown shown)
+                   EntryState after, Apply apply)
     : QUndoCommand(text), m_parts(std::move(parts)), m_before(std::move(before)),
-      m_after(std::move(after)), m_applyEntry(std::move(applyEntry)),
-      m_skipRedo(shown == Shown::Already)
+      m_after(std::move(after)), m_apply(std::move(apply))
 {
 }
 
@@ -22,22 +21,14 @@ void CardStep::undo()
         setObsolete(true);
         return;
     }
-    for (const Part &part : m_parts)
-        part.card->apply(part.before);
-    m_applyEntry(m_before);
+    m_apply(m_parts, Direction::Undo, m_before);
 }
 
 void CardStep::redo()
 {
-    if (m_skipRedo) {
-        m_skipRedo = false;
-        return;
-    }
     if (isEmpty()) {
         setObsolete(true);
         return;
     }
-    for (const Part &part : m_parts)
-        part.card->apply(part.after);
-    m_applyEntry(m_after);
+    m_apply(m_parts, Direction::Redo, m_after);
 }

@@ -8,10 +8,8 @@
 #include <vector>
 
 // One step on the undo stack: a check that changed cards, a mark or unmark by hand, or a new card.
-// It keeps, for each card it changed, the card's state before and after it, and the entry's.
-// Undo and redo hand them to apply, which shows them and journals the cards. A step pushed once
-// it was already made and shown does nothing at its first redo, so the blue discs of its hits stay
-// on the screen.
+// It keeps, for each card it changed, the card's state before and after it and the cells it hit,
+// and the entry's. Undo and redo hand them to apply; the push makes the step, by its first redo.
 class CardStep : public QUndoCommand
 {
 public:
@@ -19,12 +17,14 @@ public:
         PlayedCard *card;
         CardState before;
         CardState after;
+        CellMask hits; // the cells the step hit, shown as its hits when it is made or redone
     };
-    using ApplyEntry = std::function<void(const EntryState &)>;
-    enum class Shown { Already, NotYet };
+    enum class Direction { Undo, Redo };
+    using Apply =
+        std::function<void(const std::vector<Part> &parts, Direction, const EntryState &entry)>;
 
     CardStep(const QString &text, std::vector<Part> parts, EntryState before, EntryState after,
-             ApplyEntry applyEntry, Shown shown);
+             Apply apply);
 
     // Forgets card's part, once its window has closed. A step left with no part changes nothing.
     void dropPartOf(const PlayedCard *card);
@@ -37,6 +37,5 @@ private:
     std::vector<Part> m_parts;
     EntryState m_before;
     EntryState m_after;
-    ApplyEntry m_applyEntry;
-    bool m_skipRedo;
+    Apply m_apply;
 };

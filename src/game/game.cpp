@@ -3,43 +3,62 @@
 #include "card/card.h"
 #include "card/cp932.h"
 #include "check/drawcheck.h"
+#include "check/entryfields.h"
 #include "game/patternstep.h"
 #include "session/prompts.h"
 
 #include <algorithm>
-#include <QScopeGuard>
+#include <QStringList>
 #include <QUndoStack>
+
+// A verdict whose celebrations play one after another, each window calling back when its own is
+// over, and whose box follows the last.
+struct Game::VerdictRun {
+    std::vector<PlayedCard *> cards; // the game's cards when the verdict was decided
+    const PlayedCard *origin;
+    Verdict verdict;
+    std::size_t next = 0;               // the next of verdict.celebrating to play
+    PlayedCard *waitingOn = nullptr;    // the card whose celebration plays now
+};
 
 namespace
 {
 
-// What a screen reader says after the verdict: the numbers that hit, or that none did.
-QString hitsDescription(const QStringList &numbers)
+// The cells whose bytes differ between two cards.
+CellMask cellsThatDiffer(const Card &a, const Card &b)
 {
-    if (numbers.isEmpty())
-        return QStringLiteral("当たった番号はありません");
-    return QStringLiteral("当たった番号: ") + numbers.join(u' ');
+    CellMask differ;
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (a.cell(i) != b.cell(i))
+            differ.set(std::size_t(i));
+    return differ;
 }
 
 } // namespace
-
-QString verdictDescription(const QString &hits, const CardProgress &progress)
-{
-    const QString &closest = progress.outlinedText;
-    if (closest.isEmpty())
-        return hits;
-    if (hits.isEmpty())
-        return closest;
-    return hits + QStringLiteral("。") + closest;
-}
 
 Game::Game(QObject *parent) : QObject(parent), m_undoStack(std::make_unique<QUndoStack>()) {}
 
 Game::~Game() = default;
 
-void Game::addCard(PlayedCard *card)
+Game::Player *Game::player(const PlayedCard *card)
+{
+    const auto found = std::ranges::find(m_players, card, &Player::card);
+    return found == m_players.end() ? nullptr : &*found;
+}
+
+const CardView &Game::view(const PlayedCard *card) const
+{
+    return std::ranges::find(m_players, card, &Player::card)->view;
+}
+
+void Game::addCard(PlayedCard *card, const QString &checkedPanel)
 {
     m_cards.push_back(card);
+    Player joined{card, {}, evaluateCard(m_pattern, card->card()), {}};
+    joined.view.checkedPanel = checkedPanel;
+    joined.changed.set();
+    m_players.push_back(std::move(joined));
+    finishStep(StepKind::Quiet, nullptr);
     emit cardsChanged();
 }
 
@@ -47,11 +66,20 @@ void Game::removeCard(PlayedCard *card)
 {
     if (std::erase(m_cards, card) == 0)
         return;
+    std::erase_if(m_players, [card](const Player &player) { return player.card == card; });
     for (int i = 0; i < m_undoStack->count(); ++i)
         // The stack hands its steps out as const only; they are ours, made in this class.
         if (auto *step =
                 dynamic_cast<CardStep *>(const_cast<QUndoCommand *>(m_undoStack->command(i))))
             step->dropPartOf(card);
+    // A verdict waiting for the celebration of a card whose window has closed goes on without it.
+    for (const std::shared_ptr<VerdictRun> &run : m_runs) {
+        if (run->waitingOn != card)
+            continue;
+        run->waitingOn = nullptr;
+        QMetaObject::invokeMethod(this, [this, run] { play(run); }, Qt::QueuedConnection);
+    }
+    finishStep(StepKind::Quiet, nullptr);
     emit cardsChanged();
 }
 
@@ -61,12 +89,6 @@ void Game::setEntryText(const QString &text)
         return;
     m_entry = text;
     emit entryTextChanged(text);
-}
-
-void Game::takeOutOfEntry(const std::function<QString(const QString &)> &without)
-{
-    m_lastCheckedEntry = without(m_lastCheckedEntry);
-    setEntryText(without(m_entry));
 }
 
 void Game::applyEntry(const EntryState &state)
@@ -94,128 +116,252 @@ void Game::applyPattern(const Pattern &pattern)
     if (pattern == m_pattern)
         return;
     m_pattern = pattern;
+    for (Player &player : m_players)
+        player.progress = evaluateCard(m_pattern, player.card->card());
+    finishStep(StepKind::Quiet, nullptr);
     emit patternChanged();
+}
+
+void Game::forgetFreshHits()
+{
+    for (Player &player : m_players) {
+        player.changed |= player.view.freshHits;
+        player.view.freshHits.reset();
+    }
+}
+
+void Game::applyStep(const std::vector<CardStep::Part> &parts, CardStep::Direction direction,
+                     const EntryState &entry)
+{
+    const bool redo = direction == CardStep::Direction::Redo;
+    for (const CardStep::Part &part : parts) {
+        Player *shown = player(part.card);
+        if (!shown)
+            continue;
+        const CardState &to = redo ? part.after : part.before;
+        const CardState &from = redo ? part.before : part.after;
+        Card &card = part.card->card();
+        const CellMask changed = cellsThatDiffer(card, to.card);
+        card = to.card;
+        shown->view.checkedPanel = to.checkedPanel;
+        shown->view.hitsPanel = to.hitsPanel;
+        // Undone, a step's hits are the marks it gives back.
+        shown->view.freshHits = redo ? part.hits : markedCells(to.card) & ~markedCells(from.card);
+        shown->changed |= changed | shown->view.freshHits;
+        shown->progress = evaluateCard(m_pattern, card);
+        part.card->journal();
+    }
+    applyEntry(entry);
+}
+
+void Game::pushStep(const QString &text, std::vector<CardStep::Part> parts, EntryState before,
+                    std::optional<EntryState> after)
+{
+    // The push makes the step, through its first redo.
+    if (!after)
+        after = EntryState{m_entry, m_lastCheckedEntry};
+    m_undoStack->push(new CardStep(text, std::move(parts), std::move(before), *after,
+                                   [this](const auto &stepParts, auto direction, const auto &entry) {
+                                       applyStep(stepParts, direction, entry);
+                                   }));
 }
 
 void Game::check(PlayedCard &origin)
 {
     const QString entry = m_entry;
-    const std::string fields = toCp932(entry);
+    const std::string fields = toCp932ByWidth(entry);
     const EntryState entryBefore{m_lastCheckedEntry, m_lastCheckedEntry};
 
-    struct Verdict {
-        PlayedCard *card;
-        CardProgress progress;
-        bool hadBingo; // the pattern was complete before this check
-    };
+    forgetFreshHits();
     std::vector<CardStep::Part> parts;
-    std::vector<Verdict> verdicts;
+    std::vector<bool> completeBefore;
     QStringList numbers;
     std::vector<std::vector<std::string>> unreadable;
-    for (PlayedCard *card : m_cards) {
-        CardState before = card->state();
-        const bool hadBingo = isPatternComplete(m_pattern, before.card);
-        CheckOutcome outcome = runCheck(card->card(), fields);
-        CardProgress progress = evaluateCard(m_pattern, card->card());
-        card->showCheck(outcome, progress);
-        for (const CheckHit &hit : outcome.hits)
+    for (Player &player : m_players) {
+        const Card &card = player.card->card();
+        completeBefore.push_back(isPatternComplete(m_pattern, card));
+        Card checked = card;
+        CheckOutcome outcome = runCheck(checked, fields);
+        CellMask hits;
+        for (const CheckHit &hit : outcome.hits) {
+            hits.set(std::size_t(Card::index(hit.column, hit.row)));
             if (!isMarked(hit.before))
                 numbers << fromCp932(trimmed(hit.before));
-        if (outcome.cardChanged)
-            parts.push_back({card, std::move(before), card->state()});
-        verdicts.push_back({card, std::move(progress), hadBingo});
+        }
+        CardState after{std::move(checked), fromCp932(outcome.checkedText),
+                        fromCp932(outcome.hitsText)};
+        if (outcome.cardChanged) {
+            parts.push_back(
+                {player.card, {card, player.view.checkedPanel, player.view.hitsPanel},
+                 std::move(after), hits});
+        } else {
+            // A check that changed no cell of the card is no step of it: its panels and hits show
+            // all the same.
+            player.view.checkedPanel = std::move(after.checkedPanel);
+            player.view.hitsPanel = std::move(after.hitsPanel);
+            player.view.freshHits = hits;
+            player.changed |= hits;
+        }
         unreadable.push_back(std::move(outcome.unreadableFields));
     }
-    // Before the verdict, so that the marks outlive a kill while its box is open; after every
-    // card has shown its hits, so that the journals' writers do not hold up the painting.
-    for (const CardStep::Part &part : parts)
-        part.card->journal();
     m_lastCheckedEntry = entry;
+    m_checkedBefore = true;
     if (!parts.empty())
-        m_undoStack->push(new CardStep(
-            QStringLiteral("調査"), std::move(parts), entryBefore, {entry, entry},
-            [this](const EntryState &state) { applyEntry(state); }, CardStep::Shown::Already));
-    emit checked();
-    if (verdicts.empty())
-        return;
-
-    // A card alone celebrates every check while it has the pattern complete. Among several, a card
-    // celebrates the check that completed it only, and the count is that of the best card still
-    // without it, in that card's window: the window of origin where cards tie.
-    const bool several = verdicts.size() > 1;
-    const QString description = hitsDescription(numbers);
+        pushStep(QStringLiteral("調査"), std::move(parts), entryBefore);
     // A field that is no number on any card is named: a typing slip, not a number missed.
-    const QString notUnderstood = unreadableInputLine(unreadableOnEvery(unreadable));
-    std::vector<const Verdict *> bingos;
-    const Verdict *best = nullptr;
-    for (const Verdict &verdict : verdicts) {
-        if (verdict.progress.isComplete()) {
-            if (!several || !verdict.hadBingo)
-                bingos.push_back(&verdict);
-            continue;
-        }
-        const int missing = verdict.progress.missing();
-        if (!best || missing < best->progress.missing() ||
-            (missing == best->progress.missing() && verdict.card == &origin))
-            best = &verdict;
-    }
-    const auto congratulate = [&](PlayedCard *card, const CardProgress &progress) {
-        card->prompts().message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"),
-                                verdictDescription(description, progress), notUnderstood);
-    };
-    if (bingos.empty()) {
-        if (best) {
-            best->card->showVerdict(best->progress, description, notUnderstood);
-            return;
-        }
-        // Every card had its bingo already: the congratulation once, without a celebration.
-        const auto it = std::ranges::find(verdicts, &origin, &Verdict::card);
-        const Verdict &shown = it != verdicts.end() ? *it : verdicts.front();
-        congratulate(shown.card, shown.progress);
-        return;
-    }
-    // Each card newly complete celebrates in its window, one after another; the last one
-    // congratulates once for all. A window closed meanwhile has left the game: its
-    // celebration is skipped, and where the window to congratulate closed, another one
-    // congratulates.
-    ++m_celebrations;
-    const auto done = qScopeGuard([this] { --m_celebrations; });
-    const auto inGame = [this](const Verdict *verdict) {
-        return std::ranges::find(m_cards, verdict->card) != m_cards.end();
-    };
-    bool congratulated = false;
-    for (auto it = bingos.begin(); it != bingos.end(); ++it) {
-        const Verdict *verdict = *it;
-        if (!inGame(verdict))
-            continue;
-        if (std::any_of(std::next(it), bingos.end(), inGame)) {
-            verdict->card->celebrate([] {});
-            continue;
-        }
-        verdict->card->celebrate([&, verdict] {
-            // Closed during its own celebration, the window shuts this box by itself.
-            congratulated = inGame(verdict);
-            congratulate(verdict->card, verdict->progress);
-        });
-    }
-    if (congratulated || m_cards.empty())
-        return;
-    PlayedCard *card =
-        std::ranges::find(m_cards, &origin) != m_cards.end() ? &origin : m_cards.front();
-    const auto it = std::ranges::find(verdicts, card, &Verdict::card);
-    congratulate(card, it != verdicts.end() ? it->progress : CardProgress());
+    finishStep(StepKind::Check, &origin, completeBefore, hitsDescription(numbers),
+               unreadableInputLine(unreadableOnEvery(unreadable)));
 }
 
-void Game::pushCardStep(const QString &text, CardStep::Part part, const EntryState &entryBefore,
-                        CardStep::Shown shown)
+void Game::markByHand(PlayedCard &card, int column, int row)
 {
-    m_undoStack->push(new CardStep(
-        text, {std::move(part)}, entryBefore, entryState(),
-        [this](const EntryState &state) { applyEntry(state); }, shown));
+    const Player *marked = player(&card);
+    const Card &before = card.card();
+    if (!marked || isMarked(before.cell(column, row)))
+        return;
+    std::vector<bool> completeBefore(m_players.size());
+    completeBefore[std::size_t(marked - m_players.data())] =
+        isPatternComplete(m_pattern, before);
+    CardState after{before, marked->view.checkedPanel, marked->view.hitsPanel};
+    after.card.setCell(column, row, std::string(HitMarker));
+    CellMask hit;
+    hit.set(std::size_t(Card::index(column, row)));
+    forgetFreshHits();
+    pushStep(QStringLiteral("マーク"),
+             {{&card, {before, after.checkedPanel, after.hitsPanel}, std::move(after), hit}},
+             {m_entry, m_lastCheckedEntry});
+    finishStep(StepKind::HandMark, &card, completeBefore);
+}
+
+void Game::unmarkByHand(PlayedCard &card, int column, int row)
+{
+    const Player *unmarked = player(&card);
+    const Card &before = card.card();
+    const auto number = before.knownNumber(column, row);
+    if (!unmarked || !number)
+        return;
+    const std::string text(*number);
+    CardState after{before, unmarked->view.checkedPanel, unmarked->view.hitsPanel};
+    after.card.setCell(column, row, text);
+    // The number leaves the entry too, and the text the last check ran on, so that undoing a
+    // later check gives back the entry as it was after this, and the next check leaves the
+    // number alone.
+    const EntryState entryAfter{entryWithout(m_entry, text, after.card),
+                                entryWithout(m_lastCheckedEntry, text, after.card)};
+    forgetFreshHits();
+    pushStep(QStringLiteral("マークを外す"),
+             {{&card, {before, after.checkedPanel, after.hitsPanel}, std::move(after), {}}},
+             {m_entry, m_lastCheckedEntry}, entryAfter);
+    finishStep(StepKind::Quiet, &card);
+}
+
+void Game::replaceCard(PlayedCard &card, const Card &newCard)
+{
+    const Player *replaced = player(&card);
+    if (!replaced)
+        return;
+    forgetFreshHits();
+    // As after the start-up import: the new card with both panels empty.
+    pushStep(QStringLiteral("新しいカード"),
+             {{&card,
+               {card.card(), replaced->view.checkedPanel, replaced->view.hitsPanel},
+               {newCard, {}, {}},
+               {}}},
+             {m_entry, m_lastCheckedEntry});
+    finishStep(StepKind::Quiet, &card);
+}
+
+void Game::finishStep(StepKind step, const PlayedCard *origin,
+                      const std::vector<bool> &completeBefore, const QString &hitsSaid,
+                      const QString &unreadLine)
+{
+    VerdictInput input{step, &m_pattern, {}, 0, m_checkedBefore, hitsSaid, unreadLine};
+    input.cards.reserve(m_players.size());
+    for (std::size_t i = 0; i < m_players.size(); ++i) {
+        input.cards.push_back(
+            {i < completeBefore.size() && completeBefore[i], m_players[i].progress});
+        if (m_players[i].card == origin)
+            input.origin = i;
+    }
+    Verdict verdict = decideVerdict(input);
+
+    bool titlesChanged = false;
+    for (std::size_t i = 0; i < m_players.size(); ++i) {
+        Player &shown = m_players[i];
+        CardShown &verdictShown = verdict.shown[i];
+        if (shown.view.titleCount != verdictShown.titleCount) {
+            shown.view.titleCount = std::move(verdictShown.titleCount);
+            titlesChanged = true;
+        }
+        shown.view.outlined = std::move(verdictShown.outlined);
+    }
+    // Shown in turn: a card shown may close its window, which leaves the game.
+    for (PlayedCard *card : std::vector<PlayedCard *>(m_cards))
+        if (Player *shown = player(card))
+            card->show(shown->view, std::exchange(shown->changed, {}));
+    if (titlesChanged)
+        emit this->titlesChanged();
+
+    if (verdict.celebrating.empty() && !verdict.box)
+        return;
+    auto run = std::make_shared<VerdictRun>();
+    run->cards = m_cards;
+    run->origin = origin;
+    run->verdict = std::move(verdict);
+    play(run);
+}
+
+void Game::play(const std::shared_ptr<VerdictRun> &run)
+{
+    const std::vector<std::size_t> &celebrating = run->verdict.celebrating;
+    while (run->next < celebrating.size()) {
+        PlayedCard *card = run->cards[celebrating[run->next++]];
+        Player *shown = player(card);
+        if (!shown) // its window has closed
+            continue;
+        if (std::ranges::find(m_runs, run) == m_runs.end()) {
+            m_runs.push_back(run);
+            if (m_runs.size() == 1)
+                emit celebratingChanged(true);
+        }
+        // The celebration takes the card away; it comes back with its hits as earlier marks.
+        forgetFreshHits();
+        card->show(shown->view, std::exchange(shown->changed, {}));
+        run->waitingOn = card;
+        const std::size_t turn = run->next;
+        card->celebrate(run->verdict.raiseFirst, [this, run, card, turn] {
+            if (run->waitingOn != card || run->next != turn)
+                return; // the verdict went on without it when its window closed
+            run->waitingOn = nullptr;
+            play(run);
+        });
+        return;
+    }
+    if (const std::optional<VerdictBox> &box = run->verdict.box) {
+        PlayedCard *owner = run->cards[box->owner];
+        // The window to congratulate in has closed during the celebrations: another one does.
+        if (!player(owner)) {
+            const auto origin = std::ranges::find(m_cards, run->origin);
+            owner = origin != m_cards.end() ? *origin
+                    : m_cards.empty()       ? nullptr
+                                            : m_cards.front();
+        }
+        if (owner)
+            owner->prompts().message(Prompts::Box::Plain, box->text, box->description,
+                                     box->informativeText);
+    }
+    endRun(run);
+}
+
+void Game::endRun(const std::shared_ptr<VerdictRun> &run)
+{
+    if (std::erase(m_runs, run) > 0 && m_runs.empty())
+        emit celebratingChanged(false);
 }
 
 void Game::undo()
 {
+    forgetFreshHits();
     // A step whose cards have all closed changes nothing: it goes, and the one before it is undone.
     while (m_undoStack->canUndo()) {
         const auto *step =
@@ -223,18 +369,21 @@ void Game::undo()
         const bool empty = step && step->isEmpty();
         m_undoStack->undo();
         if (!empty)
-            return;
+            break;
     }
+    finishStep(StepKind::Quiet, nullptr);
 }
 
 void Game::redo()
 {
+    forgetFreshHits();
     while (m_undoStack->canRedo()) {
         const auto *step =
             dynamic_cast<const CardStep *>(m_undoStack->command(m_undoStack->index()));
         const bool empty = step && step->isEmpty();
         m_undoStack->redo();
         if (!empty)
-            return;
+            break;
     }
+    finishStep(StepKind::Quiet, nullptr);
 }

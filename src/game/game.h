@@ -2,22 +2,21 @@
 
 #include "check/pattern.h"
 #include "game/cardstep.h"
+#include "game/verdict.h"
 
-#include <functional>
 #include <memory>
+#include <optional>
 #include <QObject>
 #include <QString>
 #include <vector>
 
 class QUndoStack;
-struct CardProgress;
-
-// What a screen reader says after a verdict: hits, the numbers that hit, then the outlined lines.
-QString verdictDescription(const QString &hits, const CardProgress &progress);
 
 // The cards played together in one process, one window each: every entry field holds the same
 // text, a check runs on every card and gives one verdict, and one undo history holds the steps of
-// every card. With one card it is the game on that card alone.
+// every card. The game holds what each window shows of its card besides the card (its panels, the
+// hits of the last step, its outlines and title count) and hands it over through PlayedCard::show.
+// With one card it is the game on that card alone.
 class Game : public QObject
 {
     Q_OBJECT
@@ -26,11 +25,13 @@ public:
     explicit Game(QObject *parent = nullptr);
     ~Game() override;
 
-    // A card joins when its window is made and leaves when its window closes; the steps then
-    // forget its part, and a step left with no part goes.
-    void addCard(PlayedCard *card);
+    // A card joins when its window is made, its first panel saying checkedPanel, and leaves when
+    // its window closes; the steps then forget its part, and a step left with no part goes.
+    void addCard(PlayedCard *card, const QString &checkedPanel = {});
     void removeCard(PlayedCard *card);
     const std::vector<PlayedCard *> &cards() const { return m_cards; }
+    // What card's window shows besides the card; card is in the game.
+    const CardView &view(const PlayedCard *card) const;
 
     // The entry's text, shown in every window's entry field.
     QString entryText() const { return m_entry; }
@@ -43,48 +44,74 @@ public:
     // The pattern a game starts with, kept from an earlier run: no step.
     void startWithPattern(const Pattern &pattern);
 
-    // The check, started in the window of origin: every card is checked, its window paints its
-    // hits and fills its panels, every journal is written, and then the verdict comes once for the
-    // pattern in play. With several cards, each card that the check brought to the pattern
-    // complete celebrates in its window, one after another, and the congratulation follows once;
-    // else the window of the best card without it says what it still needs (the window of origin
-    // where cards tie), or, when every card had it complete, the window of origin congratulates
-    // once. A card alone celebrates every check while it has the pattern complete.
+    // The check, started in the window of origin: every card is checked as one step, every
+    // journal is written, and then the verdict comes once (decideVerdict): the celebrations play
+    // one after another, each on a timer, and the box follows the last of them.
     void check(PlayedCard &origin);
+    // Marks cell (column, row) of card by hand, as a step with a verdict of its own; nothing
+    // where it is marked already.
+    void markByHand(PlayedCard &card, int column, int row);
+    // Takes the mark of cell (column, row) of card back to its number, and the number out of the
+    // entry, as a step; nothing where the number is not known.
+    void unmarkByHand(PlayedCard &card, int column, int row);
+    // newCard in place of card's, with both panels empty, as a step.
+    void replaceCard(PlayedCard &card, const Card &newCard);
 
-    // A step of one card (a mark by hand, a new card), made or to be made.
-    void pushCardStep(const QString &text, CardStep::Part part, const EntryState &entryBefore,
-                      CardStep::Shown shown);
-    EntryState entryState() const { return {m_entry, m_lastCheckedEntry}; }
-    // Takes a number out of the entry, as a mark undone by hand does: without gives a text
-    // without it. The text the last check ran on loses it too, so that undoing a later check
-    // gives back the entry as it was after this, and the next check leaves the number alone.
-    void takeOutOfEntry(const std::function<QString(const QString &)> &without);
     void undo();
     void redo();
     QUndoStack &undoStack() { return *m_undoStack; }
 
-    // While a celebration plays, undo, redo, new cards and menus do nothing.
-    bool isCelebrating() const { return m_celebrations > 0; }
+    // A celebration plays, or its congratulation shows: the steps a user makes wait until it
+    // is over.
+    bool isCelebrating() const { return !m_runs.empty(); }
 
 signals:
     // The entry's text changed; every window's entry field follows.
     void entryTextChanged(const QString &text);
     // A card came or went.
     void cardsChanged();
-    // A check has shown its hits on every card, before its verdict.
-    void checked();
     // Another pattern is in play: chosen, undone or redone.
     void patternChanged();
+    // What some window's title counts changed (CardView::titleCount).
+    void titlesChanged();
+    // A celebration began, or the last one ended.
+    void celebratingChanged(bool celebrating);
 
 private:
+    struct Player {
+        PlayedCard *card;
+        CardView view;
+        CardProgress progress;
+        CellMask changed; // cells whose picture changed since the card was last shown
+    };
+    struct VerdictRun;
+
+    Player *player(const PlayedCard *card);
     void applyEntry(const EntryState &state);
     void applyPattern(const Pattern &pattern);
+    // Makes the states of parts, the ones before or after, the cards' own, and the step's hits
+    // the cards' hits of the moment.
+    void applyStep(const std::vector<CardStep::Part> &parts, CardStep::Direction direction,
+                   const EntryState &entry);
+    // Pushes a step of parts, the entry going from before to after (by default as it is now).
+    void pushStep(const QString &text, std::vector<CardStep::Part> parts, EntryState before,
+                  std::optional<EntryState> after = {});
+    // Every card's hits of the moment are hits no more.
+    void forgetFreshHits();
+    // Decides the verdict of a step, shows every card with it, and plays it.
+    void finishStep(StepKind step, const PlayedCard *origin,
+                    const std::vector<bool> &completeBefore = {}, const QString &hitsSaid = {},
+                    const QString &unreadLine = {});
+    void play(const std::shared_ptr<VerdictRun> &run);
+    void endRun(const std::shared_ptr<VerdictRun> &run);
 
     std::vector<PlayedCard *> m_cards;
+    std::vector<Player> m_players; // in the order of m_cards
     std::unique_ptr<QUndoStack> m_undoStack;
     QString m_entry;
     QString m_lastCheckedEntry;
     Pattern m_pattern = oneLinePattern();
-    int m_celebrations = 0;
+    bool m_checkedBefore = false; // a check has been made in this game
+    // Verdicts whose celebrations play, each until its box is closed.
+    std::vector<std::shared_ptr<VerdictRun>> m_runs;
 };

@@ -28,7 +28,7 @@ QString shapeText(const CellMask &cells)
     for (int row = 0; row < Card::Size; ++row) {
         QString text;
         for (int column = 0; column < Card::Size; ++column)
-            text += cells.test(std::size_t(Card::entry(column, row))) ? u'#' : u'.';
+            text += cells.test(std::size_t(Card::index(column, row))) ? u'#' : u'.';
         rows << text;
     }
     return rows.join(u'/');
@@ -47,7 +47,7 @@ std::optional<CellMask> shapeFromText(const QString &text)
             const QChar cell = rows[row][column];
             if (cell != u'#' && cell != u'.')
                 return std::nullopt;
-            cells.set(std::size_t(Card::entry(column, row)), cell == u'#');
+            cells.set(std::size_t(Card::index(column, row)), cell == u'#');
         }
     }
     return cells;

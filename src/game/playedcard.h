@@ -1,13 +1,13 @@
 #pragma once
 
 #include "card/card.h"
+#include "check/pattern.h"
 
 #include <functional>
 #include <QString>
+#include <vector>
 
 class Prompts;
-struct CheckOutcome;
-struct CardProgress;
 
 // What a step changes of one card and what undoing it gives back: the card (each cell's bytes and
 // the numbers kept for them) and its window's two status panels.
@@ -24,8 +24,20 @@ struct EntryState {
     QString lastCheckedEntry;
 };
 
-// A card in play as the game and its undo steps reach it: its state to keep and give back, and
-// what a check shows on it. The game on the card of a window implements it.
+// What a card's window shows besides the card itself, as the game holds it.
+struct CardView {
+    QString checkedPanel;
+    QString hitsPanel;
+    // The hits of the game's last step on this card: shown as hits of the moment (blue) until the
+    // next step, a celebration of the card or a new card.
+    CellMask freshHits;
+    std::vector<CellGroup> outlined;
+    // Before the window's title: "（あと 3）", "（ビンゴ）" or nothing.
+    QString titleCount;
+};
+
+// A card in play as the game reaches it: the card, the prompts of its window, its journal, and
+// its window's picture of it. The game's card actions of each window implement it.
 class PlayedCard
 {
 public:
@@ -33,19 +45,12 @@ public:
 
     virtual Card &card() = 0;
     virtual Prompts &prompts() = 0;
-    virtual CardState state() const = 0;
-    // Shows state: the card repainted from it, both panels, and the card journaled.
-    virtual void apply(const CardState &state) = 0;
-    // Shows what a check did to this card: every hit painted at once, both panels, and what
-    // progress outlines.
-    virtual void showCheck(const CheckOutcome &outcome, const CardProgress &progress) = 0;
     // Journals the card as it is now.
     virtual void journal() = 0;
-    // Plays the win celebration in the card's window and calls congratulate while its last frame
-    // shows.
-    virtual void celebrate(const std::function<void()> &congratulate) = 0;
-    // The count box, or the celebration with the congratulation for a complete pattern; the box
-    // shows informativeText under its text.
-    virtual void showVerdict(const CardProgress &progress, const QString &description,
-                             const QString &informativeText = {}) = 0;
+    // Shows the card as it is now with view; the picture of the cells in changed may differ from
+    // what the window shows, the others' not.
+    virtual void show(const CardView &view, const CellMask &changed) = 0;
+    // Plays the win celebration in the card's window, the window raised first where raise, and
+    // calls finished while its last frame shows. Returns at once.
+    virtual void celebrate(bool raise, std::function<void()> finished) = 0;
 };

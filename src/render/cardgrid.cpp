@@ -4,16 +4,12 @@
 #include "render/celldelegate.h"
 #include "render/celllook.h"
 #include "render/celloutline.h"
-#include "render/steadypalette.h"
 
 #include <algorithm>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QProxyStyle>
-#include <QScopeGuard>
 
 namespace
 {
@@ -57,7 +53,6 @@ CardGrid::CardGrid(const Card &card, QWidget *parent)
     auto *lines = new SilverGridLines;
     lines->setParent(this);
     setStyle(lines);
-    setPalette(sameWhenInactive(palette()));
     // Every pixel of a repaint is the grid's own (paintEvent): Qt need not fill the viewport, nor
     // paint the window under it, first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -91,85 +86,9 @@ int CardGrid::cellSize() const
     return horizontalHeader()->defaultSectionSize() - LineWidth;
 }
 
-void CardGrid::paintCellNow(int column, int row, const CellPicture &picture)
+void CardGrid::showChanges(const CellMask &freshHits, const CellMask &changed)
 {
-    // Qt draws only while a widget repaints: repaint this one cell now, with picture in place of
-    // the card's.
-    paintCellsNow({{column, row}}, picture);
-}
-
-void CardGrid::paintCellsNow(const std::vector<std::pair<int, int>> &cells,
-                             const CellPicture &picture)
-{
-    QModelIndexList indexes;
-    std::vector<QRect> rects;
-    for (const auto &[column, row] : cells) {
-        indexes << m_model->index(row, column);
-        rects.push_back(cellRect(column, row));
-    }
-    // The cells neither overlap nor touch: sorted from the top and from the left, they make the
-    // region at once, where adding them one by one would merge each into the rest.
-    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
-        return std::pair(a.top(), a.left()) < std::pair(b.top(), b.left());
-    });
-    rects.erase(std::unique(rects.begin(), rects.end()), rects.end());
-    std::erase_if(rects, [](const QRect &rect) { return rect.isEmpty(); });
-    if (rects.empty())
-        return;
-    m_paintNowArea.setRects(rects.data(), int(rects.size()));
-    m_delegate->paintNow(indexes, picture);
-    const auto forget = qScopeGuard([this] {
-        m_delegate->forgetPaintNow();
-        m_paintNowArea = {};
-    });
-    viewport()->repaint(m_paintNowArea);
-}
-
-void CardGrid::paintFreshHit(int column, int row)
-{
-    paintCellNow(column, row, freshHitPicture());
-}
-
-void CardGrid::paintFreshHits(const std::vector<std::pair<int, int>> &cells)
-{
-    paintCellsNow(cells, freshHitPicture());
-}
-
-bool CardGrid::viewportEvent(QEvent *event)
-{
-    // The item view repaints every cell when the window is activated or deactivated, for the
-    // selection's inactive colours. The cells look the same either way, and that repaint would
-    // take a new hit's blue disc off the screen as soon as a message box opens.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
-        return QAbstractScrollArea::viewportEvent(event);
-    return QTableView::viewportEvent(event);
-}
-
-namespace
-{
-
-// A box or a menu over the window took the keyboard, or gave it back: the focus stays with the
-// grid within its window.
-bool focusStaysInTheWindow(const QFocusEvent &event)
-{
-    return event.reason() == Qt::ActiveWindowFocusReason || event.reason() == Qt::PopupFocusReason;
-}
-
-} // namespace
-
-// The view repaints itself whenever it takes or loses the focus. A verdict's box or the grid's
-// menu would so take a hand mark's blue disc off its cell, the current one, at once; the focus
-// rectangle stays in place until the grid really loses the focus.
-void CardGrid::focusInEvent(QFocusEvent *event)
-{
-    if (!focusStaysInTheWindow(*event))
-        QTableView::focusInEvent(event);
-}
-
-void CardGrid::focusOutEvent(QFocusEvent *event)
-{
-    if (!focusStaysInTheWindow(*event))
-        QTableView::focusOutEvent(event);
+    m_model->showChanges(freshHits, changed);
 }
 
 void CardGrid::paintEvent(QPaintEvent *event)
@@ -181,12 +100,12 @@ void CardGrid::paintEvent(QPaintEvent *event)
             labels << m_model->index(row, column).data(CardModel::LabelRole).toString();
     m_delegate->setLabels(labels);
 
-    // A repaint of cells painted now, and of nothing else, touches no grid line: the cells alone
+    // A repaint of changed cells, and of nothing else, touches no grid line: the cells alone
     // are drawn, as the view would draw them. The view's own pass would draw every line through
     // them, all outside the repaint, at a quarter of its cost.
     const QRegion lines = gridLines() & event->region();
-    if (!m_delegate->paintNowIndexes().isEmpty() && (event->region() - m_paintNowArea).isEmpty()) {
-        paintCells(event->region(), m_delegate->paintNowIndexes());
+    if (lines.isEmpty()) {
+        paintCells(event->region());
     } else {
         // The viewport is opaque: its background goes where no cell is, under the grid lines.
         if (!lines.isEmpty()) {
@@ -220,8 +139,13 @@ void CardGrid::paintEvent(QPaintEvent *event)
         CellOutline::paint(painter, outlineShape(group));
 }
 
-void CardGrid::paintCells(const QRegion &region, const QModelIndexList &indexes)
+void CardGrid::paintCells(const QRegion &region)
 {
+    QModelIndexList indexes;
+    for (int row = 0; row < Cells; ++row)
+        for (int column = 0; column < Cells; ++column)
+            if (region.intersects(cellRect(column, row)))
+                indexes << m_model->index(row, column);
     QPainter painter(viewport());
     painter.setClipRegion(region);
     QStyleOptionViewItem option;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card/card.h"
 #include "render/celllook.h"
 #include "render/celloutline.h"
 
@@ -8,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-class Card;
 class CardModel;
 class CellDelegate;
 
@@ -44,16 +44,9 @@ public:
     void setCellSize(int cellSize);
     int cellSize() const;
 
-    // Puts picture on cell (column, row) now, on the screen before this returns, whether the card
-    // is shown or not. Nothing keeps it: the next repaint draws the cell from the card.
-    void paintCellNow(int column, int row, const CellPicture &picture);
-    // The same for every cell (column, row) of cells, in one repaint.
-    void paintCellsNow(const std::vector<std::pair<int, int>> &cells, const CellPicture &picture);
-
-    // Paints cell (column, row) now as a hit at the moment it is made: a blue disc, no label.
-    void paintFreshHit(int column, int row);
-    // Paints every cell (column, row) of cells as a fresh hit, in one repaint.
-    void paintFreshHits(const std::vector<std::pair<int, int>> &cells);
+    // Shows the card's changes: freshHits are its hits of the moment, and the cells in changed
+    // repaint, those alone.
+    void showChanges(const CellMask &freshHits, const CellMask &changed);
 
     // Outlines each group of cells (column, row) from now on, the group's cells and the grid lines
     // between them, while the card is shown; an empty list outlines none.
@@ -66,14 +59,11 @@ public:
     QRect cellRect(int column, int row) const;
 
 protected:
-    bool viewportEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The cells at indexes within region, each as the view paints it.
-    void paintCells(const QRegion &region, const QModelIndexList &indexes);
+    // The cells that region covers, each as the view paints it.
+    void paintCells(const QRegion &region);
     // The viewport but the cells: the grid lines.
     const QRegion &gridLines() const;
     // The outline of group, around its cells and the lines between them.
@@ -83,7 +73,6 @@ private:
 
     CardModel *m_model;
     CellDelegate *m_delegate;
-    QRegion m_paintNowArea; // the cells painted now
     std::vector<CellGroup> m_outlinedGroups;
     // The outlines made for the cells' place when last made, by group.
     mutable std::map<CellGroup, CellOutline::Shape> m_outlineShapes;

@@ -29,6 +29,8 @@ QVariant CardModel::data(const QModelIndex &index, int role) const
         return cellLabel(trimmed(text));
     case MarkedRole:
         return marked;
+    case FreshHitRole:
+        return m_freshHits.test(std::size_t(Card::index(index.column(), index.row())));
     case Qt::AccessibleTextRole:
         return marked ? QStringLiteral("マーク済み") : fromCp932(trimmed(text));
     case Qt::AccessibleDescriptionRole:
@@ -39,4 +41,20 @@ QVariant CardModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+void CardModel::showChanges(const CellMask &freshHits, const CellMask &changed)
+{
+    m_freshHits = freshHits;
+    if (changed.none())
+        return;
+    if (changed.all()) {
+        emit dataChanged(index(0, 0), index(Card::Size - 1, Card::Size - 1));
+        return;
+    }
+    // One cell at a time: the view repaints exactly those cells.
+    for (int column = 0; column < Card::Size; ++column)
+        for (int row = 0; row < Card::Size; ++row)
+            if (changed.test(std::size_t(Card::index(column, row))))
+                emit dataChanged(index(row, column), index(row, column));
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "card/card.h"
+
 #include <QAbstractTableModel>
 
-class Card;
-
 // The card as the grid sees it: model row r and column c are cell (c, r) of the card it was
-// given, read when asked. It serves each cell's label and whether it is marked, for the delegate
-// to paint, and what assistive technology reads of each cell.
-// It never signals a change: a repaint of the grid would take a new hit's blue disc away.
+// given, read when asked. It serves each cell's label, whether it is marked and whether it is a
+// hit of the moment, for the delegate to paint, and what assistive technology reads of each cell.
 class CardModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -19,6 +18,8 @@ public:
         LabelRole = Qt::UserRole,
         // bool: the cell trims to "**".
         MarkedRole,
+        // bool: the cell is a hit of the game's last step.
+        FreshHitRole,
     };
 
     explicit CardModel(const Card &card, QObject *parent = nullptr);
@@ -29,6 +30,11 @@ public:
     // marked cell; Qt::AccessibleDescriptionRole: column, row (from 1) and marked or not.
     QVariant data(const QModelIndex &index, int role) const override;
 
+    // The card's cells in changed changed, and freshHits are its hits of the moment now: each
+    // of changed is reported with dataChanged.
+    void showChanges(const CellMask &freshHits, const CellMask &changed);
+
 private:
     const Card &m_card;
+    CellMask m_freshHits;
 };

@@ -1,49 +1,75 @@
 #pragma once
 
-#include <cstdint>
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <QBasicTimer>
 #include <QColor>
 #include <QFont>
+#include <QObject>
 #include <QSize>
 #include <QString>
+#include <vector>
 
 class QPainter;
 class QWidget;
 
 // The win celebration: five frames, one for each letter of "BINGO", each the letter on a white
-// disc over a field of a random shade of red, standing for a second. The frames are drawn on the
-// canvas widget by its own paintEvent, through paint(); the canvas's visible children cover them.
-class Celebration
+// disc over a field of a random shade of red, standing for a frame time (a second), then the
+// fifth frame's plain field. The frames are drawn on the canvas widget by its own paintEvent,
+// through paint(); the canvas's visible children cover them. A timer turns the frames: nothing
+// waits, and the event loop runs all along.
+class Celebration : public QObject
 {
+    Q_OBJECT
+
 public:
-    // How the celebration waits between its frames: waitSeconds, or a stand-in in tests.
-    using WaitFunction = std::function<void(std::uint16_t seconds, std::uint16_t milliseconds)>;
+    explicit Celebration(QWidget &canvas,
+                         std::chrono::milliseconds frameTime = std::chrono::seconds(1));
+    ~Celebration() override;
 
-    Celebration(QWidget &canvas, WaitFunction wait);
-
-    // Plays the five frames, then calls congratulate while the fifth frame's plain field still
-    // shows; the canvas is bare again once this returns, also after an exception.
-    void play(const std::function<void()> &congratulate);
+    // Starts a celebration and returns at once; once its five frames have shown, finished is
+    // called while its plain field still shows. One started while another plays goes first: the
+    // other stands still until the new one's finished has returned, then plays on from its letter.
+    void play(std::function<void()> finished);
+    bool isPlaying() const { return !m_runs.empty(); }
 
     // Draws the frame that shows now, if any. The field spans the canvas's outer size from its
     // client origin, with the disc at that size's centre.
     void paint(QPainter &painter) const;
 
+signals:
+    // The last celebration is over: the canvas is bare again.
+    void ended();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
+    struct Run {
+        int id;
+        QSize outer;
+        std::vector<QColor> fields; // one for each letter
+        int letter = 0;             // the letter shown, 0 to 4; 5 once the letters are over
+        std::function<void()> finished;
+    };
+
+    void showLetter(const Run &run);
+    void showPlainField(const Run &run);
+    // The run on top is over: its finished is called, then the one below it plays on.
+    void finishTop();
+
+    QWidget &m_canvas;
+    std::chrono::milliseconds m_frameTime;
+    std::optional<QFont> m_letterFont;
+    std::vector<Run> m_runs; // the one playing last
+    int m_nextId = 0;
+    QBasicTimer m_timer;
     struct Frame {
         QSize outer;
         QColor field;
         QColor disc;
         QString letter;
     };
-
-    // The disc of the given radius about (x, y), edge and inside in colour.
-    static void drawDisc(int x, int y, int radius, const QColor &colour, QPainter &painter);
-    void show(const Frame &frame);
-
-    QWidget &m_canvas;
-    WaitFunction m_wait;
-    std::optional<QFont> m_letterFont;
     std::optional<Frame> m_frame;
 };

@@ -3,50 +3,43 @@
 #include "render/cardmodel.h"
 #include "render/drawing.h"
 
+#include <algorithm>
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
 
 CellDelegate::CellDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
-void CellDelegate::paintNow(const QModelIndexList &indexes, const CellPicture &picture)
-{
-    m_nowIndexes = indexes;
-    m_nowCells = QSet<QModelIndex>(indexes.begin(), indexes.end());
-    m_nowPicture = picture;
-    m_nowFace = {};
-}
-
-void CellDelegate::forgetPaintNow()
-{
-    m_nowIndexes.clear();
-    m_nowCells.clear();
-    m_nowFace = {};
-}
-
-bool CellDelegate::copyFaceNow(QPainter &painter, const QRect &cell) const
+bool CellDelegate::copyFace(QPainter &painter, const QRect &cell, const CellPicture &picture) const
 {
     if (!copiesExactly(painter) || cell.isEmpty())
         return false;
     const qreal ratio = painter.device()->devicePixelRatio();
-    if (m_nowFace.isNull() || m_nowFace.deviceIndependentSize() != QSizeF(cell.size()) ||
-        m_nowFace.devicePixelRatio() != ratio) {
+    const QRgb disc = picture.disc.rgba();
+    auto kept = std::ranges::find(m_faces, disc, &std::pair<QRgb, QPixmap>::first);
+    if (kept == m_faces.end())
+        kept = m_faces.insert(m_faces.end(), {disc, QPixmap()});
+    QPixmap &face = kept->second;
+    if (face.isNull() || face.deviceIndependentSize() != QSizeF(cell.size()) ||
+        face.devicePixelRatio() != ratio) {
         // Opaque: the fill covers every pixel, so the copy is a plain one.
-        QImage face(cell.size() * ratio, QImage::Format_RGB32);
-        face.setDevicePixelRatio(ratio);
+        QImage image(cell.size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         {
-            QPainter facePainter(&face);
-            paintCellFace(facePainter, QRect(QPoint(0, 0), cell.size()), m_nowPicture.fill,
-                          m_nowPicture.disc);
+            QPainter facePainter(&image);
+            paintCellFace(facePainter, QRect(QPoint(0, 0), cell.size()), picture.fill,
+                          picture.disc);
         }
-        m_nowFace = QPixmap::fromImage(std::move(face));
+        face = QPixmap::fromImage(std::move(image));
     }
-    painter.drawPixmap(cell.topLeft(), m_nowFace);
+    painter.drawPixmap(cell.topLeft(), face);
     return true;
 }
 
 CellPicture CellDelegate::pictureOf(const QModelIndex &index)
 {
+    if (index.data(CardModel::FreshHitRole).toBool())
+        return freshHitPicture();
     if (index.data(CardModel::MarkedRole).toBool())
         return markedCellPicture();
     return ordinaryCellPicture(index.data(CardModel::LabelRole).toString());
@@ -70,9 +63,7 @@ const LabelLayout &CellDelegate::labelLayout(const QFont &gridFont, int cellSize
 
 std::optional<CellPicture> CellDelegate::shownPicture(const QModelIndex &index) const
 {
-    if (index.isValid() && m_nowCells.contains(index))
-        return m_nowPicture;
-    if (m_cardShown)
+    if (m_cardShown && index.isValid())
         return pictureOf(index);
     return std::nullopt;
 }
@@ -86,9 +77,8 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const bool highlighted = option.state.testFlag(QStyle::State_Selected) && !focusedCurrent;
     // A picture covers the whole cell, the grid's fill included.
     if (const auto picture = shownPicture(index)) {
-        // Many cells painted now share one picture: drawn once, copied onto each.
-        const bool copied = m_nowIndexes.size() > 1 && m_nowCells.contains(index) &&
-                            copyFaceNow(*painter, option.rect);
+        // The cells without a label share a few faces: each drawn once, copied onto each cell.
+        const bool copied = picture->label.isEmpty() && copyFace(*painter, option.rect, *picture);
         if (!copied)
             paintCellFace(*painter, option.rect, picture->fill, picture->disc);
         if (!picture->label.isEmpty())

@@ -6,7 +6,8 @@
 #include <QFont>
 #include <QModelIndex>
 #include <QPixmap>
-#include <QSet>
+#include <utility>
+#include <vector>
 #include <QStyledItemDelegate>
 
 // Paints each cell of the card grid from the model's data, as the grid would around it: first
@@ -14,9 +15,9 @@
 // cell, the window colour otherwise), then the cell's picture, then a dotted focus rectangle
 // along the edge of the focused current cell.
 //
-// The picture: a marked cell is a black disc, any other a white disc with its label in black, on
-// red; while the card is not shown, only the grid's fill. A picture given with paintNow() stands
-// in for the card's during one repaint.
+// The picture: a hit of the moment is a blue disc, any other marked cell a black disc, any other
+// cell a white disc with its label in black, on red; while the card is not shown, only the grid's
+// fill.
 class CellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -26,12 +27,6 @@ public:
 
     void setCardShown(bool shown) { m_cardShown = shown; }
     bool isCardShown() const { return m_cardShown; }
-
-    // The picture that the cells at indexes show in place of the card's until forgetPaintNow(),
-    // within one repaint.
-    void paintNow(const QModelIndexList &indexes, const CellPicture &picture);
-    void forgetPaintNow();
-    const QModelIndexList &paintNowIndexes() const { return m_nowIndexes; }
 
     // Every label of the card, from which the grid's one label font is chosen when a label is
     // next drawn.
@@ -50,9 +45,9 @@ private:
     static CellPicture pictureOf(const QModelIndex &index);
     // The picture the cell at index shows now, if any.
     std::optional<CellPicture> shownPicture(const QModelIndex &index) const;
-    // Copies the fill and disc of the picture painted now onto cell, drawn once for a repaint of
-    // several cells; false where a copy would not give the same pixels.
-    bool copyFaceNow(QPainter &painter, const QRect &cell) const;
+    // Copies the fill and disc of picture, a picture without a label, onto cell, drawn once for
+    // the cells of that size; false where a copy would not give the same pixels.
+    bool copyFace(QPainter &painter, const QRect &cell, const CellPicture &picture) const;
     // One-pixel dots, every other pixel, along the inside edge of rect.
     static void paintDottedFocusRect(QPainter &painter, const QRect &rect);
     // How the labels go in cells of cellSize of a grid in gridFont: the same face, at a line of
@@ -60,10 +55,9 @@ private:
     const LabelLayout &labelLayout(const QFont &gridFont, int cellSize) const;
 
     bool m_cardShown = false;
-    QModelIndexList m_nowIndexes;
-    QSet<QModelIndex> m_nowCells; // the same, looked up for every cell painted
-    CellPicture m_nowPicture;
-    mutable QPixmap m_nowFace; // for the cells painted now, once drawn
+    // The faces of the pictures without a label (marked cells, hits of the moment), by disc
+    // colour, each drawn once for the cells' size and scale.
+    mutable std::vector<std::pair<QRgb, QPixmap>> m_faces;
     QStringList m_labels;
     struct FittedLabels {
         QFont gridFont;

@@ -44,7 +44,7 @@ CellMask cellsAt(const QList<QPoint> &cells)
 {
     CellMask mask;
     for (const QPoint &cell : cells)
-        mask.set(std::size_t(Card::entry(cell.x(), cell.y())));
+        mask.set(std::size_t(Card::index(cell.x(), cell.y())));
     return mask;
 }
 

@@ -123,7 +123,7 @@ void TestCardNumbers::knownNumber()
     QCOMPARE(known.has_value(), !number.isEmpty());
     if (known)
         QCOMPARE(QByteArray::fromStdString(std::string(*known)), number);
-    QCOMPARE(card.knownNumber(Card::entry(3, 5)), known);
+    QCOMPARE(card.knownNumber(Card::index(3, 5)), known);
     QCOMPARE(card.hasKnownNumber(), known.has_value());
 }
 

@@ -20,7 +20,7 @@ CellMask maskFrom(const QStringList &rows)
     for (int row = 0; row < rows.size(); ++row)
         for (int column = 0; column < rows[row].size(); ++column)
             if (rows[row][column] == u'#')
-                cells.set(std::size_t(Card::entry(column, row)));
+                cells.set(std::size_t(Card::index(column, row)));
     return cells;
 }
 
@@ -30,7 +30,7 @@ QStringList rowsFrom(const CellMask &cells)
     for (int row = 0; row < Card::Size; ++row) {
         QString text;
         for (int column = 0; column < Card::Size; ++column)
-            text += cells.test(std::size_t(Card::entry(column, row))) ? u'#' : u'.';
+            text += cells.test(std::size_t(Card::index(column, row))) ? u'#' : u'.';
         rows << text;
     }
     return rows;
@@ -131,7 +131,7 @@ void TestPattern::countsWhatCompletesThePattern_data()
     for (int column : {0, 8})
         for (int row : {0, 8}) {
             CellMask corner;
-            corner.set(std::size_t(Card::entry(column, row)));
+            corner.set(std::size_t(Card::index(column, row)));
             corners.push_back(corner);
         }
     const Pattern twoCorners{QStringLiteral("二隅"), corners, 2};
@@ -378,7 +378,7 @@ void TestPattern::cardProgressOutlinesAndSaysTheBestWay()
     CellMask outlined;
     for (const CellGroup &group : progress.outlined)
         for (const auto &[column, row] : group)
-            outlined.set(std::size_t(Card::entry(column, row)));
+            outlined.set(std::size_t(Card::index(column, row)));
     if (groups > 0 && pattern != oneLinePattern())
         QCOMPARE(rowsFrom(outlined), rowsFrom(progress.pattern.bestCells));
 }

@@ -1,0 +1,104 @@
+#include "game/verdict.h"
+
+#include "check/drawcheck.h"
+
+#include <QStringList>
+
+QString verdictDescription(const QString &hitsSaid, const CardProgress &progress)
+{
+    const QString &closest = progress.outlinedText;
+    if (closest.isEmpty())
+        return hitsSaid;
+    if (hitsSaid.isEmpty())
+        return closest;
+    return hitsSaid + QStringLiteral("。") + closest;
+}
+
+QString hitsDescription(const QStringList &numbers)
+{
+    if (numbers.isEmpty())
+        return QStringLiteral("当たった番号はありません");
+    return QStringLiteral("当たった番号: ") + numbers.join(u' ');
+}
+
+namespace
+{
+
+QString titleCount(const Pattern &pattern, const PatternProgress &progress)
+{
+    if (progress.isComplete())
+        return QStringLiteral("（ビンゴ）");
+    const QString count = QStringLiteral("あと ") + QString::number(progress.missing);
+    if (pattern == oneLinePattern())
+        return QStringLiteral("（%1）").arg(count);
+    return QStringLiteral("（%1 %2）").arg(pattern.name, count);
+}
+
+} // namespace
+
+Verdict decideVerdict(const VerdictInput &input)
+{
+    Verdict verdict;
+    const std::vector<CardChange> &cards = input.cards;
+    const bool several = cards.size() > 1;
+
+    // Under "1 列" the count shows once a check has been made with several cards; under another
+    // pattern always, named.
+    const bool counted = (several && input.checkedBefore) || *input.pattern != oneLinePattern();
+    verdict.shown.reserve(cards.size());
+    for (const CardChange &card : cards)
+        verdict.shown.push_back(
+            {counted ? titleCount(*input.pattern, card.after.pattern) : QString(),
+             card.after.outlined});
+
+    if (input.step == StepKind::Quiet || cards.empty() || input.origin >= cards.size())
+        return verdict;
+
+    const auto congratulate = [&](std::size_t card) {
+        return VerdictBox{CongratulationText,
+                          verdictDescription(input.hitsSaid, cards[card].after), input.unreadLine,
+                          card};
+    };
+    const auto stillNeeded = [&](std::size_t card) {
+        return VerdictBox{stillNeededMessage(cards[card].after.missing()),
+                          verdictDescription(input.hitsSaid, cards[card].after), input.unreadLine,
+                          card};
+    };
+    verdict.raiseFirst = several;
+
+    if (input.step == StepKind::HandMark) {
+        const CardChange &marked = cards[input.origin];
+        if (!marked.after.isComplete())
+            verdict.box = stillNeeded(input.origin);
+        else if (several && marked.completeBefore)
+            verdict.box = congratulate(input.origin);
+        else {
+            verdict.celebrating.push_back(input.origin);
+            verdict.box = congratulate(input.origin);
+        }
+        return verdict;
+    }
+
+    // A card alone celebrates every check while it is complete; among several, a card celebrates
+    // the check that completed it only, and the count is that of the best card still without it.
+    std::optional<std::size_t> best;
+    for (std::size_t card = 0; card < cards.size(); ++card) {
+        const CardProgress &progress = cards[card].after;
+        if (progress.isComplete()) {
+            if (!several || !cards[card].completeBefore)
+                verdict.celebrating.push_back(card);
+            continue;
+        }
+        const int missing = progress.missing();
+        if (!best || missing < cards[*best].after.missing() ||
+            (missing == cards[*best].after.missing() && card == input.origin))
+            best = card;
+    }
+    if (!verdict.celebrating.empty())
+        verdict.box = congratulate(verdict.celebrating.back());
+    else if (best)
+        verdict.box = stillNeeded(*best);
+    else // every card had it complete already: one congratulation, no celebration
+        verdict.box = congratulate(input.origin);
+    return verdict;
+}

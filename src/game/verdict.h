@@ -1,0 +1,76 @@
+#pragma once
+
+#include "check/pattern.h"
+
+#include <cstddef>
+#include <optional>
+#include <QString>
+#include <vector>
+
+// What a step was, as its verdict sees it.
+enum class StepKind {
+    Check,    // the drawn numbers checked on every card
+    HandMark, // a cell of one card marked by hand
+    Quiet,    // an undo, a redo, a new card, another pattern: titles and outlines only
+};
+
+// One card of the game as a step left it.
+struct CardChange {
+    bool completeBefore = false; // the pattern was complete on the card before the step
+    CardProgress after;
+};
+
+struct VerdictInput {
+    StepKind step = StepKind::Quiet;
+    const Pattern *pattern = nullptr; // the pattern in play, never null
+    std::vector<CardChange> cards;    // every card of the game, in the game's order
+    std::size_t origin = 0; // the card whose window made the step; for a hand mark, the card marked
+    bool checkedBefore = false; // a check has been made in this game, this one included
+    QString hitsSaid;           // what a screen reader says of the step's hits
+    QString unreadLine;         // the line under the box's text: input that was no number
+};
+
+// A plain box: its text, what a screen reader says with it, the line under it, and the card whose
+// window owns it.
+struct VerdictBox {
+    QString text;
+    QString description;
+    QString informativeText;
+    std::size_t owner = 0;
+    friend bool operator==(const VerdictBox &, const VerdictBox &) = default;
+};
+
+// What a card's window shows of it after the step.
+struct CardShown {
+    QString titleCount; // before the title: "（あと 3）", "（四隅 あと 2）", "（ビンゴ）", or nothing
+    std::vector<CellGroup> outlined;
+};
+
+struct Verdict {
+    // The cards that celebrate, one after another, each window raised first where raiseFirst.
+    std::vector<std::size_t> celebrating;
+    bool raiseFirst = false;
+    // The box, once the celebrations are over; none after a quiet step.
+    std::optional<VerdictBox> box;
+    // For each card of the input, in its order.
+    std::vector<CardShown> shown;
+};
+
+// The verdict of a step, decided once for every card:
+// - a check: each card that the check found complete celebrates, a card alone on every check
+//   while it is complete, one among several only for the check that completed it; the last to
+//   celebrate congratulates once. With none to celebrate, the best card still without the pattern
+//   says what it needs (the card of origin where cards tie), or, where every card had it
+//   complete already, the card of origin congratulates without a celebration;
+// - a hand mark: the card marked alone, by the same rules;
+// - a quiet step: no celebration and no box.
+Verdict decideVerdict(const VerdictInput &input);
+
+// What a screen reader says of a verdict: the hits said, then the outlined lines.
+QString verdictDescription(const QString &hitsSaid, const CardProgress &progress);
+
+// What a screen reader says of a check's hits: the numbers that hit, or that none did.
+QString hitsDescription(const QStringList &numbers);
+
+// The congratulation after a celebration.
+inline const QString CongratulationText = QStringLiteral("おめでとうございます。");
