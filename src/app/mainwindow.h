@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/entryfield.h"
 #include "app/statusbar.h"
 #include "cardfile/cardfolder.h"
 #include "render/celebration.h"
@@ -18,7 +19,6 @@ class Game;
 class CardJournal;
 class Prompts;
 class QLabel;
-class EntryField;
 class QPushButton;
 class ToolBar;
 

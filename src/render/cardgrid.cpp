@@ -89,6 +89,28 @@ int CardGrid::cellSize() const
 void CardGrid::showChanges(const CellMask &freshHits, const CellMask &changed)
 {
     m_model->showChanges(freshHits, changed);
+    // The model asked for the cells to repaint; the changes reach the screen before the game goes
+    // on to its verdict, whose box may show before the event loop runs again.
+    if (changed.none() || !viewport()->isVisible())
+        return;
+    if (changed.all()) {
+        viewport()->repaint();
+        return;
+    }
+    // Cells column by column; the region wants them from the top and from the left.
+    std::vector<QRect> rects;
+    for (int row = 0; row < Cells; ++row)
+        for (int column = 0; column < Cells; ++column)
+            if (changed.test(std::size_t(Card::index(column, row))))
+                rects.push_back(cellRect(column, row));
+    std::erase_if(rects, [](const QRect &rect) { return rect.isEmpty(); });
+    if (rects.empty())
+        return;
+    // The cells neither overlap nor touch: in that order they make the region at once, where
+    // adding them one by one would merge each into the rest.
+    QRegion cells;
+    cells.setRects(rects.data(), int(rects.size()));
+    viewport()->repaint(cells);
 }
 
 void CardGrid::paintEvent(QPaintEvent *event)

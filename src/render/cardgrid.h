@@ -45,7 +45,7 @@ public:
     int cellSize() const;
 
     // Shows the card's changes: freshHits are its hits of the moment, and the cells in changed
-    // repaint, those alone.
+    // repaint, those alone, on the screen before this returns.
     void showChanges(const CellMask &freshHits, const CellMask &changed);
 
     // Outlines each group of cells (column, row) from now on, the group's cells and the grid lines

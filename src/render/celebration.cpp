@@ -52,6 +52,7 @@ void Celebration::play(std::function<void()> finished)
     m_runs.push_back(std::move(run));
     showLetter(m_runs.back());
     m_timer.start(int(m_frameTime.count()), this);
+    emit letterShown();
 }
 
 void Celebration::timerEvent(QTimerEvent *event)
@@ -64,6 +65,7 @@ void Celebration::timerEvent(QTimerEvent *event)
         // The disc in the field's colour takes disc and letter away; the next letter follows at
         // once, so only the letters are seen.
         showLetter(run);
+        emit letterShown();
         return;
     }
     m_timer.stop();

@@ -39,6 +39,8 @@ public:
     void paint(QPainter &painter) const;
 
 signals:
+    // A letter's frame shows now, on the screen with the canvas's next paint.
+    void letterShown();
     // The last celebration is over: the canvas is bare again.
     void ended();
 

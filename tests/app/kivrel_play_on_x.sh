@@ -110,6 +110,17 @@ same() {
     cmp -s "$1" "$2" || fail "$3"
 }
 
+# grid_as_before MESSAGE: the grid shows what it showed in $d/grid-before, once the window has
+# the keyboard again: a box took the grid's focus, and its focus rectangle, while it was open.
+grid_as_before() {
+    xdotool windowfocus --sync "$(main_window "$pid")"
+    wait_for 30 grid_is_before || fail "$1"
+}
+grid_is_before() {
+    grab "$pid" 0 29 301 301 >"$d/grid-after"
+    cmp -s "$d/grid-before" "$d/grid-after"
+}
+
 d=$(card_folder play)
 
 echo "a wrong number with Enter, then undo with Alt+Backspace from the entry field"
@@ -202,8 +213,7 @@ keys "$pid" ctrl+v
 press Return 情報 "$pid" # "カードが見つかりません。"
 gone 情報 "$pid"
 no_box "$pid"
-grab "$pid" 0 29 301 301 >"$d/grid-after"
-same "$d/grid-before" "$d/grid-after" "the card changed after a paste without a card"
+grid_as_before "the card changed after a paste without a card"
 
 echo "Ctrl+V in the entry field pastes the text"
 keys "$pid" F6 ctrl+v
@@ -229,8 +239,7 @@ keys "$pid" F6 ctrl+v
 press Escape 確認 "$pid" # "現在のカードを新しいカードに置き換えますか？": No
 gone 確認 "$pid"
 no_box "$pid"
-grab "$pid" 0 29 301 301 >"$d/grid-after"
-same "$d/grid-before" "$d/grid-after" "the card changed after No"
+grid_as_before "the card changed after No"
 keys "$pid" ctrl+v
 # No is the default: Yes by its key.
 press alt+y 確認 "$pid"

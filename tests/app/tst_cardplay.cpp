@@ -1,8 +1,10 @@
+#include "app/cardintake.h"
 #include "app/cardplay.h"
 #include "app/mainwindow.h"
 #include "app/statusbar.h"
 #include "card/card.h"
 #include "fakeprompts.h"
+#include "game/game.h"
 #include "journal/cardjournal.h"
 #include "numberedcardfile.h"
 #include "render/cardgrid.h"
@@ -101,9 +103,12 @@ private slots:
 
 private:
     void openWindow(const QByteArray &cardFileText, bool withJournal = false);
+    // Checks entry as Enter does, and waits until its celebrations, and their boxes, are over.
     void check(const QString &entry);
+    bool celebrationsOver() const;
     QString panel(StatusBar::Panel which) const { return m_window->statusPanel(which)->text(); }
     CardPlay &play() const { return *m_window->play(); }
+    CardIntake &intake() const { return *m_window->intake(); }
     // The grid's menu for cell (column, row), as the right button opens it.
     QMenu *menuAt(int column, int row) const { return play().menuFor(column, row); }
 
@@ -139,7 +144,8 @@ void TestCardPlay::openWindow(const QByteArray &cardFileText, bool withJournal)
     writeAll(m_dir->filePath("QUORVEL.ini"), cardFileText);
     if (withJournal)
         m_journal = std::make_unique<CardJournal>(m_state->filePath("kivrel"));
-    m_window = std::make_unique<MainWindow>(m_card, *m_prompts, m_journal.get(), [](auto, auto) {});
+    m_window = std::make_unique<MainWindow>(m_card, *m_prompts, m_journal.get(),
+                                            std::chrono::milliseconds(1));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
@@ -148,6 +154,12 @@ void TestCardPlay::check(const QString &entry)
 {
     m_window->entry()->setText(entry);
     QTest::keyClick(m_window->entry(), Qt::Key_Return);
+    QVERIFY(celebrationsOver());
+}
+
+bool TestCardPlay::celebrationsOver() const
+{
+    return QTest::qWaitFor([this] { return !play().game().isCelebrating(); }, 10000);
 }
 
 void TestCardPlay::undoGivesBackCellsPanelsAndEntry()
@@ -260,6 +272,7 @@ void TestCardPlay::handMarkGivesTheVerdict()
 
     menuAt(0, 8);
     play().markAction()->trigger();
+    QVERIFY(celebrationsOver());
     QCOMPARE(m_prompts->messages().last(), QStringLiteral("おめでとうございます。"));
 
     play().undoAction()->trigger();
@@ -395,7 +408,7 @@ void TestCardPlay::dropWithoutCardLineChangesNothing()
 {
     openWindow(cardFile());
     writeAll(m_dir->filePath("notes.txt"), "no bars here\r\n");
-    m_window->play()->openDroppedFile(m_dir->filePath("notes.txt"));
+    intake().openDroppedFile(m_dir->filePath("notes.txt"));
     QCOMPARE(m_prompts->shown, QStringList{NoCardText});
     QCOMPARE(m_card.cell(1, 1), std::string("  12"));
     QVERIFY(!play().undoAction()->isEnabled());
@@ -602,7 +615,7 @@ void TestCardPlay::pastedPageGivesTheCardUnderItsNavigation()
                                        : QString::number(200 + 10 * c + r));
         table += cells.join(u'\t') + u'\n';
     }
-    play().readCardFromText(table);
+    intake().readCardFromText(table);
     QVERIFY(m_prompts->shown.isEmpty());
     QCOMPARE(m_card.cell(0, 0), std::string(" 200"));
     QCOMPARE(m_card.cell(4, 4), std::string(" ** "));
@@ -615,11 +628,11 @@ void TestCardPlay::cardFileChosenOrDroppedAsksForItsFolder()
     QTemporaryDir other;
     writeAll(other.filePath("quorvel.INI"), cardFile({QPoint(0, 0)}));
     writeAll(other.filePath("old.ini"), "[RowData]\r\n0=|   9|\r\n");
-    QSignalSpy wanted(&play(), &CardPlay::cardFolderWanted);
+    QSignalSpy wanted(&intake(), &CardIntake::cardFolderWanted);
 
     m_prompts->chosenFile = other.filePath("quorvel.INI");
     play().openAction()->trigger();
-    m_window->play()->openDroppedFile(other.filePath("old.ini"));
+    intake().openDroppedFile(other.filePath("old.ini"));
     QCOMPARE(wanted.size(), 2);
     for (const QList<QVariant> &arguments : wanted)
         QCOMPARE(arguments.at(0).toString(), QFileInfo(other.path()).absoluteFilePath());
@@ -631,7 +644,7 @@ void TestCardPlay::cardFileChosenOrDroppedAsksForItsFolder()
 void TestCardPlay::readDialogStartsInTheLastTextFolder()
 {
     openWindow(cardFile());
-    play().setCardFolder([this] { return m_dir->path(); });
+    intake().setCardFolder([this] { return m_dir->path(); });
     QTemporaryDir texts;
     writeAll(texts.filePath("card.txt"), otherCardText());
     m_prompts->chosenFile = texts.filePath("card.txt");
@@ -658,7 +671,7 @@ void TestCardPlay::celebrationBlocksUndoAndNewCards()
         if (tried)
             return;
         tried = true;
-        QVERIFY(play().isCelebrating());
+        QVERIFY(play().game().isCelebrating());
         play().undoAction()->trigger();
         play().pasteAction()->trigger();
         play().openAction()->trigger();
@@ -668,7 +681,7 @@ void TestCardPlay::celebrationBlocksUndoAndNewCards()
     QCOMPARE(m_prompts->fileDialogs(), 0);
     QCOMPARE(m_card.cell(0, 8), std::string(" ** "));
     QCOMPARE(m_card.cell(1, 0), std::string("  11"));
-    QVERIFY(!play().isCelebrating());
+    QVERIFY(!play().game().isCelebrating());
 }
 
 void TestCardPlay::enterDoesNotCheckDuringACelebration_data()
@@ -699,7 +712,7 @@ void TestCardPlay::enterDoesNotCheckDuringACelebration()
         if (text != QStringLiteral("おめでとうございます。"))
             return;
         ++shown;
-        QVERIFY(play().isCelebrating());
+        QVERIFY(play().game().isCelebrating());
         if (shown == 1 && clickFirst) {
             entry->setText(QStringLiteral("81"));
             QTest::mouseClick(m_window->checkButton(), Qt::LeftButton);
@@ -711,10 +724,11 @@ void TestCardPlay::enterDoesNotCheckDuringACelebration()
     };
     check("9");
     QCOMPARE(shown, congratulations);
-    QVERIFY(!play().isCelebrating());
+    QVERIFY(!play().game().isCelebrating());
     // Once it is over, Enter checks again.
     m_prompts->onMessage = {};
     QTest::keyClick(entry, Qt::Key_Return);
+    QVERIFY(celebrationsOver());
     QCOMPARE(m_prompts->messages().size(), congratulations + 1);
 }
 

@@ -7,6 +7,7 @@
 #include "journal/cardjournal.h"
 #include "numberedcardfile.h"
 #include "render/cardgrid.h"
+#include "render/celebration.h"
 #include "testfiles.h"
 
 #include <array>
@@ -58,7 +59,9 @@ private slots:
 private:
     // Opens the three windows on card files with the given texts.
     void open(const std::array<QByteArray, 3> &files);
+    // Checks entry in window as Enter does, and waits until its celebrations are over.
     void check(int window, const QString &entry);
+    bool celebrationsOver() const;
     Card &card(int i) { return m_cards[std::size_t(i)]; }
     MainWindow &window(int i) { return *m_windows[std::size_t(i)]; }
     FakePrompts &prompts(int i) { return *m_prompts[std::size_t(i)]; }
@@ -70,7 +73,7 @@ private:
     std::array<std::unique_ptr<CardJournal>, 3> m_journals;
     std::array<std::unique_ptr<MainWindow>, 3> m_windows;
     std::array<int, 3> m_waits{};
-    std::function<void(int window)> m_onWait; // runs in each wait of a celebration
+    std::function<void(int window)> m_onWait; // runs as each letter of a celebration shows
 };
 
 void TestGame::init()
@@ -100,14 +103,14 @@ void TestGame::open(const std::array<QByteArray, 3> &files)
         m_cards[std::size_t(i)] = Card();
         m_prompts[std::size_t(i)] = std::make_unique<FakePrompts>();
         m_journals[std::size_t(i)] = std::make_unique<CardJournal>(m_dir->filePath("state"));
-        m_windows[std::size_t(i)] = std::make_unique<MainWindow>(
-            card(i), prompts(i), m_journals[std::size_t(i)].get(),
-            [this, i](auto, auto) {
-                ++m_waits[std::size_t(i)];
-                if (m_onWait)
-                    m_onWait(i);
-            },
-            m_game.get(), folder);
+        m_windows[std::size_t(i)] =
+            std::make_unique<MainWindow>(card(i), prompts(i), m_journals[std::size_t(i)].get(),
+                                         std::chrono::milliseconds(1), m_game.get(), folder);
+        connect(&window(i).celebration(), &Celebration::letterShown, this, [this, i] {
+            ++m_waits[std::size_t(i)];
+            if (m_onWait)
+                m_onWait(i);
+        });
         window(i).show();
     }
     for (int i = 0; i < 3; ++i)
@@ -118,6 +121,12 @@ void TestGame::check(int i, const QString &entry)
 {
     window(i).entry()->setText(entry);
     QTest::keyClick(window(i).entry(), Qt::Key_Return);
+    QVERIFY(celebrationsOver());
+}
+
+bool TestGame::celebrationsOver() const
+{
+    return QTest::qWaitFor([this] { return !m_game->isCelebrating(); }, 10000);
 }
 
 void TestGame::typingInOneEntryTypesInAll()
@@ -308,8 +317,9 @@ void TestGame::handMarkOnACardWithALineDoesNotCelebrateAgain()
     QCOMPARE(prompts(0).messages(), QStringList{"おめでとうございます。"});
 }
 
-// After a check each card outlines its lines that need two hits or fewer; the winning line keeps
-// its outline after the celebration; an undo takes an outline back with its marks.
+// Each card outlines its lines that need two hits or fewer, from the start and after each step;
+// the winning line keeps its outline after the celebration; an undo takes an outline back with
+// its marks.
 void TestGame::outlinesFollowEachCard()
 {
     using Group = std::vector<std::pair<int, int>>;
@@ -318,7 +328,8 @@ void TestGame::outlinesFollowEachCard()
         column0.emplace_back(0, r);
     const QList<QPoint> sixInColumn0{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}};
     open({cardFile(1, column0Except(8)), cardFile(1, sixInColumn0), cardFile(1)});
-    for (int i = 0; i < 3; ++i)
+    QCOMPARE(window(0).grid()->outlinedGroups(), std::vector<Group>{column0});
+    for (int i = 1; i < 3; ++i)
         QVERIFY(window(i).grid()->outlinedGroups().empty());
     check(2, "9,7");
     QCOMPARE(m_waits[0], 5);

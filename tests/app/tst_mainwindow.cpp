@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "render/celebration.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
 #include "card/card.h"
@@ -30,6 +31,8 @@ const QColor RedFill(255, 0, 0);
 const QColor WhiteDisc(255, 255, 255);
 const QColor BlackDisc(0, 0, 0);
 const QColor BlueDisc(0, 0, 255);
+// Each letter of a celebration stands for a moment only.
+constexpr std::chrono::milliseconds FrameTime(1);
 
 // The test card: cell (c, r) holds 10 c + r + 1; the centre is the free square, and the cells
 // listed in marked hold the hit marker.
@@ -59,10 +62,13 @@ private:
         return readAll(m_dir->filePath(QStringLiteral("QUORVEL.ini")));
     }
 
-    std::unique_ptr<MainWindow> openForm(FakePrompts &prompts, MainWindow::WaitFunction wait = {})
+    // Opens the window; onLetter runs as each letter of a celebration shows.
+    std::unique_ptr<MainWindow> openForm(FakePrompts &prompts, std::function<void()> onLetter = {})
     {
-        auto form = std::make_unique<MainWindow>(
-            m_card, prompts, nullptr, wait ? std::move(wait) : [](auto, auto) {});
+        auto form = std::make_unique<MainWindow>(m_card, prompts, nullptr, FrameTime);
+        if (onLetter)
+            QObject::connect(&form->celebration(), &Celebration::letterShown, form.get(),
+                             std::move(onLetter));
         form->show();
         if (!QTest::qWaitForWindowActive(form.get()))
             return nullptr;
@@ -81,6 +87,13 @@ private:
     {
         form.entry()->clear();
         QTest::mouseClick(form.checkButton(), Qt::LeftButton);
+        QVERIFY(celebrationOver(form));
+    }
+
+    // Waits until the window's celebrations and their boxes are over.
+    static bool celebrationOver(const MainWindow &form)
+    {
+        return QTest::qWaitFor([&] { return !form.celebration().isPlaying(); }, 10000);
     }
 
     // What the window shows on the screen now, without repainting it.
@@ -237,7 +250,7 @@ private slots:
     {
         writeCardFile(cardFile());
         FakePrompts prompts;
-        MainWindow form(m_card, prompts, nullptr, [](auto, auto) {});
+        MainWindow form(m_card, prompts, nullptr, FrameTime);
         // Not shown once the card is loaded; the grid then paints plain cells.
         QVERIFY(!form.grid()->isCardShown());
         const QPoint cell = form.grid()->cellRect(1, 1).topLeft();
@@ -347,7 +360,7 @@ private slots:
             screenAtVerdict = onScreen(*window);
         };
         int waits = 0;
-        auto form = openForm(prompts, [&](auto, auto) {
+        auto form = openForm(prompts, [&] {
             ++waits;
             atVerdict();
         });
@@ -357,6 +370,7 @@ private slots:
 
         form->entry()->setText(entry);
         QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        QVERIFY(celebrationOver(*form));
 
         QCOMPARE(panelsAtVerdict, (QStringList{checked, hits}));
         QCOMPARE(
@@ -394,9 +408,9 @@ private slots:
         QCOMPARE(prompts.messages(), QStringList(2, QStringLiteral("最低あと 7 必要です。")));
     }
 
-    // A new hit is blue on the screen before the check goes on; the next repaint draws it from
-    // the card, black.
-    void newHitIsBlueUntilRepainted()
+    // A new hit is blue on the screen before the check goes on, and stays blue through any
+    // repaint until the next step: the next check's hits are blue, and the earlier ones black.
+    void newHitIsBlueUntilTheNextStep()
     {
         writeCardFile(cardFile());
         FakePrompts prompts;
@@ -419,9 +433,16 @@ private slots:
         QCOMPARE(form->statusPanel(MainWindow::Panel::Checked)->toolTip(),
                  QStringLiteral("checked  12 45"));
 
+        const auto disc = [&](int column, int row) {
+            return onScreen(*form).pixelColor(cellOrigin(*form, column, row) + QPoint(16, 16));
+        };
         form->grid()->viewport()->repaint();
-        const QImage after = onScreen(*form);
-        QCOMPARE(after.pixelColor(cellOrigin(*form, 1, 1) + QPoint(16, 16)), BlackDisc);
+        QCOMPARE(disc(1, 1), BlueDisc);
+
+        form->entry()->setText(QStringLiteral("12,45,13"));
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        QCOMPARE(disc(1, 1), BlackDisc);
+        QCOMPARE(disc(1, 2), BlueDisc);
     }
 
     void celebrationShowsBingoThenGivesTheGridBack()
@@ -435,9 +456,7 @@ private slots:
         };
         std::vector<Frame> frames;
         MainWindow *window = nullptr;
-        auto form = openForm(prompts, [&](std::uint16_t seconds, std::uint16_t milliseconds) {
-            QCOMPARE(seconds, std::uint16_t(1));
-            QCOMPARE(milliseconds, std::uint16_t(0));
+        auto form = openForm(prompts, [&] {
             // Read before grabbing: the grab paints the window, and its paint opens the gate.
             const bool gate = window->grid()->isCardShown();
             const bool gridVisible = window->grid()->isVisible();
@@ -450,6 +469,7 @@ private slots:
 
         form->entry()->setText(QStringLiteral("9"));
         QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        QVERIFY(celebrationOver(*form));
 
         QCOMPARE(prompts.shown, QStringList{QStringLiteral("message: おめでとうございます。")});
         QCOMPARE(afterFrames, QStringList{QStringLiteral("5")});
@@ -526,7 +546,7 @@ private slots:
         FakePrompts prompts;
         QImage firstFrame;
         MainWindow *window = nullptr;
-        auto form = openForm(prompts, [&](auto, auto) {
+        auto form = openForm(prompts, [&] {
             if (firstFrame.isNull())
                 firstFrame = window->grab().toImage();
         });
@@ -553,8 +573,8 @@ private slots:
         FakePrompts prompts;
         QList<QColor> colours;
         MainWindow *window = nullptr;
-        auto form = openForm(
-            prompts, [&](auto, auto) { colours << window->grab().toImage().pixelColor(5, 40); });
+        auto form =
+            openForm(prompts, [&] { colours << window->grab().toImage().pixelColor(5, 40); });
         QVERIFY(form);
         window = form.get();
         celebrate(*form);
@@ -564,23 +584,28 @@ private slots:
         QVERIFY(colours.mid(0, 5) != colours.mid(5, 5));
     }
 
-    // A second check inside a wait plays a whole celebration of its own; the first then ends
-    // with its own closing message, and the grid is back.
+    // A second check during a celebration plays a whole celebration of its own, its box first;
+    // the first then plays on and ends with its own closing message, and the grid is back.
     void checkDuringACelebrationNestsASecondOne()
     {
         writeCardFile(cardFile(column0Except(-1)));
         FakePrompts prompts;
         int waits = 0;
         MainWindow *window = nullptr;
-        auto form = openForm(prompts, [&](auto, auto) {
+        QList<int> lettersAtBox;
+        auto form = openForm(prompts, [&] {
             if (++waits == 2)
                 QTest::mouseClick(window->checkButton(), Qt::LeftButton);
         });
         QVERIFY(form);
         window = form.get();
+        prompts.onMessage = [&](const QString &) { lettersAtBox << waits; };
         QTest::mouseClick(form->checkButton(), Qt::LeftButton);
+        QVERIFY(celebrationOver(*form));
         QCOMPARE(waits, 10);
         QCOMPARE(prompts.shown.size(), 2);
+        // The second one's box after its own five letters, the first one's after all ten.
+        QCOMPARE(lettersAtBox, (QList<int>{7, 10}));
         QVERIFY(form->grid()->isVisible());
         QVERIFY(form->grid()->isCardShown());
     }
@@ -591,7 +616,7 @@ private slots:
         FakePrompts prompts;
         std::vector<bool> gridVisible;
         MainWindow *window = nullptr;
-        auto form = openForm(prompts, [&](auto, auto) {
+        auto form = openForm(prompts, [&] {
             gridVisible.push_back(window->grid()->isVisible());
             if (gridVisible.size() == 2)
                 QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(150, 150));
@@ -600,6 +625,7 @@ private slots:
         window = form.get();
         celebrate(*form);
         QCOMPARE(gridVisible, (std::vector<bool>{false, false, true, true, true}));
+        QVERIFY(form->grid()->isVisible());
         QCOMPARE(prompts.shown, QStringList{QStringLiteral("message: おめでとうございます。")});
     }
 
@@ -686,7 +712,7 @@ private slots:
     {
         FakePrompts prompts;
         prompts.chosenFile = m_dir->filePath(QStringLiteral("no such card.txt"));
-        MainWindow form(m_card, prompts, nullptr, [](auto, auto) {});
+        MainWindow form(m_card, prompts, nullptr, FrameTime);
         QVERIFY(!form.grid()->isCardShown());
         QCOMPARE(prompts.shown,
                  (QStringList{QStringLiteral("confirmation: INIFILEにビンゴデータがありません。"),

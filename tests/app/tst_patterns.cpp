@@ -1,6 +1,7 @@
 #include "app/cardplay.h"
 #include "app/cardwindows.h"
 #include "app/mainwindow.h"
+#include "render/celebration.h"
 #include "card/card.h"
 #include "check/pattern.h"
 #include "dialogs/patterndialog.h"
@@ -98,7 +99,9 @@ private:
     void openWindow(const QList<QPoint> &marked = {});
     // A second card in the same game, on a card file with marks at marked.
     void openSecondWindow(const QList<QPoint> &marked = {});
+    // Checks entry as Enter does, and waits until its celebrations are over.
     void check(const QString &entry);
+    bool celebrationsOver() const;
     QString folder(const QString &name, const QList<QPoint> &marked = {});
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -143,18 +146,21 @@ QString TestPatterns::folder(const QString &name, const QList<QPoint> &marked)
 
 void TestPatterns::openWindow(const QList<QPoint> &marked)
 {
-    m_window = std::make_unique<MainWindow>(
-        m_card, *m_prompts, nullptr, [this](auto, auto) { ++m_waits; }, m_game.get(),
-        folder(QStringLiteral("card"), marked));
+    m_window = std::make_unique<MainWindow>(m_card, *m_prompts, nullptr,
+                                            std::chrono::milliseconds(1), m_game.get(),
+                                            folder(QStringLiteral("card"), marked));
+    connect(&m_window->celebration(), &Celebration::letterShown, this, [this] { ++m_waits; });
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
 void TestPatterns::openSecondWindow(const QList<QPoint> &marked)
 {
-    m_secondWindow = std::make_unique<MainWindow>(
-        m_secondCard, *m_secondPrompts, nullptr, [this](auto, auto) { ++m_secondWaits; },
-        m_game.get(), folder(QStringLiteral("second"), marked));
+    m_secondWindow = std::make_unique<MainWindow>(m_secondCard, *m_secondPrompts, nullptr,
+                                                  std::chrono::milliseconds(1), m_game.get(),
+                                                  folder(QStringLiteral("second"), marked));
+    connect(&m_secondWindow->celebration(), &Celebration::letterShown, this,
+            [this] { ++m_secondWaits; });
     m_secondWindow->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_secondWindow.get()));
 }
@@ -163,6 +169,12 @@ void TestPatterns::check(const QString &entry)
 {
     m_window->entry()->setText(entry);
     QTest::keyClick(m_window->entry(), Qt::Key_Return);
+    QVERIFY(celebrationsOver());
+}
+
+bool TestPatterns::celebrationsOver() const
+{
+    return QTest::qWaitFor([this] { return !m_game->isCelebrating(); }, 10000);
 }
 
 void TestPatterns::verdictCountsThePatternInPlay_data()
@@ -248,6 +260,7 @@ void TestPatterns::handMarkThatCompletesThePatternCelebrates()
     CardGrid *grid = m_window->grid();
     grid->setCurrentIndex(grid->model()->index(8, 8));
     m_window->play()->markAction()->trigger();
+    QVERIFY(celebrationsOver());
     QCOMPARE(m_prompts->messages(), QStringList{"おめでとうございます。"});
     QCOMPARE(m_waits, 5);
 }
@@ -314,6 +327,7 @@ void TestPatterns::handMarkAmongSeveralCelebratesANewPatternOnly()
     CardGrid *grid = m_window->grid();
     grid->setCurrentIndex(grid->model()->index(8, 8));
     m_window->play()->markAction()->trigger();
+    QVERIFY(celebrationsOver());
     QCOMPARE(m_waits, 5);
     QCOMPARE(m_prompts->messages(), QStringList{"おめでとうございます。"});
 

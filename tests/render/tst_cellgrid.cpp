@@ -530,53 +530,54 @@ private slots:
         QCOMPARE(image.pixelColor(grid.cellRect(3, 4).topLeft()), RedFill);
     }
 
-    // A picture painted now stands in for the card's only until the next repaint.
-    void paintedNowLastsUntilTheNextRepaint()
+    // A hit of the moment is state: it stays blue through any repaint, also a full one, until the
+    // game's next step makes it an earlier mark, which is black.
+    void hitOfTheMomentStaysBlueUntilTheNextStep()
     {
         Card card;
         card.setCell(2, 3, " ** ");
         CardGrid grid(card);
         QVERIFY(showOnScreen(grid));
-        const QPoint disc = grid.cellRect(2, 3).center();
-        grid.paintCellNow(2, 3, {RedFill, QColor(0, 0, 255), {}});
-        // What is on the screen now; grab() would repaint the grid.
-        const QImage screen = grid.screen()->grabWindow(grid.winId()).toImage();
-        QCOMPARE(screen.pixelColor(grid.viewport()->mapTo(&grid, disc)), QColor(0, 0, 255));
         grid.setCardShown(true);
-        QCOMPARE(grid.viewport()->grab().toImage().pixelColor(disc), QColor(0, 0, 0));
+        const QPoint disc = grid.cellRect(2, 3).center();
+        grid.showChanges(cells({{2, 3}}), cells({{2, 3}}));
+        paintPending();
+        QCOMPARE(shownAt(grid, disc), QColor(0, 0, 255));
+        QCOMPARE(grid.viewport()->grab().toImage().pixelColor(disc), QColor(0, 0, 255));
+        grid.resize(grid.size() + QSize(10, 10));
+        QCOMPARE(grid.viewport()->grab().toImage().pixelColor(disc), QColor(0, 0, 255));
+        grid.showChanges({}, cells({{2, 3}}));
+        paintPending();
+        QCOMPARE(shownAt(grid, disc), QColor(0, 0, 0));
     }
 
-    // Several cells painted now reach the screen together, in one repaint of the grid; the
-    // cells between them keep what they showed.
-    void severalCellsPaintedNowInOneRepaint()
+    // The cells that changed reach the screen together, in one repaint of the grid; the cells
+    // between them keep what they showed.
+    void changedCellsRepaintTogether()
     {
         Card card;
+        for (int i = 0; i < Card::CellCount; ++i)
+            card.setCell(i, " ** ");
         CardGrid grid(card);
         QVERIFY(showOnScreen(grid));
-        const std::vector<std::pair<int, int>> cells{{0, 0}, {4, 4}, {8, 2}};
+        grid.setCardShown(true);
+        grid.viewport()->repaint();
+        const CellMask changed = cells({{0, 0}, {4, 4}, {8, 2}});
         int repaints = 0;
         const auto counter = std::make_unique<EventCounter>(QEvent::Paint, repaints);
         grid.viewport()->installEventFilter(counter.get());
-        grid.paintCellsNow(cells, {RedFill, QColor(0, 0, 255), {}});
+        grid.showChanges(changed, changed);
+        paintPending();
         QCOMPARE(repaints, 1);
-        const QImage screen = shownNow(grid);
-        const qreal ratio = screen.devicePixelRatio();
-        const auto shown = [&](int column, int row) {
-            const QPoint centre =
-                grid.viewport()->mapTo(&grid, grid.cellRect(column, row).center());
-            return screen.pixelColor((QPointF(centre) * ratio).toPoint());
-        };
-        for (const auto &[column, row] : cells)
-            QCOMPARE(shown(column, row), QColor(0, 0, 255));
-        QVERIFY(shown(3, 3) != QColor(0, 0, 255));
+        for (const auto &[column, row] : {std::pair(0, 0), std::pair(4, 4), std::pair(8, 2)})
+            QCOMPARE(shownAt(grid, grid.cellRect(column, row).center()), QColor(0, 0, 255));
+        QCOMPARE(shownAt(grid, grid.cellRect(3, 3).center()), QColor(0, 0, 0));
     }
 
-    // A box or menu that takes the keyboard from the focused grid, and gives it back, leaves a
-    // picture painted now on the screen: a hit marked by hand on the current cell stays blue
-    // under its verdict's box.
-    // Cells painted now are drawn as the view draws them in a full repaint: the grid's fill of a
-    // selected cell, the focused current cell's dotted rectangle, an outline over them.
-    void paintedNowAsTheViewPaints()
+    // Changed cells repainted alone are drawn as the view draws them in a full repaint: the
+    // grid's fill of a selected cell, the focused current cell's dotted rectangle, an outline over
+    // them.
+    void changedCellsPaintAsAFullRepaint()
     {
         Card card;
         for (int i = 0; i < Card::CellCount; ++i)
@@ -594,9 +595,12 @@ private slots:
         QCOMPARE(grid.selectionModel()->selectedIndexes().size(), 6);
         grid.viewport()->repaint();
         const QImage full = grid.viewport()->grab().toImage();
-        // A picture different from the card's first, so that the next one shows.
-        grid.paintCellsNow({{1, 1}, {3, 2}, {5, 5}}, freshHitPicture());
-        grid.paintCellsNow({{1, 1}, {3, 2}, {5, 5}}, markedCellPicture());
+        const CellMask changed = cells({{1, 1}, {3, 2}, {5, 5}});
+        // Hits of the moment, then earlier marks again, each repaint of the cells alone.
+        grid.showChanges(changed, changed);
+        paintPending();
+        grid.showChanges({}, changed);
+        paintPending();
         const QImage screen = shownNow(grid);
         const QRect inside = grid.viewport()->geometry();
         const qreal ratio = screen.devicePixelRatio();
@@ -606,14 +610,16 @@ private slots:
         QCOMPARE(shown, full.convertToFormat(screen.format()));
     }
 
-    void paintedNowOutlivesAWindowOverTheFocusedGrid_data()
+    void hitOfTheMomentOutlivesAWindowOverTheFocusedGrid_data()
     {
         QTest::addColumn<bool>("popup");
         QTest::newRow("box") << false;
         QTest::newRow("menu") << true;
     }
 
-    void paintedNowOutlivesAWindowOverTheFocusedGrid()
+    // A box or menu that takes the keyboard from the focused grid, and gives it back, repaints
+    // the grid: a hit marked by hand on the current cell stays blue under its verdict's box.
+    void hitOfTheMomentOutlivesAWindowOverTheFocusedGrid()
     {
         QFETCH(bool, popup);
         Card card;
@@ -623,7 +629,7 @@ private slots:
         grid.setCardShown(true);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(2, 3).center());
         QVERIFY(grid.hasFocus());
-        grid.paintCellNow(2, 3, {RedFill, QColor(0, 0, 255), {}});
+        grid.showChanges(cells({{2, 3}}), cells({{2, 3}}));
 
         QWidget other(nullptr, popup ? Qt::Popup : Qt::Window);
         other.setGeometry(grid.geometry().translated(grid.width() + 20, 0));
@@ -633,17 +639,39 @@ private slots:
         } else {
             QVERIFY(QTest::qWaitForWindowActive(&other));
         }
-        QCoreApplication::sendPostedEvents();
+        paintPending();
         other.close();
         if (!popup) {
             grid.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&grid));
         }
         QTRY_VERIFY(grid.hasFocus());
+        paintPending();
+        QCOMPARE(shownAt(grid, grid.cellRect(2, 3).center()), QColor(0, 0, 255));
+    }
+
+private:
+    static CellMask cells(std::initializer_list<std::pair<int, int>> list)
+    {
+        CellMask mask;
+        for (const auto &[column, row] : list)
+            mask.set(std::size_t(Card::index(column, row)));
+        return mask;
+    }
+
+    // Lets the grid repaint what it was asked to.
+    static void paintPending()
+    {
         QCoreApplication::sendPostedEvents();
-        const QPoint disc = grid.viewport()->mapTo(&grid, grid.cellRect(2, 3).center());
-        const QImage screen = grid.screen()->grabWindow(grid.winId()).toImage();
-        QCOMPARE(screen.pixelColor(disc), QColor(0, 0, 255));
+        QCoreApplication::processEvents();
+    }
+
+    // The colour on the screen at point of the grid's viewport.
+    static QColor shownAt(const CardGrid &grid, const QPoint &point)
+    {
+        const QImage screen = shownNow(grid);
+        const QPoint at = grid.viewport()->mapTo(&grid, point);
+        return screen.pixelColor((QPointF(at) * screen.devicePixelRatio()).toPoint());
     }
 };
 
