@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/resource.h>
@@ -44,9 +45,12 @@ int main(int argc, char *argv[])
     QElapsedTimer wall;
     wall.start();
     const double before = cpuSeconds();
-    form.playCelebration([&dialogs] {
+    QEventLoop played;
+    form.playCelebration([&dialogs, &played] {
         dialogs.message(Prompts::Box::Plain, QStringLiteral("おめでとうございます。"));
+        played.quit();
     });
+    played.exec();
     const double cpu = cpuSeconds() - before;
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
 

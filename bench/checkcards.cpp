@@ -132,7 +132,7 @@ std::unique_ptr<Table> setTable(int cards, const QString &journals)
         file.close();
         player->journal = std::make_unique<CardJournal>(journals);
         player->window = std::make_unique<MainWindow>(
-            player->card, player->prompts, player->journal.get(), MainWindow::WaitFunction(),
+            player->card, player->prompts, player->journal.get(), std::chrono::seconds(1),
             &table->game, player->folder.path());
         player->window->show();
         if (!QTest::qWaitForWindowExposed(player->window.get()))

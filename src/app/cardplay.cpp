@@ -4,6 +4,7 @@
 #include "app/entryfield.h"
 #include "app/statusbar.h"
 #include "card/card.h"
+#include "card/cp932.h"
 #include "dialogs/errorboundary.h"
 #include "game/game.h"
 #include "journal/cardjournal.h"
@@ -36,7 +37,7 @@ QAction *makeAction(const QString &text, QWidget *owner, const QList<QKeySequenc
 } // namespace
 
 CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *journal, Game &game,
-                   Celebrate celebrate, const QString &checkedPanel)
+                   Celebrate celebrate, const std::string &checkedPanel)
     : QObject(widgets.window), m_card(card), m_widgets(widgets), m_prompts(prompts),
       m_journal(journal), m_game(game),
       m_intake(new CardIntake(*this, game, *widgets.window, *widgets.entry)),
@@ -131,8 +132,9 @@ void CardPlay::show(const CardView &view, const CellMask &changed)
     CardGrid *grid = m_widgets.grid;
     grid->showChanges(view.freshHits, changed);
     grid->setOutlinedGroups(view.outlined);
-    m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, view.checkedPanel);
-    m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, view.hitsPanel);
+    // The panels' bytes become text here, at the window's edge.
+    m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, fromCp932(view.checkedPanel));
+    m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(view.hitsPanel));
 }
 
 void CardPlay::journal()

@@ -42,7 +42,7 @@ public:
     // The card joins game, its first panel saying checkedPanel. Cards come into the window through
     // an intake of its own.
     CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *journal, Game &game,
-             Celebrate celebrate, const QString &checkedPanel = {});
+             Celebrate celebrate, const std::string &checkedPanel = {});
     ~CardPlay() override;
 
     Card &card() override { return m_card; }

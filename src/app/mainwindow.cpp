@@ -55,7 +55,7 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal,
     addAction(switchFocus);
     connect(switchFocus, &QAction::triggered, this, &MainWindow::onFocusSwitched);
 
-    QString savedDate;
+    std::string savedDate;
     guarded([&] { savedDate = loadCard(); });
 
     if (!game) {
@@ -100,7 +100,7 @@ bool MainWindow::guarded(const std::function<void()> &body)
     return runHandler(m_prompts, body);
 }
 
-QString MainWindow::loadCard()
+std::string MainWindow::loadCard()
 {
     // The outer width, frame included, as far as the window system has told us.
     m_statusBar->setFirstPanelWidth(frameGeometry().width() / 2);
@@ -109,7 +109,7 @@ QString MainWindow::loadCard()
     const auto hideCard = qScopeGuard([this] { m_grid->setCardShown(false); });
     const std::string savedDate =
         loadCardAtStartup(m_card, m_prompts, m_folder.path(), QLocale::system(), m_journal);
-    return fromCp932(savedDate);
+    return savedDate;
 }
 
 void MainWindow::onEntryDoubleClicked()

@@ -78,8 +78,8 @@ protected:
 private:
     // Sizes the first status panel, clears the entry and loads the card; the card is not shown
     // until the window first paints, also after a failure. The date the card was last saved, as
-    // the first panel shows it, or nothing.
-    QString loadCard();
+    // the first panel shows it (code page 932 bytes), or nothing.
+    std::string loadCard();
     void onEntryDoubleClicked();
     void onBareAreaDoubleClicked();
     void onCelebrationEnded();

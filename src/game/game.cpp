@@ -51,7 +51,7 @@ const CardView &Game::view(const PlayedCard *card) const
     return std::ranges::find(m_players, card, &Player::card)->view;
 }
 
-void Game::addCard(PlayedCard *card, const QString &checkedPanel)
+void Game::addCard(PlayedCard *card, const std::string &checkedPanel)
 {
     m_cards.push_back(card);
     Player joined{card, {}, evaluateCard(m_pattern, card->card()), {}};
@@ -169,6 +169,7 @@ void Game::pushStep(const QString &text, std::vector<CardStep::Part> parts, Entr
 void Game::check(PlayedCard &origin)
 {
     const QString entry = m_entry;
+    // The entry meets the cards' bytes here, converted as card texts are.
     const std::string fields = toCp932ByWidth(entry);
     const EntryState entryBefore{m_lastCheckedEntry, m_lastCheckedEntry};
 
@@ -188,8 +189,8 @@ void Game::check(PlayedCard &origin)
             if (!isMarked(hit.before))
                 numbers << fromCp932(trimmed(hit.before));
         }
-        CardState after{std::move(checked), fromCp932(outcome.checkedText),
-                        fromCp932(outcome.hitsText)};
+        CardState after{std::move(checked), std::move(outcome.checkedText),
+                        std::move(outcome.hitsText)};
         if (outcome.cardChanged) {
             parts.push_back(
                 {player.card, {card, player.view.checkedPanel, player.view.hitsPanel},

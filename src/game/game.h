@@ -25,9 +25,10 @@ public:
     explicit Game(QObject *parent = nullptr);
     ~Game() override;
 
-    // A card joins when its window is made, its first panel saying checkedPanel, and leaves when
-    // its window closes; the steps then forget its part, and a step left with no part goes.
-    void addCard(PlayedCard *card, const QString &checkedPanel = {});
+    // A card joins when its window is made, its first panel saying checkedPanel (code page 932
+    // bytes), and leaves when its window closes; the steps then forget its part, and a step left
+    // with no part goes.
+    void addCard(PlayedCard *card, const std::string &checkedPanel = {});
     void removeCard(PlayedCard *card);
     const std::vector<PlayedCard *> &cards() const { return m_cards; }
     // What card's window shows besides the card; card is in the game.

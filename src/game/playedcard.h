@@ -5,16 +5,17 @@
 
 #include <functional>
 #include <QString>
+#include <string>
 #include <vector>
 
 class Prompts;
 
 // What a step changes of one card and what undoing it gives back: the card (each cell's bytes and
-// the numbers kept for them) and its window's two status panels.
+// the numbers kept for them) and its window's two status panels (code page 932 bytes).
 struct CardState {
     Card card;
-    QString checkedPanel;
-    QString hitsPanel;
+    std::string checkedPanel;
+    std::string hitsPanel;
 };
 
 // What a step changes of the entry that every window shares: its text, and the text the last
@@ -26,8 +27,8 @@ struct EntryState {
 
 // What a card's window shows besides the card itself, as the game holds it.
 struct CardView {
-    QString checkedPanel;
-    QString hitsPanel;
+    std::string checkedPanel; // code page 932 bytes, as the card's cells
+    std::string hitsPanel;
     // The hits of the game's last step on this card: shown as hits of the moment (blue) until the
     // next step, a celebration of the card or a new card.
     CellMask freshHits;
