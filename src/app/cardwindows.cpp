@@ -8,7 +8,7 @@
 #include "card/card.h"
 #include "check/drawcheck.h"
 #include "check/pattern.h"
-#include "dialogs/dialogs.h"
+#include "dialogs/dialogprompts.h"
 #include "dialogs/patterndialog.h"
 #include "game/patternstore.h"
 #include "journal/cardjournal.h"
@@ -43,7 +43,7 @@ struct CardWindows::OpenCard {
     QString folder; // canonical; empty for the current folder
     Card card;
     std::unique_ptr<CardJournal> journal;
-    std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<DialogPrompts> dialogs;
     std::unique_ptr<MainWindow> window;
     bool isOpen = true;
 };
@@ -106,7 +106,7 @@ CardWindows::OpenCard *CardWindows::make(const QString &folder)
     OpenCard &opened = *card;
     opened.folder = folder;
     opened.journal = std::make_unique<CardJournal>(m_journalFolder);
-    opened.dialogs = std::make_unique<Dialogs>();
+    opened.dialogs = std::make_unique<DialogPrompts>();
     m_cards.push_back(std::move(card));
     if (openCount() > 1 || m_folderNamesShown)
         opened.dialogs->setCardName(QDir::toNativeSeparators(folder));

@@ -1,6 +1,6 @@
 #include "app/cardwindows.h"
 #include "desktop/applicationicon.h"
-#include "dialogs/dialogs.h"
+#include "dialogs/dialogprompts.h"
 #include "game/patternstore.h"
 #include "journal/cardjournal.h"
 #include "startup/commandline.h"

@@ -1,6 +1,6 @@
 #include "dialogs/readprogress.h"
 
-#include "dialogs/dialogs.h"
+#include "dialogs/dialogprompts.h"
 
 #include <algorithm>
 #include <QProgressDialog>

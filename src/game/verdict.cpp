@@ -1,6 +1,6 @@
 #include "game/verdict.h"
 
-#include "check/drawcheck.h"
+#include "check/lines.h"
 
 #include <QStringList>
 

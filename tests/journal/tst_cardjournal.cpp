@@ -500,7 +500,7 @@ void TestCardJournal::everyCloseRemovesTheJournal()
     QVERIFY(!QFile::exists(journal.path()));
     // The lock file stays, let go.
     QCOMPARE(FileLock(journal.lockPath()).status(), FileLock::Status::Held);
-    // Nothing after the close brings it back, not even a check run inside the celebration's wait.
+    // Nothing after the close brings it back, not even a check run during the celebration.
     checkAndJournal(card, journal, "15");
     journal.flush();
     QStringList left = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);

@@ -33,7 +33,7 @@ const QString Fixtures = QStringLiteral(KIVREL_FIXTURES);
 
 } // namespace
 
-class TestCard : public QObject
+class TestCardFile : public QObject
 {
     Q_OBJECT
 
@@ -101,7 +101,7 @@ private slots:
     void cancelledImportLeavesCardEmpty();
 };
 
-void TestCard::cellRules_data()
+void TestCardFile::cellRules_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("trimmed");
@@ -124,7 +124,7 @@ void TestCard::cellRules_data()
     QTest::newRow("three asterisks") << QByteArray("***") << QByteArray("***") << false;
 }
 
-void TestCard::cellRules()
+void TestCardFile::cellRules()
 {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, trimmed);
@@ -136,7 +136,7 @@ void TestCard::cellRules()
 
 // Plain ASCII skips the converter; the texts must come out as the converter would give them,
 // also for the control bytes that code page 932 maps elsewhere.
-void TestCard::cp932AgreesWithTheConverter()
+void TestCardFile::cp932AgreesWithTheConverter()
 {
     std::vector<std::string> texts = {"Last Check Date 2024/03/09", "  15", " ** ",
                                       "\x93\xfa\x96\x7b", "a\\b~c"};
@@ -152,7 +152,7 @@ void TestCard::cp932AgreesWithTheConverter()
     }
 }
 
-void TestCard::iniReadsValues_data()
+void TestCardFile::iniReadsValues_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("section");
@@ -184,7 +184,7 @@ void TestCard::iniReadsValues_data()
         << QByteArray("\x95\x5c\x82\xa0");
 }
 
-void TestCard::iniReadsValues()
+void TestCardFile::iniReadsValues()
 {
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, section);
@@ -198,7 +198,7 @@ void TestCard::iniReadsValues()
 
 // A value that begins and ends with the same quotation mark loses the two marks, after the blanks
 // around it are gone and before the length limit; nothing else about it changes.
-void TestCard::iniDropsQuotationMarks_data()
+void TestCardFile::iniDropsQuotationMarks_data()
 {
     QTest::addColumn<QByteArray>("line"); // what follows "k=" on the key's line
     QTest::addColumn<QByteArray>("value");
@@ -230,7 +230,7 @@ void TestCard::iniDropsQuotationMarks_data()
         << QByteArray("'" + QByteArray(2047, 'x') + "'") << QByteArray(2047, 'x');
 }
 
-void TestCard::iniDropsQuotationMarks()
+void TestCardFile::iniDropsQuotationMarks()
 {
     QFETCH(QByteArray, line);
     QFETCH(QByteArray, value);
@@ -241,7 +241,7 @@ void TestCard::iniDropsQuotationMarks()
     QCOMPARE(QByteArray::fromStdString(ini.readValues(keys).front().value_or("missing")), value);
 }
 
-void TestCard::iniWriteKeepsForeignLines()
+void TestCardFile::iniWriteKeepsForeignLines()
 {
     auto ini =
         IniDocument::parse("; note\n[Other]\nmine=1\n\n[RowData]\n0=old\nlost line\n\n[Tail]\nx=y");
@@ -253,7 +253,7 @@ void TestCard::iniWriteKeepsForeignLines()
                         "1=added\r\n\r\n[Tail]\r\nx=y\r\n[RegStatus]\r\nregistered=1\r\n"));
 }
 
-void TestCard::iniEraseRemovesWholeSection()
+void TestCardFile::iniEraseRemovesWholeSection()
 {
     auto ini =
         IniDocument::parse("[RowData]\r\n0=a\r\n; kept? no\r\n[regstatus]\r\nregistered=1\r\n"
@@ -265,7 +265,7 @@ void TestCard::iniEraseRemovesWholeSection()
     QCOMPARE(ini.toBytes(), QByteArray("[regstatus]\r\nregistered=0\r\n[Mine]\r\nk=v\r\n"));
 }
 
-void TestCard::exampleCardFileLoads()
+void TestCardFile::exampleCardFileLoads()
 {
     QTemporaryDir dir;
     QVERIFY(QFile::copy(Fixtures + "/example-cardfile.ini", dir.filePath("Quorvel.ini")));
@@ -283,7 +283,7 @@ void TestCard::exampleCardFileLoads()
 
 // A card file that someone edited by hand, or that another program wrote with quoted values:
 // rows, flag and date all read without their marks.
-void TestCard::quotedCardFileLoads_data()
+void TestCardFile::quotedCardFileLoads_data()
 {
     QTest::addColumn<QByteArray>("open");
     QTest::addColumn<QByteArray>("close");
@@ -293,7 +293,7 @@ void TestCard::quotedCardFileLoads_data()
     QTest::newRow("marks with blanks outside them") << QByteArray(" \t\"") << QByteArray("\"  ");
 }
 
-void TestCard::quotedCardFileLoads()
+void TestCardFile::quotedCardFileLoads()
 {
     QFETCH(QByteArray, open);
     QFETCH(QByteArray, close);
@@ -316,7 +316,7 @@ void TestCard::quotedCardFileLoads()
     QCOMPARE(savedDate, std::string("Last Check Date 2024/03/09"));
 }
 
-void TestCard::cardFileFoundWhateverTheCase()
+void TestCardFile::cardFileFoundWhateverTheCase()
 {
     QTemporaryDir dir;
     writeAll(dir.filePath("qUoRvEl.InI"),
@@ -333,7 +333,7 @@ void TestCard::cardFileFoundWhateverTheCase()
     QCOMPARE(resolveCardFile(empty.path(), CardFileWriteName), empty.filePath("QUORVEL.ini"));
 }
 
-void TestCard::flagValues_data()
+void TestCardFile::flagValues_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("set");
@@ -359,14 +359,14 @@ void TestCard::flagValues_data()
     QTest::newRow("1 2") << QByteArray("1 2") << false;
 }
 
-void TestCard::flagValues()
+void TestCardFile::flagValues()
 {
     QFETCH(QByteArray, value);
     QFETCH(bool, set);
     QCOMPARE(readFlag(value.toStdString()), set);
 }
 
-void TestCard::cellFieldsOfShortRows_data()
+void TestCardFile::cellFieldsOfShortRows_data()
 {
     QTest::addColumn<QByteArray>("row");
     QTest::addColumn<QByteArrayList>("fields");
@@ -386,7 +386,7 @@ void TestCard::cellFieldsOfShortRows_data()
         << QByteArray("xABCDxEFGHx") << QByteArrayList{"ABCD", "EFGH", "", "", "", "", "", "", ""};
 }
 
-void TestCard::cellFieldsOfShortRows()
+void TestCardFile::cellFieldsOfShortRows()
 {
     QFETCH(QByteArray, row);
     QFETCH(QByteArrayList, fields);
@@ -395,7 +395,7 @@ void TestCard::cellFieldsOfShortRows()
         QCOMPARE(QByteArray::fromStdString(std::string(cellField(text, column))), fields[column]);
 }
 
-void TestCard::rowTextPadsShortCells_data()
+void TestCardFile::rowTextPadsShortCells_data()
 {
     QTest::addColumn<QByteArrayList>("cells"); // row 0, columns 0 to 8
     QTest::addColumn<QByteArray>("row");
@@ -414,7 +414,7 @@ void TestCard::rowTextPadsShortCells_data()
         << QByteArray("|  1 |    |    |    |    |    |    |    |    |");
 }
 
-void TestCard::rowTextPadsShortCells()
+void TestCardFile::rowTextPadsShortCells()
 {
     QFETCH(QByteArrayList, cells);
     QFETCH(QByteArray, row);
@@ -424,7 +424,7 @@ void TestCard::rowTextPadsShortCells()
     QCOMPARE(QByteArray::fromStdString(rowText(card, 0)), row);
 }
 
-void TestCard::missingRowsAndDateGiveDefaults()
+void TestCardFile::missingRowsAndDateGiveDefaults()
 {
     QTemporaryDir dir;
     writeAll(dir.filePath("QUORVEL.ini"), "[RegStatus]\r\nregistered=1\r\n");
@@ -439,7 +439,7 @@ void TestCard::missingRowsAndDateGiveDefaults()
     QCOMPARE(savedDate, statusText(QDate::currentDate(), QLocale("en_US")));
 }
 
-void TestCard::savedDateRoundTrips_data()
+void TestCardFile::savedDateRoundTrips_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QDate>("date");
@@ -455,7 +455,7 @@ void TestCard::savedDateRoundTrips_data()
     }
 }
 
-void TestCard::savedDateRoundTrips()
+void TestCardFile::savedDateRoundTrips()
 {
     QFETCH(QString, locale);
     QFETCH(QDate, date);
@@ -464,7 +464,7 @@ void TestCard::savedDateRoundTrips()
     QCOMPARE(parseSavedDate(written, loc), date);
 }
 
-void TestCard::savedDateWrittenForm_data()
+void TestCardFile::savedDateWrittenForm_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QByteArray>("written");
@@ -482,7 +482,7 @@ void TestCard::savedDateWrittenForm_data()
     QTest::newRow("ar_DZ, Latin digits and bidi marks") << "ar_DZ" << QByteArray("15/12/2026");
 }
 
-void TestCard::savedDateWrittenForm()
+void TestCardFile::savedDateWrittenForm()
 {
     QFETCH(QString, locale);
     QFETCH(QByteArray, written);
@@ -495,7 +495,7 @@ void TestCard::savedDateWrittenForm()
 
 // Every date that any of Qt's locales writes goes into the code page without substitutes and
 // reads back as the same date under that locale.
-void TestCard::savedDateReadsBackInEveryLocale()
+void TestCardFile::savedDateReadsBackInEveryLocale()
 {
     const int thisYear = QDate::currentDate().year();
     // Day before month and after it, one and two digits, a leap day, and years whose two-digit
@@ -516,7 +516,7 @@ void TestCard::savedDateReadsBackInEveryLocale()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.mid(0, 10).join('\n')));
 }
 
-void TestCard::savedDateFromAnotherLocale_data()
+void TestCardFile::savedDateFromAnotherLocale_data()
 {
     QTest::addColumn<QByteArray>("written");
     QTest::addColumn<QString>("reader");
@@ -541,7 +541,7 @@ void TestCard::savedDateFromAnotherLocale_data()
         << QByteArray("\x81\x48/\x81\x48/\x81\x48") << "ja_JP" << QDate();
 }
 
-void TestCard::savedDateFromAnotherLocale()
+void TestCardFile::savedDateFromAnotherLocale()
 {
     QFETCH(QByteArray, written);
     QFETCH(QString, reader);
@@ -550,7 +550,7 @@ void TestCard::savedDateFromAnotherLocale()
 }
 
 // A card file saved under the C locale, loaded under ja_JP, shows its own date.
-void TestCard::cardFileFromAnotherLocaleShowsItsDate()
+void TestCardFile::cardFileFromAnotherLocaleShowsItsDate()
 {
     QTemporaryDir dir;
     writeAll(dir.filePath("QUORVEL.ini"),
@@ -561,7 +561,7 @@ void TestCard::cardFileFromAnotherLocaleShowsItsDate()
     QCOMPARE(savedDate, std::string("Last Check Date 2026/12/15"));
 }
 
-void TestCard::unparsableDateShowsToday()
+void TestCardFile::unparsableDateShowsToday()
 {
     QTemporaryDir dir;
     writeAll(dir.filePath("QUORVEL.ini"),
@@ -573,7 +573,7 @@ void TestCard::unparsableDateShowsToday()
                                                  QDate::currentDate(), QLocale::ShortFormat)));
 }
 
-void TestCard::saveThenLoadGivesEveryCellBack()
+void TestCardFile::saveThenLoadGivesEveryCellBack()
 {
     // Four-byte texts, hit marks, and texts shorter than four bytes, which must not shift the
     // fields after them.
@@ -600,7 +600,7 @@ void TestCard::saveThenLoadGivesEveryCellBack()
     QCOMPARE(savedDate, statusText(QDate::currentDate(), QLocale("ja_JP")));
 }
 
-void TestCard::closeFlowAsksInOrder_data()
+void TestCardFile::closeFlowAsksInOrder_data()
 {
     QTest::addColumn<QList<Answer>>("answers");
     QTest::addColumn<QStringList>("asked");
@@ -621,7 +621,7 @@ void TestCard::closeFlowAsksInOrder_data()
                                           << QStringList{save, init, leave} << QByteArray();
 }
 
-void TestCard::closeFlowAsksInOrder()
+void TestCardFile::closeFlowAsksInOrder()
 {
     QFETCH(QList<Answer>, answers);
     QFETCH(QStringList, asked);
@@ -656,7 +656,7 @@ void TestCard::closeFlowAsksInOrder()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"QUORVEL.ini"});
 }
 
-void TestCard::saveKeepsForeignLinesAndFileName()
+void TestCardFile::saveKeepsForeignLinesAndFileName()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Quorvel.ini");
@@ -679,7 +679,7 @@ void TestCard::saveKeepsForeignLinesAndFileName()
 
 // A save writes no marks around its own values, and every line of others stays byte for byte,
 // quoted or not.
-void TestCard::saveKeepsQuotedLinesAndWritesNoMarks()
+void TestCardFile::saveKeepsQuotedLinesAndWritesNoMarks()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("QUORVEL.ini");
@@ -703,7 +703,7 @@ void TestCard::saveKeepsQuotedLinesAndWritesNoMarks()
     QCOMPARE(rowsOf(loaded), rowsOf(exampleCard()));
 }
 
-void TestCard::saveWritesThroughSymbolicLink()
+void TestCardFile::saveWritesThroughSymbolicLink()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("real"));
@@ -718,7 +718,7 @@ void TestCard::saveWritesThroughSymbolicLink()
     QVERIFY(readAll(dir.filePath("real/target.ini")).startsWith("[Mine]\r\nk=v\r\n[RowData]\r\n"));
 }
 
-void TestCard::cardFileThatIsAFolderFailsTheSave()
+void TestCardFile::cardFileThatIsAFolderFailsTheSave()
 {
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("quorvel.INI"));
@@ -733,7 +733,7 @@ void TestCard::cardFileThatIsAFolderFailsTheSave()
     QVERIFY(QFileInfo(dir.filePath("quorvel.INI")).isDir());
 }
 
-void TestCard::danglingLinkFailsTheSave()
+void TestCardFile::danglingLinkFailsTheSave()
 {
     QTemporaryDir dir;
     QVERIFY(QFile::link(dir.filePath("gone/nowhere.ini"), dir.filePath("QUORVEL.ini")));
@@ -744,7 +744,7 @@ void TestCard::danglingLinkFailsTheSave()
     QVERIFY(!QFileInfo::exists(dir.filePath("gone")));
 }
 
-void TestCard::fullDiskLeavesOldFileWhole()
+void TestCardFile::fullDiskLeavesOldFileWhole()
 {
     // A file size limit makes every write past it fail as a full disk would.
     QTemporaryDir dir;
@@ -769,7 +769,7 @@ void TestCard::fullDiskLeavesOldFileWhole()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QUORVEL.ini"});
 }
 
-void TestCard::readOnlyCardFileIsNotReplaced()
+void TestCardFile::readOnlyCardFileIsNotReplaced()
 {
     runUnprivileged([] {
         QTemporaryDir dir;
@@ -785,7 +785,7 @@ void TestCard::readOnlyCardFileIsNotReplaced()
     });
 }
 
-void TestCard::readOnlyFolderFailsTheSave()
+void TestCardFile::readOnlyFolderFailsTheSave()
 {
     runUnprivileged([] {
         QTemporaryDir dir;
@@ -803,7 +803,7 @@ void TestCard::readOnlyFolderFailsTheSave()
     });
 }
 
-void TestCard::exampleCardTextImports()
+void TestCardFile::exampleCardTextImports()
 {
     Card card;
     importCardText(card, Fixtures + "/example-card.txt");
@@ -814,7 +814,7 @@ void TestCard::exampleCardTextImports()
     QCOMPARE(card.cell(2, 2), std::string("  27"));
 }
 
-void TestCard::importLines_data()
+void TestCardFile::importLines_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("rows"); // as rowsOf gives them; rows not listed are empty
@@ -846,7 +846,7 @@ void TestCard::importLines_data()
         << QByteArray("\x83|abcd") << QStringList{"||abc|||||||||"};
 }
 
-void TestCard::importLines()
+void TestCardFile::importLines()
 {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, rows);
@@ -862,7 +862,7 @@ void TestCard::importLines()
     QCOMPARE(rowsOf(card), expected);
 }
 
-void TestCard::lineEndTwinsImportTheSameCard_data()
+void TestCardFile::lineEndTwinsImportTheSameCard_data()
 {
     QTest::addColumn<QByteArray>("file");
 
@@ -884,7 +884,7 @@ void TestCard::lineEndTwinsImportTheSameCard_data()
 
 // A card text file written with the line ends of Linux, of old Mac OS or of Windows gives the
 // same card.
-void TestCard::lineEndTwinsImportTheSameCard()
+void TestCardFile::lineEndTwinsImportTheSameCard()
 {
     QFETCH(QByteArray, file);
     QTemporaryDir dir;
@@ -894,7 +894,7 @@ void TestCard::lineEndTwinsImportTheSameCard()
     QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
 }
 
-void TestCard::longLineKeepsItsFields()
+void TestCardFile::longLineKeepsItsFields()
 {
     // A first line far longer than any read block, with its only bar at its very end.
     QTemporaryDir dir;
@@ -910,7 +910,7 @@ void TestCard::longLineKeepsItsFields()
     QCOMPARE(card.cell(0, 1), std::string("   5"));
 }
 
-void TestCard::importFailures_data()
+void TestCardFile::importFailures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
@@ -930,7 +930,7 @@ void TestCard::importFailures_data()
                             << "ファイルへのアクセスが拒否されました";
 }
 
-void TestCard::importFailures()
+void TestCardFile::importFailures()
 {
     QFETCH(QString, name);
     QFETCH(QString, message);
@@ -954,7 +954,7 @@ void TestCard::importFailures()
     QCOMPARE(rowsOf(card), rowsOf(exampleCard()));
 }
 
-void TestCard::unreadableCardTextFileIsRefused()
+void TestCardFile::unreadableCardTextFileIsRefused()
 {
     runUnprivileged([] {
         QTemporaryDir dir;
@@ -971,7 +971,7 @@ void TestCard::unreadableCardTextFileIsRefused()
     });
 }
 
-void TestCard::saveErrorNamesTheCardFileFound_data()
+void TestCardFile::saveErrorNamesTheCardFileFound_data()
 {
     QTest::addColumn<QString>("existing"); // the card file's name; empty for none
     QTest::addColumn<int>("folderMode");   // the folder's permission bits during the save
@@ -988,7 +988,7 @@ void TestCard::saveErrorNamesTheCardFileFound_data()
         << "Quorvel.ini" << 0300 << false << "QUORVEL.ini" << true;
 }
 
-void TestCard::saveErrorNamesTheCardFileFound()
+void TestCardFile::saveErrorNamesTheCardFileFound()
 {
     QFETCH(QString, existing);
     QFETCH(int, folderMode);
@@ -1027,7 +1027,7 @@ void TestCard::saveErrorNamesTheCardFileFound()
     });
 }
 
-void TestCard::unreadableFolderIsSaidFirstAndRefusesTheSave()
+void TestCardFile::unreadableFolderIsSaidFirstAndRefusesTheSave()
 {
     runUnprivileged([] {
         QTemporaryDir dir;
@@ -1066,7 +1066,7 @@ void TestCard::unreadableFolderIsSaidFirstAndRefusesTheSave()
     });
 }
 
-void TestCard::noCardFileOffersImport()
+void TestCardFile::noCardFileOffersImport()
 {
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
@@ -1084,7 +1084,7 @@ void TestCard::noCardFileOffersImport()
     QVERIFY(QDir(dir.path()).isEmpty()); // the load writes nothing
 }
 
-void TestCard::cancelledImportLeavesCardEmpty()
+void TestCardFile::cancelledImportLeavesCardEmpty()
 {
     // An initialised card file holds no card either.
     QTemporaryDir dir;
@@ -1097,5 +1097,5 @@ void TestCard::cancelledImportLeavesCardEmpty()
         QVERIFY(card.cell(i).empty());
 }
 
-QTEST_GUILESS_MAIN(TestCard)
-#include "tst_card.moc"
+QTEST_GUILESS_MAIN(TestCardFile)
+#include "tst_cardfile.moc"

@@ -1,4 +1,4 @@
-#include "dialogs/dialogs.h"
+#include "dialogs/dialogprompts.h"
 
 #include "dialogs/readprogress.h"
 
@@ -152,7 +152,7 @@ std::optional<QString> runFileDialog(const BoxOwner &owner, QFileDialog::FileMod
 
 } // namespace
 
-Dialogs::Dialogs()
+DialogPrompts::DialogPrompts()
 {
     if (QCoreApplication *application = QCoreApplication::instance()) {
         m_quitWatch = std::make_unique<QuitWatch>();
@@ -160,14 +160,14 @@ Dialogs::Dialogs()
     }
 }
 
-Dialogs::~Dialogs() = default;
+DialogPrompts::~DialogPrompts() = default;
 
-bool Dialogs::areBoxesShut() const
+bool DialogPrompts::areBoxesShut() const
 {
     return m_boxesShut || (m_quitWatch && static_cast<const QuitWatch &>(*m_quitWatch).quitSeen());
 }
 
-void Dialogs::message(Box box, const QString &text, const QString &description,
+void DialogPrompts::message(Box box, const QString &text, const QString &description,
                       const QString &informativeText)
 {
     if (areBoxesShut())
@@ -193,7 +193,7 @@ void Dialogs::message(Box box, const QString &text, const QString &description,
     }
 }
 
-Prompts::Answer Dialogs::question(const QString &text, Answer defaultAnswer)
+Prompts::Answer DialogPrompts::question(const QString &text, Answer defaultAnswer)
 {
     if (areBoxesShut())
         return Answer::Closed;
@@ -209,7 +209,7 @@ Prompts::Answer Dialogs::question(const QString &text, Answer defaultAnswer)
     return box.clickedButton() == yes ? Answer::Yes : Answer::No;
 }
 
-std::optional<QString> Dialogs::chooseCardTextFile()
+std::optional<QString> DialogPrompts::chooseCardTextFile()
 {
     if (areBoxesShut())
         return std::nullopt;
@@ -217,7 +217,7 @@ std::optional<QString> Dialogs::chooseCardTextFile()
     return runFileDialog(m_owner, QFileDialog::AnyFile);
 }
 
-std::optional<QString> Dialogs::chooseCardToRead(const QString &startFolder)
+std::optional<QString> DialogPrompts::chooseCardToRead(const QString &startFolder)
 {
     if (areBoxesShut())
         return std::nullopt;
@@ -231,14 +231,14 @@ std::optional<QString> Dialogs::chooseCardToRead(const QString &startFolder)
     });
 }
 
-std::optional<QString> Dialogs::chooseCardFolder()
+std::optional<QString> DialogPrompts::chooseCardFolder()
 {
     if (areBoxesShut())
         return std::nullopt;
     return runFileDialog(m_owner, QFileDialog::Directory);
 }
 
-std::unique_ptr<ProgressReport> Dialogs::startProgress(const QString &text)
+std::unique_ptr<ProgressReport> DialogPrompts::startProgress(const QString &text)
 {
     return std::make_unique<ReadProgress>(text);
 }
