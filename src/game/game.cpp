@@ -34,6 +34,25 @@ CellMask cellsThatDiffer(const Card &a, const Card &b)
     return differ;
 }
 
+// The cells of outcome's hits.
+CellMask hitsOf(const CheckOutcome &outcome)
+{
+    CellMask hits;
+    for (const CheckHit &hit : outcome.hits)
+        hits.set(std::size_t(Card::index(hit.column, hit.row)));
+    return hits;
+}
+
+// The numbers outcome newly hit, as a screen reader says them.
+QStringList hitNumbers(const CheckOutcome &outcome)
+{
+    QStringList numbers;
+    for (const CheckHit &hit : outcome.hits)
+        if (!isMarked(hit.before))
+            numbers << fromCp932(trimmed(hit.before));
+    return numbers;
+}
+
 } // namespace
 
 Game::Game(QObject *parent) : QObject(parent), m_undoStack(std::make_unique<QUndoStack>()) {}
@@ -54,12 +73,53 @@ const CardView &Game::view(const PlayedCard *card) const
 void Game::addCard(PlayedCard *card, const std::string &checkedPanel)
 {
     m_cards.push_back(card);
-    Player joined{card, {}, evaluateCard(m_pattern, card->card()), {}};
+    Player joined{card, {}, {}, {}};
     joined.view.checkedPanel = checkedPanel;
     joined.changed.set();
+    // A card that joins while numbers have been called catches up at once: it is checked against
+    // them, with no step of its own to join.
+    std::optional<CheckOutcome> caughtUp;
+    if (hasCalledNumbers()) {
+        caughtUp = runCheck(card->card(), calledBytes());
+        joined.view.checkedPanel = caughtUp->checkedText;
+        joined.view.hitsPanel = caughtUp->hitsText;
+        joined.view.freshHits = hitsOf(*caughtUp);
+    }
+    joined.progress = evaluateCard(m_pattern, card->card());
     m_players.push_back(std::move(joined));
+    if (caughtUp && caughtUp->cardChanged)
+        card->journal();
     finishStep(StepKind::Quiet, nullptr);
     emit cardsChanged();
+    if (!caughtUp)
+        return;
+    // Its verdict once its window is on the screen, after the window's own start.
+    std::vector<bool> completeBefore(m_players.size());
+    QMetaObject::invokeMethod(
+        this,
+        [this, card, completeBefore, said = hitsDescription(hitNumbers(*caughtUp)),
+         unread = unreadableInputLine(caughtUp->unreadableFields)] {
+            if (player(card))
+                finishStep(StepKind::OneCard, card, completeBefore, said, unread);
+        },
+        Qt::QueuedConnection);
+}
+
+bool Game::hasCalledNumbers() const
+{
+    const std::string bytes = calledBytes();
+    bool called = false;
+    forEachEntryField(bytes, WholeCellTexts(), [&](EntryField field) {
+        called = called ||
+                 !trimmed(std::string_view(bytes).substr(field.begin, field.end - field.begin))
+                      .empty();
+    });
+    return called;
+}
+
+std::string Game::calledBytes() const
+{
+    return toCp932ByWidth(m_lastCheckedEntry);
 }
 
 void Game::removeCard(PlayedCard *card)
@@ -183,12 +243,8 @@ void Game::check(PlayedCard &origin)
         completeBefore.push_back(isPatternComplete(m_pattern, card));
         Card checked = card;
         CheckOutcome outcome = runCheck(checked, fields);
-        CellMask hits;
-        for (const CheckHit &hit : outcome.hits) {
-            hits.set(std::size_t(Card::index(hit.column, hit.row)));
-            if (!isMarked(hit.before))
-                numbers << fromCp932(trimmed(hit.before));
-        }
+        const CellMask hits = hitsOf(outcome);
+        numbers << hitNumbers(outcome);
         CardState after{std::move(checked), std::move(outcome.checkedText),
                         std::move(outcome.hitsText)};
         if (outcome.cardChanged) {
@@ -231,7 +287,7 @@ void Game::markByHand(PlayedCard &card, int column, int row)
     pushStep(QStringLiteral("マーク"),
              {{&card, {before, after.checkedPanel, after.hitsPanel}, std::move(after), hit}},
              {m_entry, m_lastCheckedEntry});
-    finishStep(StepKind::HandMark, &card, completeBefore);
+    finishStep(StepKind::OneCard, &card, completeBefore);
 }
 
 void Game::unmarkByHand(PlayedCard &card, int column, int row)
@@ -261,15 +317,30 @@ void Game::replaceCard(PlayedCard &card, const Card &newCard)
     const Player *replaced = player(&card);
     if (!replaced)
         return;
+    // As after the start-up import: the new card with both panels empty; where numbers have been
+    // called, it catches up with them in the same step.
+    CardState after{newCard, {}, {}};
+    std::optional<CheckOutcome> caughtUp;
+    if (hasCalledNumbers()) {
+        caughtUp = runCheck(after.card, calledBytes());
+        after.checkedPanel = caughtUp->checkedText;
+        after.hitsPanel = caughtUp->hitsText;
+    }
+    const CellMask hits = caughtUp ? hitsOf(*caughtUp) : CellMask();
     forgetFreshHits();
-    // As after the start-up import: the new card with both panels empty.
     pushStep(QStringLiteral("新しいカード"),
              {{&card,
                {card.card(), replaced->view.checkedPanel, replaced->view.hitsPanel},
-               {newCard, {}, {}},
-               {}}},
+               std::move(after),
+               hits}},
              {m_entry, m_lastCheckedEntry});
-    finishStep(StepKind::Quiet, &card);
+    if (!caughtUp) {
+        finishStep(StepKind::Quiet, &card);
+        return;
+    }
+    finishStep(StepKind::OneCard, &card, std::vector<bool>(m_players.size()),
+               hitsDescription(hitNumbers(*caughtUp)),
+               unreadableInputLine(caughtUp->unreadableFields));
 }
 
 void Game::finishStep(StepKind step, const PlayedCard *origin,

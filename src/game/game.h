@@ -27,7 +27,8 @@ public:
 
     // A card joins when its window is made, its first panel saying checkedPanel (code page 932
     // bytes), and leaves when its window closes; the steps then forget its part, and a step left
-    // with no part goes.
+    // with no part goes. A card that joins while numbers have been called is checked against them
+    // at once, and its verdict follows once the event loop runs.
     void addCard(PlayedCard *card, const std::string &checkedPanel = {});
     void removeCard(PlayedCard *card);
     const std::vector<PlayedCard *> &cards() const { return m_cards; }
@@ -55,7 +56,8 @@ public:
     // Takes the mark of cell (column, row) of card back to its number, and the number out of the
     // entry, as a step; nothing where the number is not known.
     void unmarkByHand(PlayedCard &card, int column, int row);
-    // newCard in place of card's, with both panels empty, as a step.
+    // newCard in place of card's, with both panels empty, as a step; where numbers have been
+    // called, checked against them in that step, with the verdict of a check on that card.
     void replaceCard(PlayedCard &card, const Card &newCard);
 
     void undo();
@@ -88,6 +90,10 @@ private:
     struct VerdictRun;
 
     Player *player(const PlayedCard *card);
+    // The numbers called: the fields of the entry as the last check read them, less the numbers
+    // unmarked by hand since; whether one is not empty, and their bytes.
+    bool hasCalledNumbers() const;
+    std::string calledBytes() const;
     void applyEntry(const EntryState &state);
     void applyPattern(const Pattern &pattern);
     // Makes the states of parts, the ones before or after, the cards' own, and the step's hits

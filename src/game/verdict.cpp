@@ -66,7 +66,7 @@ Verdict decideVerdict(const VerdictInput &input)
     };
     verdict.raiseFirst = several;
 
-    if (input.step == StepKind::HandMark) {
+    if (input.step == StepKind::OneCard) {
         const CardChange &marked = cards[input.origin];
         if (!marked.after.isComplete())
             verdict.box = stillNeeded(input.origin);

@@ -9,9 +9,11 @@
 
 // What a step was, as its verdict sees it.
 enum class StepKind {
-    Check,    // the drawn numbers checked on every card
-    HandMark, // a cell of one card marked by hand
-    Quiet,    // an undo, a redo, a new card, another pattern: titles and outlines only
+    Check,   // the drawn numbers checked on every card
+    OneCard, // a step of one card alone: a cell marked by hand, or a card brought in mid-game
+             // checked against the numbers called
+    Quiet,   // an undo, a redo, a new card with no number called, another pattern: titles and
+             // outlines only
 };
 
 // One card of the game as a step left it.
@@ -24,7 +26,7 @@ struct VerdictInput {
     StepKind step = StepKind::Quiet;
     const Pattern *pattern = nullptr; // the pattern in play, never null
     std::vector<CardChange> cards;    // every card of the game, in the game's order
-    std::size_t origin = 0; // the card whose window made the step; for a hand mark, the card marked
+    std::size_t origin = 0; // the card whose window made the step; of a step of one card, that card
     bool checkedBefore = false; // a check has been made in this game, this one included
     QString hitsSaid;           // what a screen reader says of the step's hits
     QString unreadLine;         // the line under the box's text: input that was no number
@@ -62,7 +64,7 @@ struct Verdict {
 //   celebrate congratulates once. With none to celebrate, the best card still without the pattern
 //   says what it needs (the card of origin where cards tie), or, where every card had it
 //   complete already, the card of origin congratulates without a celebration;
-// - a hand mark: the card marked alone, by the same rules;
+// - a step of one card: that card alone, by the same rules;
 // - a quiet step: no celebration and no box.
 Verdict decideVerdict(const VerdictInput &input);
 

@@ -104,6 +104,9 @@ private slots:
     void hitsOfTheLastStepAreTheHitsOfTheMoment();
     void undoGivesBackPanelsFromTheGame();
     void entryMeetsTheCardsAsCardTextsDo();
+    void cardJoiningMidGameCatchesUp();
+    void replacedCardCatchesUpInItsOwnStep_data();
+    void replacedCardCatchesUpInItsOwnStep();
 };
 
 // Each row: the step, every card's progress before and after it (complete before, missing after),
@@ -140,16 +143,16 @@ void TestVerdict::verdictOfAStep_data()
         << StepKind::Check << C{change(true, 0), change(true, 0)} << 1 << QList<int>{}
         << congratulation << 1;
     QTest::newRow("hand mark: the marked card alone")
-        << StepKind::HandMark << C{change(false, 1), change(false, 4)} << 1 << QList<int>{}
+        << StepKind::OneCard << C{change(false, 1), change(false, 4)} << 1 << QList<int>{}
         << needs(4) << 1;
     QTest::newRow("hand mark completes: it celebrates")
-        << StepKind::HandMark << C{change(false, 5), change(false, 0)} << 1 << QList<int>{1}
+        << StepKind::OneCard << C{change(false, 5), change(false, 0)} << 1 << QList<int>{1}
         << congratulation << 1;
     QTest::newRow("hand mark on a card complete before, among several: no celebration")
-        << StepKind::HandMark << C{change(true, 0), change(false, 4)} << 0 << QList<int>{}
+        << StepKind::OneCard << C{change(true, 0), change(false, 4)} << 0 << QList<int>{}
         << congratulation << 0;
     QTest::newRow("hand mark on one card complete before: it celebrates again")
-        << StepKind::HandMark << C{change(true, 0)} << 0 << QList<int>{0} << congratulation << 0;
+        << StepKind::OneCard << C{change(true, 0)} << 0 << QList<int>{0} << congratulation << 0;
     QTest::newRow("quiet: undo of a complete card") << StepKind::Quiet << C{change(false, 0)} << 0
                                                     << QList<int>{} << QString() << 0;
 }
@@ -324,6 +327,66 @@ void TestVerdict::entryMeetsTheCardsAsCardTextsDo()
     // The panels show the fields folded, as the check compares them.
     QCOMPARE(card.shown.hitsPanel, std::string("hit      ~"));
     QCOMPARE(card.shown.checkedPanel, std::string("checked  ~ ?"));
+}
+
+// A card that joins after numbers were called (a window opened beside the others) is checked
+// against them at once, with no undo step, and gets the verdict of a check on it once the event
+// loop runs; the other cards keep theirs.
+void TestVerdict::cardJoiningMidGameCatchesUp()
+{
+    Game game;
+    FakeCard first;
+    game.addCard(&first);
+    game.setEntryText(QStringLiteral("12、13、#"));
+    game.check(first);
+    const int steps = game.undoStack().count();
+    first.m_prompts.clearShown();
+
+    FakeCard late({{0, 0}});
+    game.addCard(&late);
+    QCOMPARE(late.m_card.cell(1, 1), std::string(HitMarker));
+    QCOMPARE(late.m_card.cell(1, 2), std::string(HitMarker));
+    QCOMPARE(late.shown.freshHits, cells({{1, 1}, {1, 2}}));
+    QCOMPARE(late.shown.hitsPanel, std::string("hit      12 13"));
+    QCOMPARE(late.journaled, 1);
+    QCOMPARE(game.undoStack().count(), steps);
+    QCOMPARE(late.m_prompts.shown, QStringList());
+    QTRY_COMPARE(late.m_prompts.messages(), QStringList{"最低あと 7 必要です。"});
+    QCOMPARE(late.m_prompts.informativeTexts, QStringList{"読めなかった入力: #"});
+    QCOMPARE(first.m_prompts.shown, QStringList());
+}
+
+void TestVerdict::replacedCardCatchesUpInItsOwnStep_data()
+{
+    QTest::addColumn<QString>("called");
+    QTest::addColumn<bool>("caughtUp");
+    QTest::newRow("numbers called") << "12, 13" << true;
+    QTest::newRow("none: only separators") << " 、, " << false;
+}
+
+// A card put in place of another while numbers have been called is checked against them in the
+// same step: one undo gives the old card back. With no number called, the new card comes as it is.
+void TestVerdict::replacedCardCatchesUpInItsOwnStep()
+{
+    QFETCH(QString, called);
+    QFETCH(bool, caughtUp);
+    Game game;
+    FakeCard card;
+    game.addCard(&card);
+    game.setEntryText(called);
+    game.check(card);
+    const Card before = card.m_card;
+    card.m_prompts.clearShown();
+
+    FakeCard other; // the card pasted, numbered alike
+    game.replaceCard(card, other.m_card);
+    QCOMPARE(card.m_card.cell(1, 1) == std::string(HitMarker), caughtUp);
+    QCOMPARE(card.m_prompts.messages(),
+             caughtUp ? QStringList{"最低あと 7 必要です。"} : QStringList());
+    if (caughtUp)
+        QCOMPARE(card.shown.freshHits, cells({{1, 1}, {1, 2}}));
+    game.undo();
+    QVERIFY(card.m_card == before);
 }
 
 QTEST_GUILESS_MAIN(TestVerdict)
