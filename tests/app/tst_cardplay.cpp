@@ -518,9 +518,9 @@ void TestCardPlay::unmarkFindsItsNumberTypedFullWidth()
 void TestCardPlay::verdictNamesInputThatIsNoNumber()
 {
     openWindow(cardFile());
-    check(QStringLiteral("１２、・・、99"));
+    check(QStringLiteral("１２、〒〒、99"));
     QCOMPARE(m_card.cell(1, 1), std::string(" ** "));
-    QCOMPARE(m_prompts->informativeTexts, QStringList{QStringLiteral("読めなかった入力: ・・")});
+    QCOMPARE(m_prompts->informativeTexts, QStringList{QStringLiteral("読めなかった入力: 〒〒")});
     check(QStringLiteral("13,99"));
     QCOMPARE(m_prompts->informativeTexts.size(), 1); // a number not on the card is normal play
 }
