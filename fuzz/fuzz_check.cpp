@@ -6,10 +6,15 @@
 // - an ASCII entry against the same entry typed with an input method (full-width characters,
 //   "，", "、", "､", the ideographic space), whose outcome is the same;
 // - any bytes: the check runs, the best lines hold, folding twice folds no more, and a number
-//   taken out of a well-formed entry is in none of its fields any more.
+//   taken out of a well-formed entry is in none of its fields any more;
+// - numbers written as a chat writes them ("【12】", "B-12", "12番です！", "㉑", separated by
+//   "・", "；", "。" or nothing between brackets), on a card of numbers: the same hits as the bare
+//   numbers between commas.
 #include "card/card.h"
 #include "card/cp932.h"
+#include "card/rowformat.h"
 #include "check/drawcheck.h"
+#include "check/entrybytes.h"
 #include "check/entryfields.h"
 #include "check/widthfold.h"
 
@@ -265,13 +270,92 @@ void checkAnyBytes(Card card, const std::string &entry, const std::string &numbe
             std::abort();
 }
 
+// The number n as a host may write it, chosen by choice.
+QString decorated(int n, FuzzedDataProvider &choices)
+{
+    QString number = QString::number(n);
+    switch (choices.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        break;
+    case 1: // full-width digits
+        for (QChar &c : number)
+            c = QChar(c.unicode() - u'0' + u'０');
+        break;
+    default: // circled, where there is one
+        if (n >= 1 && n <= 20)
+            number = QChar(char16_t(u'①' + n - 1));
+        else if (n >= 21 && n <= 35)
+            number = QChar(char16_t(u'㉑' + n - 21));
+        else if (n >= 36 && n <= 50)
+            number = QChar(char16_t(u'㊱' + n - 36));
+    }
+    static const QStringList forms = {
+        "%1",     "【%1】",   "[%1]",   "［%1］", "(%1)",       "（%1）",         "「%1」",
+        "『%1』", "｢%1｣",     "#%1",    "＃%1",   "No.%1",      "Ｎｏ．%1",       "№%1",
+        "%1番",   "%1番です", "%1です", "%1！",   "%1!!",       "%1番です！",     "B-%1",
+        "I－%1",  "N%1",      "Ｇ%1",   "O-%1",   "次は【%1】", "【B-%1番】です", "司会:【%1】!"};
+    return forms[choices.ConsumeIntegralInRange<qsizetype>(0, forms.size() - 1)].arg(number);
+}
+
+bool startsWithOpening(const QString &text)
+{
+    return !text.isEmpty() && QStringLiteral("【[［(（「『｢").contains(text.front());
+}
+
+bool endsWithClosing(const QString &text)
+{
+    return !text.isEmpty() && QStringLiteral("】]］)）」』｣").contains(text.back());
+}
+
+void checkChatForms(Card card, FuzzedDataProvider &input)
+{
+    std::string bare;
+    QString chat;
+    QString last;
+    static const QStringList separators = {",", "、", "・", "；", ";", "。", " ", "\n", " 、 "};
+    const int count = input.ConsumeIntegralInRange(1, 24);
+    for (int k = 0; k < count; ++k) {
+        const int n = input.ConsumeIntegralInRange(0, 120);
+        const QString written = decorated(n, input);
+        if (k > 0) {
+            bare += ',';
+            // Nothing between a closing bracket and an opening one.
+            if (!(endsWithClosing(last) && startsWithOpening(written) && input.ConsumeBool()))
+                chat +=
+                    separators[input.ConsumeIntegralInRange<qsizetype>(0, separators.size() - 1)];
+        }
+        bare += std::to_string(n);
+        chat += written;
+        last = written;
+    }
+    Card bareCard = card;
+    const CheckOutcome plain = runCheck(bareCard, bare);
+    const CheckOutcome read = runCheck(card, entryBytes(chat));
+    if (card != bareCard || plain.hits.size() != read.hits.size() || !read.unreadableFields.empty())
+        std::abort();
+    for (std::size_t i = 0; i < plain.hits.size(); ++i)
+        if (plain.hits[i].column != read.hits[i].column || plain.hits[i].row != read.hits[i].row)
+            std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const int mode = input.ConsumeIntegralInRange(0, 2);
+    const int mode = input.ConsumeIntegralInRange(0, 3);
     Card card;
+    if (mode == 3) {
+        // Numbers, blank-padded or not, and marked cells: no cell's text is a number decorated.
+        for (int i = 0; i < Card::CellCount; ++i) {
+            const int n = input.ConsumeIntegralInRange(0, 130);
+            card.setLoadedCell(i, n > 120               ? std::string(HitMarker)
+                                  : input.ConsumeBool() ? paddedField(std::to_string(n))
+                                                        : std::to_string(n));
+        }
+        checkChatForms(card, input);
+        return 0;
+    }
     for (int i = 0; i < Card::CellCount; ++i) {
         std::string text = input.ConsumeRandomLengthString(8);
         if (mode != 2)
