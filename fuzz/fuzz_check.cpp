@@ -1,8 +1,8 @@
 // The check from an arbitrary entry text on an arbitrary card. The first byte chooses how the
 // rest is read:
-// - an ASCII entry with commas alone on an ASCII card, against a plain reading of the comma
-//   rules: the hits with the bytes they replaced, both panel texts, whether the card changed, and
-//   the best line count with the lines that reach it;
+// - an ASCII entry with commas alone and no decoration on an ASCII card, against a plain reading
+//   of the comma rules: the hits with the bytes they replaced, both panel texts, whether the card
+//   changed, and the best line count with the lines that reach it;
 // - an ASCII entry against the same entry typed with an input method (full-width characters,
 //   "，", "、", "､", the ideographic space), whose outcome is the same;
 // - any bytes: the check runs, the best lines hold, folding twice folds no more, and a number
@@ -13,6 +13,7 @@
 #include "card/card.h"
 #include "card/cp932.h"
 #include "card/rowformat.h"
+#include "check/decoratednumber.h"
 #include "check/drawcheck.h"
 #include "check/entrybytes.h"
 #include "check/entryfields.h"
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 namespace
@@ -108,11 +110,12 @@ std::string asciiOnly(std::string text)
     return text;
 }
 
-// No blank between two non-blank bytes of any comma-separated field, and no line break: the
-// entry splits at its commas alone.
-bool splitsAtCommasAlone(const std::string &entry)
+// No blank between two non-blank bytes of any comma-separated field, no line break and no ";":
+// the entry splits at its commas alone. Without brackets, "#", "!" and the letters of BINGO, no
+// field is a number decorated either.
+bool readsAsCommasAlone(const std::string &entry)
 {
-    if (entry.find_first_of("\r\n") != std::string::npos)
+    if (entry.find_first_of("\r\n;[]()#!BINGO") != std::string::npos)
         return false;
     std::size_t start = 0;
     for (;;) {
@@ -264,10 +267,13 @@ void checkAnyBytes(Card card, const std::string &entry, const std::string &numbe
     const std::string wanted(trimmed(foldedWidth(number)));
     if (wanted.empty())
         return;
-    for (const EntryField &field : entryFields(rest, whole))
-        if (trimmed(foldedWidth(
-                std::string_view(rest).substr(field.begin, field.end - field.begin))) == wanted)
+    for (const EntryField &field : entryFields(rest, whole)) {
+        const std::string folded =
+            foldedWidth(std::string_view(rest).substr(field.begin, field.end - field.begin));
+        const std::string_view text = trimmed(folded);
+        if (text == wanted || (!whole.contains(text) && readDecoratedNumber(text) == wanted))
             std::abort();
+    }
 }
 
 // The number n as a host may write it, chosen by choice.
@@ -369,7 +375,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     switch (mode) {
     case 0: {
         const std::string entry = asciiOnly(input.ConsumeRemainingBytesAsString());
-        if (splitsAtCommasAlone(entry))
+        if (readsAsCommasAlone(entry))
             checkAgainstCommaRules(card, entry);
         else
             checkAnyBytes(card, entry, {});

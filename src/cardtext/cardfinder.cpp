@@ -232,8 +232,12 @@ struct Rows {
 Rows findRows(std::string_view text, bool codePage932, Split split)
 {
     Rows found;
+    // The run's length, and its first lines with their cells: enough for a header, the line under
+    // a Markdown header and nine rows below, however long the run.
+    constexpr std::size_t Kept = Card::Size + 4;
+    std::size_t length = 0;
     std::vector<std::string_view> run;
-    std::vector<Cells> cells; // of each line of the run
+    std::vector<Cells> cells;
     int runs = 0;
     const auto endRun = [&] {
         std::size_t first = 0;
@@ -242,27 +246,28 @@ Rows findRows(std::string_view text, bool codePage932, Split split)
             first = 2;
         else if (!cells.empty() && isDelimiterRow(cells[0]))
             first = 1;
-        if (run.size() - first >= std::size_t(Card::Size)) {
+        if (length - first >= std::size_t(Card::Size)) {
             // A first row unlike the nine below it is their header, and passed; above eight
             // rows it is no card either, and the card is taken as it stands, asking.
-            const std::size_t below = std::min(run.size() - first - 1, std::size_t(Card::Size));
-            if (isHeaderAbove(cells[first], {cells.begin() + std::ptrdiff_t(first) + 1,
-                                             cells.begin() + std::ptrdiff_t(first + 1 + below)})) {
+            const std::size_t below = std::min(length - first - 1, std::size_t(Card::Size));
+            const auto rows = cells.begin() + std::ptrdiff_t(first) + 1;
+            if (isHeaderAbove(cells[first], {rows, rows + std::ptrdiff_t(below)})) {
                 if (below == std::size_t(Card::Size))
                     ++first;
                 else if (runs == 0)
                     found.doubts |= FoundCard::Doubt::NotNineByNine;
             }
         }
-        if (run.size() - first >= std::size_t(Card::Size)) {
+        if (length - first >= std::size_t(Card::Size)) {
             if (++runs > 1)
                 found.doubts |= FoundCard::Doubt::SeveralCards;
-            else if (run.size() - first > std::size_t(Card::Size))
+            else if (length - first > std::size_t(Card::Size))
                 found.doubts |= FoundCard::Doubt::NotNineByNine;
             if (found.lines.empty())
                 found.lines.assign(run.begin() + std::ptrdiff_t(first),
                                    run.begin() + std::ptrdiff_t(first) + Card::Size);
         }
+        length = 0;
         run.clear();
         cells.clear();
     };
@@ -272,8 +277,10 @@ Rows findRows(std::string_view text, bool codePage932, Split split)
         if (trimmed(line).empty())
             return; // blank lines between rows keep the run going
         if (const std::optional<Cells> rowCells = split(line, codePage932)) {
-            run.push_back(line);
-            cells.push_back(*rowCells);
+            if (++length <= Kept) {
+                run.push_back(line);
+                cells.push_back(*rowCells);
+            }
         } else {
             endRun();
         }
