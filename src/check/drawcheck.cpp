@@ -216,6 +216,9 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
     for (int i = 0; i < Card::CellCount; ++i)
         cells[i] = foldedCell(card.cell(i), foldedStorage[std::size_t(i)]);
     const std::string_view markerTrimmed = trimmed(HitMarker);
+    // The card's cells take the marker once every field is checked, so that the texts the fields
+    // are read against stay those the check found.
+    std::array<bool, Card::CellCount> hit{};
     const WholeCellTexts whole(card);
     std::unordered_set<std::string> unreadableSeen;
 
@@ -238,19 +241,21 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
         const std::string_view wanted = trimmed(field);
         // Marks the cells whose text is number, the field shown for each.
         const auto mark = [&](std::string_view number) {
-            bool hit = false;
+            bool any = false;
             for (int i = 0; i < Card::CellCount; ++i) {
                 if (cells[i] != number)
                     continue;
-                hit = true;
-                outcome.hits.push_back({i / Card::Size, i % Card::Size, card.cell(i)});
-                outcome.cardChanged = outcome.cardChanged || card.cell(i) != HitMarker;
-                card.setCell(i, std::string(HitMarker));
+                any = true;
+                outcome.hits.push_back({i / Card::Size, i % Card::Size,
+                                        hit[i] ? std::string(HitMarker) : card.cell(i)});
+                outcome.cardChanged =
+                    outcome.cardChanged || outcome.hits.back().before != HitMarker;
+                hit[i] = true;
                 cells[i] = markerTrimmed;
                 outcome.hitsText += ' ';
                 outcome.hitsText += field;
             }
-            return hit;
+            return any;
         };
         // A field that is a cell's text, one hit already included, is that text and nothing else;
         // only another one may be a number decorated. A bare number that hit nothing is simply
@@ -267,6 +272,9 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
             outcome.unreadableFields.emplace_back(wanted);
     });
 
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (hit[i])
+            card.setCell(i, std::string(HitMarker));
     outcome.lines = evaluateLines(card);
     return outcome;
 }

@@ -27,16 +27,19 @@ bool isSplittable(std::string_view text)
 
 } // namespace
 
-WholeCellTexts::WholeCellTexts(const Card &card)
+void WholeCellTexts::gather() const
 {
+    m_gathered = true;
+    if (!m_card)
+        return;
     m_texts.reserve(2 * Card::CellCount);
     const auto add = [this](const std::string &text) {
         m_texts.emplace_back(isAsciiOnly(text) ? trimmed(text) : trimmed(foldedWidth(text)));
     };
     for (int i = 0; i < Card::CellCount; ++i) {
-        add(card.keptText(i));
-        if (!isMarked(card.cell(i)))
-            add(card.cell(i));
+        add(m_card->keptText(i));
+        if (!isMarked(m_card->cell(i)))
+            add(m_card->cell(i));
     }
     std::sort(m_texts.begin(), m_texts.end());
     m_texts.erase(std::unique(m_texts.begin(), m_texts.end()), m_texts.end());
@@ -45,7 +48,16 @@ WholeCellTexts::WholeCellTexts(const Card &card)
 
 bool WholeCellTexts::contains(std::string_view foldedTrimmed) const
 {
+    if (!m_gathered)
+        gather();
     return std::binary_search(m_texts.begin(), m_texts.end(), foldedTrimmed, std::less<>());
+}
+
+bool WholeCellTexts::holdsSplittable() const
+{
+    if (!m_gathered)
+        gather();
+    return m_holdsSplittable;
 }
 
 bool entryfields_detail::isWholeText(std::string_view text, const WholeCellTexts &whole)

@@ -18,19 +18,25 @@ class Card;
 
 // The folded, trimmed texts of a card's cells: the text of each cell as it was loaded or
 // imported, and each unmarked cell's current text. A field that equals one is that cell's text:
-// it is not split, and not read as a decorated number either.
+// it is not split, and not read as a decorated number either. Gathered from the card when first
+// asked for, since most entries never ask: the card must stay as it is until then, and outlive
+// this.
 class WholeCellTexts
 {
 public:
     WholeCellTexts() = default;
-    explicit WholeCellTexts(const Card &card);
+    explicit WholeCellTexts(const Card &card) : m_card(&card) {}
     bool contains(std::string_view foldedTrimmed) const;
     // Whether one of the texts holds a blank or a bracket pair that would split it.
-    bool holdsSplittable() const { return m_holdsSplittable; }
+    bool holdsSplittable() const;
 
 private:
-    std::vector<std::string> m_texts; // sorted, each once
-    bool m_holdsSplittable = false;
+    void gather() const;
+
+    const Card *m_card = nullptr;
+    mutable bool m_gathered = false;
+    mutable std::vector<std::string> m_texts; // sorted, each once
+    mutable bool m_holdsSplittable = false;
 };
 
 // One field: the bytes [begin, end) of the entry, untrimmed and unfolded.
