@@ -1,7 +1,8 @@
 // The card text import from arbitrary bytes, against a plain reading of its rules on the whole
 // text at once; the same bytes read from memory give the same card. The search for a card in a
-// page gives nine whole rows where it finds card-shaped lines or a table, else the import's card,
-// and a file the same as memory. The first byte may put a long
+// page gives nine whole rows where it finds card-shaped lines or a table (what a paste into the
+// entry takes as a card), else, where every bar byte is a bar, the import's card; and a file the
+// same as memory. The first byte may put a long
 // line in front, so that line ends fall on either side of the import's read-block boundary.
 // The file is one in memory (memfd_create), written again for each input and read through its
 // path like any other: the file layer is the same, without the file system's costs.
@@ -153,18 +154,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const QByteArrayView bytes(text.data(), qsizetype(text.size()));
     const FoundCard found = findCardInText(bytes);
+    // The last resort counts bars on code page 932 characters; in ASCII and UTF-8 every bar byte
+    // is a bar, and it takes the import's lines.
+    const bool barsAreBytes =
+        std::ranges::none_of(text, [](char c) { return static_cast<unsigned char>(c) > 127; }) ||
+        bytes.isValidUtf8();
+    if (found.doubtful != (found.doubts != FoundCard::Doubts()))
+        std::abort();
     switch (found.shape) {
     case FoundCard::Shape::None:
-        if (found.found() || fromMemory.cardLines != 0 || found.doubtful)
+        if (found.found() || found.doubtful || (barsAreBytes && fromMemory.cardLines != 0))
             std::abort();
         break;
     case FoundCard::Shape::Fallback:
-        if (found.text.cardLines != fromMemory.cardLines || found.text.card != card)
+        if (found.text.cardLines < 1 || found.text.cardLines > fromMemory.cardLines)
+            std::abort();
+        if (barsAreBytes &&
+            (found.text.cardLines != fromMemory.cardLines || found.text.card != card))
+            std::abort();
+        if (holdsCardForEntry(bytes))
             std::abort();
         break;
     case FoundCard::Shape::Block:
     case FoundCard::Shape::Table:
-        if (found.text.cardLines != Card::Size)
+        if (found.text.cardLines != Card::Size || !holdsCardForEntry(bytes))
             std::abort();
         break;
     }

@@ -1,15 +1,21 @@
 // The check from an arbitrary entry text on an arbitrary card. The first byte chooses how the
 // rest is read:
-// - an ASCII entry with commas alone on an ASCII card, against a plain reading of the comma
-//   rules: the hits with the bytes they replaced, both panel texts, whether the card changed, and
-//   the best line count with the lines that reach it;
+// - an ASCII entry with commas alone and no decoration on an ASCII card, against a plain reading
+//   of the comma rules: the hits with the bytes they replaced, both panel texts, whether the card
+//   changed, and the best line count with the lines that reach it;
 // - an ASCII entry against the same entry typed with an input method (full-width characters,
 //   "，", "、", "､", the ideographic space), whose outcome is the same;
 // - any bytes: the check runs, the best lines hold, folding twice folds no more, and a number
-//   taken out of a well-formed entry is in none of its fields any more.
+//   taken out of a well-formed entry is in none of its fields any more;
+// - numbers written as a chat writes them ("【12】", "B-12", "12番です！", "㉑", separated by
+//   "・", "；", "。" or nothing between brackets), on a card of numbers: the same hits as the bare
+//   numbers between commas.
 #include "card/card.h"
 #include "card/cp932.h"
+#include "card/rowformat.h"
+#include "check/decoratednumber.h"
 #include "check/drawcheck.h"
+#include "check/entrybytes.h"
 #include "check/entryfields.h"
 #include "check/widthfold.h"
 
@@ -19,6 +25,7 @@
 #include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 namespace
@@ -103,11 +110,12 @@ std::string asciiOnly(std::string text)
     return text;
 }
 
-// No blank between two non-blank bytes of any comma-separated field, and no line break: the
-// entry splits at its commas alone.
-bool splitsAtCommasAlone(const std::string &entry)
+// No blank between two non-blank bytes of any comma-separated field, no line break and no ";":
+// the entry splits at its commas alone. Without brackets, "#", "!" and the letters of BINGO, no
+// field is a number decorated either.
+bool readsAsCommasAlone(const std::string &entry)
 {
-    if (entry.find_first_of("\r\n") != std::string::npos)
+    if (entry.find_first_of("\r\n;[]()#!BINGO") != std::string::npos)
         return false;
     std::size_t start = 0;
     for (;;) {
@@ -259,9 +267,80 @@ void checkAnyBytes(Card card, const std::string &entry, const std::string &numbe
     const std::string wanted(trimmed(foldedWidth(number)));
     if (wanted.empty())
         return;
-    for (const EntryField &field : entryFields(rest, whole))
-        if (trimmed(foldedWidth(
-                std::string_view(rest).substr(field.begin, field.end - field.begin))) == wanted)
+    for (const EntryField &field : entryFields(rest, whole)) {
+        const std::string folded =
+            foldedWidth(std::string_view(rest).substr(field.begin, field.end - field.begin));
+        const std::string_view text = trimmed(folded);
+        if (text == wanted || (!whole.contains(text) && readDecoratedNumber(text) == wanted))
+            std::abort();
+    }
+}
+
+// The number n as a host may write it, chosen by choice.
+QString decorated(int n, FuzzedDataProvider &choices)
+{
+    QString number = QString::number(n);
+    switch (choices.ConsumeIntegralInRange(0, 2)) {
+    case 0:
+        break;
+    case 1: // full-width digits
+        for (QChar &c : number)
+            c = QChar(c.unicode() - u'0' + u'０');
+        break;
+    default: // circled, where there is one
+        if (n >= 1 && n <= 20)
+            number = QChar(char16_t(u'①' + n - 1));
+        else if (n >= 21 && n <= 35)
+            number = QChar(char16_t(u'㉑' + n - 21));
+        else if (n >= 36 && n <= 50)
+            number = QChar(char16_t(u'㊱' + n - 36));
+    }
+    static const QStringList forms = {
+        "%1",     "【%1】",   "[%1]",   "［%1］", "(%1)",       "（%1）",         "「%1」",
+        "『%1』", "｢%1｣",     "#%1",    "＃%1",   "No.%1",      "Ｎｏ．%1",       "№%1",
+        "%1番",   "%1番です", "%1です", "%1！",   "%1!!",       "%1番です！",     "B-%1",
+        "I－%1",  "N%1",      "Ｇ%1",   "O-%1",   "次は【%1】", "【B-%1番】です", "司会:【%1】!"};
+    return forms[choices.ConsumeIntegralInRange<qsizetype>(0, forms.size() - 1)].arg(number);
+}
+
+bool startsWithOpening(const QString &text)
+{
+    return !text.isEmpty() && QStringLiteral("【[［(（「『｢").contains(text.front());
+}
+
+bool endsWithClosing(const QString &text)
+{
+    return !text.isEmpty() && QStringLiteral("】]］)）」』｣").contains(text.back());
+}
+
+void checkChatForms(Card card, FuzzedDataProvider &input)
+{
+    std::string bare;
+    QString chat;
+    QString last;
+    static const QStringList separators = {",", "、", "・", "；", ";", "。", " ", "\n", " 、 "};
+    const int count = input.ConsumeIntegralInRange(1, 24);
+    for (int k = 0; k < count; ++k) {
+        const int n = input.ConsumeIntegralInRange(0, 120);
+        const QString written = decorated(n, input);
+        if (k > 0) {
+            bare += ',';
+            // Nothing between a closing bracket and an opening one.
+            if (!(endsWithClosing(last) && startsWithOpening(written) && input.ConsumeBool()))
+                chat +=
+                    separators[input.ConsumeIntegralInRange<qsizetype>(0, separators.size() - 1)];
+        }
+        bare += std::to_string(n);
+        chat += written;
+        last = written;
+    }
+    Card bareCard = card;
+    const CheckOutcome plain = runCheck(bareCard, bare);
+    const CheckOutcome read = runCheck(card, entryBytes(chat));
+    if (card != bareCard || plain.hits.size() != read.hits.size() || !read.unreadableFields.empty())
+        std::abort();
+    for (std::size_t i = 0; i < plain.hits.size(); ++i)
+        if (plain.hits[i].column != read.hits[i].column || plain.hits[i].row != read.hits[i].row)
             std::abort();
 }
 
@@ -270,8 +349,19 @@ void checkAnyBytes(Card card, const std::string &entry, const std::string &numbe
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const int mode = input.ConsumeIntegralInRange(0, 2);
+    const int mode = input.ConsumeIntegralInRange(0, 3);
     Card card;
+    if (mode == 3) {
+        // Numbers, blank-padded or not, and marked cells: no cell's text is a number decorated.
+        for (int i = 0; i < Card::CellCount; ++i) {
+            const int n = input.ConsumeIntegralInRange(0, 130);
+            card.setLoadedCell(i, n > 120               ? std::string(HitMarker)
+                                  : input.ConsumeBool() ? paddedField(std::to_string(n))
+                                                        : std::to_string(n));
+        }
+        checkChatForms(card, input);
+        return 0;
+    }
     for (int i = 0; i < Card::CellCount; ++i) {
         std::string text = input.ConsumeRandomLengthString(8);
         if (mode != 2)
@@ -285,7 +375,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     switch (mode) {
     case 0: {
         const std::string entry = asciiOnly(input.ConsumeRemainingBytesAsString());
-        if (splitsAtCommasAlone(entry))
+        if (readsAsCommasAlone(entry))
             checkAgainstCommaRules(card, entry);
         else
             checkAnyBytes(card, entry, {});

@@ -109,12 +109,24 @@ bool CardIntake::takeEntryPaste(const QString &text)
 {
     if (!m_accepting)
         return false;
-    // Searched once: a text without a card goes into the field.
-    const FoundCard found = findCardInText(text.toUtf8());
-    if (!found.found())
+    // In the entry only a card-shaped block or a table is a card: anything else, a list of
+    // numbers with bars in it included, goes into the field as text, and so does a card whose
+    // shape the user did not take.
+    const QByteArray bytes = text.toUtf8();
+    if (!holdsCardForEntry(bytes))
         return false;
-    guarded([&] { replaceCard(found); });
-    return true;
+    const FoundCard found = findCardInText(bytes);
+    bool taken = true;
+    guarded([&] {
+        if (found.doubtful && m_played.prompts().question(doubtQuestion(found),
+                                                          Prompts::Answer::No) !=
+                                  Prompts::Answer::Yes) {
+            taken = false;
+            return;
+        }
+        replaceCard(found, ShapeAsked::Already);
+    });
+    return taken;
 }
 
 void CardIntake::readCardFromText(const QString &text)
@@ -124,16 +136,15 @@ void CardIntake::readCardFromText(const QString &text)
     guarded([&] { replaceCard(findCardInText(text.toUtf8())); });
 }
 
-void CardIntake::replaceCard(const FoundCard &found)
+void CardIntake::replaceCard(const FoundCard &found, ShapeAsked asked)
 {
     Prompts &prompts = m_played.prompts();
     if (!found.found()) {
         prompts.message(Prompts::Box::Information, NoCardFoundText);
         return;
     }
-    if (found.doubtful &&
-        prompts.question(QStringLiteral("カードの形が 9 行 9 列ではありません。読み込みますか？"),
-                         Prompts::Answer::No) != Prompts::Answer::Yes)
+    if (asked == ShapeAsked::NotYet && found.doubtful &&
+        prompts.question(doubtQuestion(found), Prompts::Answer::No) != Prompts::Answer::Yes)
         return;
     if (hasMarksBeyondTheFreeSquare(m_played.card()) &&
         prompts.question(QStringLiteral("現在のカードを新しいカードに置き換えますか？"),

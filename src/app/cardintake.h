@@ -62,8 +62,9 @@ private:
     // whether it did.
     bool takeEntryPaste(const QString &text);
     // Puts the card found in play as one step, after the user's yes where its shape is in doubt
-    // and where marks would be lost.
-    void replaceCard(const FoundCard &found);
+    // (unless asked already) and where marks would be lost.
+    enum class ShapeAsked { NotYet, Already };
+    void replaceCard(const FoundCard &found, ShapeAsked asked = ShapeAsked::NotYet);
 
     PlayedCard &m_played;
     Game &m_game;

@@ -163,36 +163,127 @@ template <typename Each> void forEachLine(std::string_view text, Each each)
     }
 }
 
-// The first run of nine rows that split is found in, and whether more than one card's rows are
-// there: a second such run, or a run of more than nine rows.
+// The form of a cell, which a header's cells do not share with the rows below it: its trimmed
+// text with each run of digits written "9", of ASCII letters "a" and of other characters beyond
+// ASCII "K"; signs stand as they are. "12" and "7" are "9", "1-9" is "9-9", "Col1" is "a9".
+std::string formOf(std::string_view cell)
+{
+    std::string form;
+    for (const char c : trimmed(cell)) {
+        const auto b = static_cast<unsigned char>(c);
+        const char kind = b >= '0' && b <= '9'                               ? '9'
+                          : (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ? 'a'
+                          : b >= 0x80                                        ? 'K'
+                                                                             : c;
+        if (form.empty() || form.back() != kind || (kind != '9' && kind != 'a' && kind != 'K'))
+            form += kind;
+    }
+    return form;
+}
+
+// Cells that say nothing of the rows' form: empty ones and the free square.
+bool isFormless(std::string_view cell)
+{
+    cell = trimmed(cell);
+    return cell.empty() || cell == "FREE" || cell == "**";
+}
+
+// Whether header is a row of column headers above rows: no cell of it has the form of any cell of
+// theirs (ranges, letters, kana above numbers).
+bool isHeaderAbove(const Cells &header, const std::vector<Cells> &rows)
+{
+    std::vector<std::string> forms;
+    for (const Cells &row : rows)
+        for (const std::string_view cell : row)
+            if (!isFormless(cell))
+                forms.push_back(formOf(cell));
+    bool named = false;
+    for (const std::string_view cell : header) {
+        if (isFormless(cell))
+            continue;
+        if (std::find(forms.begin(), forms.end(), formOf(cell)) != forms.end())
+            return false;
+        named = true;
+    }
+    return named;
+}
+
+// A Markdown table's line under its header: every cell dashes, with a colon at either end or not.
+bool isDelimiterRow(const Cells &cells)
+{
+    return std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
+        cell = trimmed(cell);
+        if (!cell.empty() && cell.front() == ':')
+            cell.remove_prefix(1);
+        if (!cell.empty() && cell.back() == ':')
+            cell.remove_suffix(1);
+        return !cell.empty() &&
+               std::all_of(cell.begin(), cell.end(), [](char c) { return c == '-'; });
+    });
+}
+
+// The first run of nine rows that split is found in, and what makes it doubtful: a second run, or
+// a run of other than nine rows once a header above it is passed.
 struct Rows {
     std::vector<std::string_view> lines; // the first nine, or empty
-    bool several = false;
+    FoundCard::Doubts doubts;
 };
 
 Rows findRows(std::string_view text, bool codePage932, Split split)
 {
     Rows found;
+    // The run's length, and its first lines with their cells: enough for a header, the line under
+    // a Markdown header and nine rows below, however long the run.
+    constexpr std::size_t Kept = Card::Size + 4;
+    std::size_t length = 0;
     std::vector<std::string_view> run;
+    std::vector<Cells> cells;
     int runs = 0;
     const auto endRun = [&] {
-        if (run.size() >= std::size_t(Card::Size)) {
-            if (++runs > 1 || run.size() > std::size_t(Card::Size))
-                found.several = true;
-            if (found.lines.empty())
-                found.lines.assign(run.begin(), run.begin() + Card::Size);
+        std::size_t first = 0;
+        // A Markdown table's header and the line under it.
+        if (cells.size() >= 2 && isDelimiterRow(cells[1]))
+            first = 2;
+        else if (!cells.empty() && isDelimiterRow(cells[0]))
+            first = 1;
+        if (length - first >= std::size_t(Card::Size)) {
+            // A first row unlike the nine below it is their header, and passed; above eight
+            // rows it is no card either, and the card is taken as it stands, asking.
+            const std::size_t below = std::min(length - first - 1, std::size_t(Card::Size));
+            const auto rows = cells.begin() + std::ptrdiff_t(first) + 1;
+            if (isHeaderAbove(cells[first], {rows, rows + std::ptrdiff_t(below)})) {
+                if (below == std::size_t(Card::Size))
+                    ++first;
+                else if (runs == 0)
+                    found.doubts |= FoundCard::Doubt::NotNineByNine;
+            }
         }
+        if (length - first >= std::size_t(Card::Size)) {
+            if (++runs > 1)
+                found.doubts |= FoundCard::Doubt::SeveralCards;
+            else if (length - first > std::size_t(Card::Size))
+                found.doubts |= FoundCard::Doubt::NotNineByNine;
+            if (found.lines.empty())
+                found.lines.assign(run.begin() + std::ptrdiff_t(first),
+                                   run.begin() + std::ptrdiff_t(first) + Card::Size);
+        }
+        length = 0;
         run.clear();
+        cells.clear();
     };
     forEachLine(text, [&](std::string_view line) {
-        if (found.several)
+        if (found.doubts & FoundCard::Doubt::SeveralCards)
             return;
         if (trimmed(line).empty())
             return; // blank lines between rows keep the run going
-        if (split(line, codePage932))
-            run.push_back(line);
-        else
+        if (const std::optional<Cells> rowCells = split(line, codePage932)) {
+            if (++length <= Kept) {
+                run.push_back(line);
+                cells.push_back(*rowCells);
+            }
+        } else {
             endRun();
+        }
     });
     endRun();
     return found;
@@ -233,22 +324,32 @@ FoundCard cardOfRows(std::vector<std::string_view> rowLines, bool utf8, Split sp
                                                          shape == FoundCard::Shape::Block, wide)
                                                 : std::string());
     }
-    found.doubtful = wide;
+    if (wide)
+        found.doubt(FoundCard::Doubt::WideCell);
     return found;
 }
 
-// Whether the card text rules' first nine lines holding a bar are nine card-shaped lines.
-bool fallbackIsCardShaped(std::string_view text, bool utf8)
+// The last-resort rule: the first nine lines holding a bar, as the card text rules cut them, but
+// with bars counted on characters, so that a code page 932 page without a card ("ポイント", whose
+// "ポ" ends in the byte of a bar) holds none. Doubtful unless they are nine card-shaped lines.
+FoundCard fallbackCard(std::string_view text, bool utf8)
 {
-    int lines = 0;
+    std::vector<std::string_view> lines;
     bool shaped = true;
     forEachLine(text, [&](std::string_view line) {
-        if (lines == Card::Size || line.find(Bar) == std::string_view::npos)
+        if (lines.size() == std::size_t(Card::Size) || !holdsBar(line, !utf8))
             return;
-        ++lines;
+        lines.push_back(line);
         shaped = shaped && cardShapedFields(line, !utf8).has_value();
     });
-    return lines == Card::Size && shaped;
+    FoundCard found;
+    if (lines.empty())
+        return found;
+    found.text = cardTextOfLines(lines);
+    found.shape = FoundCard::Shape::Fallback;
+    if (lines.size() != std::size_t(Card::Size) || !shaped)
+        found.doubt(FoundCard::Doubt::NotNineByNine);
+    return found;
 }
 
 } // namespace
@@ -260,33 +361,49 @@ FoundCard findCardInText(QByteArrayView bytes)
     // Japanese in it hardly ever does.
     const bool utf8 =
         ByteScan::holdsNonAscii(text.data(), text.data() + text.size()) && bytes.isValidUtf8();
-    const Rows block = findRows(text, !utf8, cardShapedFields);
-    if (!block.lines.empty()) {
-        FoundCard found = cardOfRows(block.lines, utf8, cardShapedFields, FoundCard::Shape::Block);
-        found.doubtful = found.doubtful || block.several;
+    const auto withDoubts = [](FoundCard found, FoundCard::Doubts doubts) {
+        for (const auto why : {FoundCard::Doubt::NotNineByNine, FoundCard::Doubt::SeveralCards,
+                               FoundCard::Doubt::WideCell})
+            if (doubts & why)
+                found.doubt(why);
         return found;
-    }
+    };
+    const Rows block = findRows(text, !utf8, cardShapedFields);
+    if (!block.lines.empty())
+        return withDoubts(cardOfRows(block.lines, utf8, cardShapedFields, FoundCard::Shape::Block),
+                          block.doubts);
     for (const Split split : {Split(tabCells), Split(blankCells)}) {
         const Rows table = findRows(text, !utf8, split);
-        if (!table.lines.empty()) {
-            FoundCard found = cardOfRows(table.lines, utf8, split, FoundCard::Shape::Table);
-            // A header of nine cells makes a run of ten rows, whose first nine are no card.
-            found.doubtful = found.doubtful || table.several;
-            return found;
-        }
+        if (!table.lines.empty())
+            return withDoubts(cardOfRows(table.lines, utf8, split, FoundCard::Shape::Table),
+                              table.doubts);
     }
-    FoundCard found;
-    found.text = readCardText(bytes);
-    if (found.found()) {
-        found.shape = FoundCard::Shape::Fallback;
-        found.doubtful = !fallbackIsCardShaped(text, utf8);
-    }
-    return found;
+    return fallbackCard(text, utf8);
 }
 
 bool holdsCard(QByteArrayView text)
 {
     return findCardInText(text).found();
+}
+
+bool holdsCardForEntry(QByteArrayView text)
+{
+    const FoundCard::Shape shape = findCardInText(text).shape;
+    return shape == FoundCard::Shape::Block || shape == FoundCard::Shape::Table;
+}
+
+QString doubtQuestion(const FoundCard &found)
+{
+    QString question;
+    if (found.doubts & FoundCard::Doubt::NotNineByNine)
+        question += QStringLiteral("カードの形が 9 行 9 列ではありません。");
+    if (found.doubts & FoundCard::Doubt::SeveralCards)
+        question += QStringLiteral("カードが 2 枚以上あります。");
+    if (found.doubts & FoundCard::Doubt::WideCell)
+        question += QStringLiteral("4 バイトに収まらないマスがあります。");
+    return question + (found.doubts & FoundCard::Doubt::SeveralCards
+                           ? QStringLiteral("最初のカードを読み込みますか？")
+                           : QStringLiteral("読み込みますか？"));
 }
 
 namespace

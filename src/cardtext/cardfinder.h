@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <QByteArrayView>
+#include <QFlags>
 #include <QString>
 
 class ProgressReport;
@@ -14,8 +15,12 @@ class ProgressReport;
 //    with a bar and holds ten bars, counted on code page 932 characters (the second byte of a
 //    double-byte character is no bar); blank lines between its rows are allowed;
 // 2. else the first nine lines that split into nine cells at tabs, or else at runs of blanks,
-//    blank lines between them allowed (a header line above them splits otherwise, and is passed);
-// 3. else the rules of a card text (readCardText): the first nine lines holding a bar.
+//    blank lines between them allowed;
+// 3. else the first nine lines holding a bar, bars counted on characters as in 1, cut as a card
+//    text's lines are (readCardText).
+// Above the rows of 1 and 2, a header is passed: a Markdown table's header with the line of
+// dashes under it, or a first row that has no cell of the form of the nine rows below it
+// (ranges "1-9", letters, kana, "Col1" above numbers).
 // A field of exactly four bytes of a card-shaped line is kept as it stands; every other field or
 // cell becomes its trimmed text, right-aligned in four bytes. "FREE" is the free square.
 
@@ -26,21 +31,43 @@ struct FoundCard {
         Table,    // nine lines of nine cells
         Fallback, // the first nine lines holding a bar
     };
+    // Why the user should confirm the card before it replaces one.
+    enum class Doubt {
+        NotNineByNine = 1, // the lines holding a bar are not nine card-shaped lines; the block or
+                           // table runs on past nine rows; or eight rows stand under a header
+        SeveralCards = 2,  // a second block of card-shaped lines or of table rows
+        WideCell = 4,      // a cell wider than four bytes
+    };
+    Q_DECLARE_FLAGS(Doubts, Doubt)
+
     CardText text;
     Shape shape = Shape::None;
-    // Whether the user should confirm the card before it replaces one: the lines holding a bar
-    // are not nine card-shaped lines, the text holds more than one block of card-shaped lines or
-    // of table rows (or one of more than nine rows), or a cell is wider than four bytes.
+    Doubts doubts;
+    // Whether the user should confirm the card before it replaces one: doubts is not empty.
+    // doubt() sets both.
     bool doubtful = false;
 
     bool found() const { return text.cardLines > 0; }
+    void doubt(Doubt why)
+    {
+        doubts |= why;
+        doubtful = true;
+    }
 };
+Q_DECLARE_OPERATORS_FOR_FLAGS(FoundCard::Doubts)
+
+// The question to ask before a doubtful card replaces one: what is wrong, then
+// "読み込みますか？".
+QString doubtQuestion(const FoundCard &found);
 
 // The card found in text (UTF-8, as the clipboard gives it, or code page 932).
 FoundCard findCardInText(QByteArrayView text);
 
-// Whether the text holds a card by the rules above: what a paste would take as a card.
+// Whether the text holds a card by the rules above: what a paste on the card would take as a card.
 bool holdsCard(QByteArrayView text);
+// Whether the text holds a card as a paste into the entry field takes it: a block of card-shaped
+// lines or a table, never the last resort, so that "12|15" or "B-12 | I-25" is drawn numbers.
+bool holdsCardForEntry(QByteArrayView text);
 
 // The card found in the file at path: its first MaxSearchedBytes bytes are looked at. Throws
 // AppError as readCardTextFile; nothing when the user cancelled through progress.

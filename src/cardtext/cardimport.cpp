@@ -183,6 +183,14 @@ CardText readCardText(QByteArrayView text)
     return cardTextOf(collector.cardLines());
 }
 
+CardText cardTextOfLines(const std::vector<std::string_view> &lines)
+{
+    std::vector<std::string> kept;
+    for (std::size_t row = 0; row < lines.size() && row < std::size_t(Card::Size); ++row)
+        kept.emplace_back(lines[row].substr(0, KeptPrefix));
+    return cardTextOf(std::move(kept));
+}
+
 bool importCardText(Card &card, const QString &path, ProgressReport *progress)
 {
     std::optional<CardText> text = readCardTextFile(path, progress);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <QByteArrayView>
 #include <QString>
+#include <string_view>
+#include <vector>
 
 class ProgressReport;
 
@@ -28,6 +30,9 @@ struct CardText {
 std::optional<CardText> readCardTextFile(const QString &path, ProgressReport *progress = nullptr);
 // Reads a card text held in memory (the clipboard's text as UTF-8).
 CardText readCardText(QByteArrayView text);
+// The card of card lines already picked out of a text by other rules, as readCardText makes it of
+// the lines it picks: rows 0 to 8 from the first nine lines.
+CardText cardTextOfLines(const std::vector<std::string_view> &lines);
 
 // Reads a card text file into the card, as readCardTextFile; a file without card lines gives an
 // empty card. The card changes only once the file is read. Throws AppError with the cause when the

@@ -2,6 +2,7 @@
 
 #include "card/card.h"
 #include "card/cp932.h"
+#include "check/decoratednumber.h"
 #include "check/entryfields.h"
 #include "check/widthfold.h"
 
@@ -85,22 +86,10 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
     for (int i = 0; i < Card::CellCount; ++i)
         cells[i] = foldedCell(card.cell(i), foldedStorage[std::size_t(i)]);
     const std::string_view markerTrimmed = trimmed(HitMarker);
+    // The card's cells take the marker once every field is checked, so that the texts the fields
+    // are read against stay those the check found.
+    std::array<bool, Card::CellCount> hit{};
     const WholeCellTexts whole(card);
-
-    // Whether a field that hit nothing is a cell's text as loaded, or as this check found it
-    // before an earlier field hit it: a number already hit. Only fields without a digit or a
-    // letter ask, so the texts are folded when first needed.
-    std::vector<std::string> keptTexts;
-    const auto isCellText = [&](std::string_view wanted) {
-        if (std::any_of(outcome.hits.begin(), outcome.hits.end(), [&](const CheckHit &hit) {
-                return trimmed(foldedWidth(hit.before)) == wanted;
-            }))
-            return true;
-        if (keptTexts.empty())
-            for (int i = 0; i < Card::CellCount; ++i)
-                keptTexts.emplace_back(trimmed(foldedWidth(card.keptText(i))));
-        return std::find(keptTexts.begin(), keptTexts.end(), wanted) != keptTexts.end();
-    };
     std::unordered_set<std::string> unreadableSeen;
 
     outcome.checkedText = "checked ";
@@ -120,23 +109,42 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
         outcome.checkedText += ' ';
         outcome.checkedText += field;
         const std::string_view wanted = trimmed(field);
-        bool hit = false;
-        for (int i = 0; i < Card::CellCount; ++i) {
-            if (cells[i] != wanted)
-                continue;
-            hit = true;
-            outcome.hits.push_back({i / Card::Size, i % Card::Size, card.cell(i)});
-            outcome.cardChanged = outcome.cardChanged || card.cell(i) != HitMarker;
-            card.setCell(i, std::string(HitMarker));
-            cells[i] = markerTrimmed;
-            outcome.hitsText += ' ';
-            outcome.hitsText += field;
+        // Marks the cells whose text is number, the field shown for each.
+        const auto mark = [&](std::string_view number) {
+            bool any = false;
+            for (int i = 0; i < Card::CellCount; ++i) {
+                if (cells[i] != number)
+                    continue;
+                any = true;
+                outcome.hits.push_back({i / Card::Size, i % Card::Size,
+                                        hit[i] ? std::string(HitMarker) : card.cell(i)});
+                outcome.cardChanged =
+                    outcome.cardChanged || outcome.hits.back().before != HitMarker;
+                hit[i] = true;
+                cells[i] = markerTrimmed;
+                outcome.hitsText += ' ';
+                outcome.hitsText += field;
+            }
+            return any;
+        };
+        // A field that is a cell's text, one hit already included, is that text and nothing else;
+        // only another one may be a number decorated. A bare number that hit nothing is simply
+        // not on the card.
+        if (mark(wanted) || wanted.empty() || isBareNumber(wanted) || whole.contains(wanted))
+            return;
+        if (const std::optional<std::string> number = readDecoratedNumber(wanted)) {
+            mark(*number);
+            return;
         }
-        if (!hit && !wanted.empty() && !holdsDigitOrLetter(wanted) && !isCellText(wanted) &&
+        // Unread: named when it holds a digit, or nothing that may be a number at all.
+        if ((holdsDigit(wanted) || !holdsDigitOrLetter(wanted)) &&
             unreadableSeen.emplace(wanted).second)
             outcome.unreadableFields.emplace_back(wanted);
     });
 
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (hit[i])
+            card.setCell(i, std::string(HitMarker));
     outcome.lines = evaluateLines(card);
     return outcome;
 }

@@ -28,14 +28,16 @@ struct CheckOutcome {
     std::string checkedText;
     std::string hitsText;
     LineEvaluation lines;
-    // The fields that cannot be a number on this card, folded and trimmed, each once, in order:
-    // not empty, with no digit and no letter, and no cell's text now or as loaded.
+    // The fields that were not read, folded and trimmed, each once, in order: not empty, no
+    // cell's text now or as loaded, not read as a number, and holding a digit ("20:01", "3回目")
+    // or neither digit nor letter ("・・" in a cell's place, "#").
     std::vector<std::string> unreadableFields;
 };
 
-// The check: splits the entry (code page 932 bytes) into fields (see entryfields.h) and marks
-// every cell whose folded, trimmed text equals a folded, trimmed field. Changes the card and
-// nothing else. Linear in the length of the entry.
+// The check: splits the entry (code page 932 bytes, see entryBytes()) into fields (see
+// entryfields.h) and marks every cell whose folded, trimmed text equals a folded, trimmed field;
+// a field that hits none and is no cell's text marks the cells of the number it reads as (see
+// decoratednumber.h). Changes the card and nothing else. Linear in the length of the entry.
 CheckOutcome runCheck(Card &card, std::string_view entry);
 
 // The fields that were unreadable on every card checked, each once, in the order of the first:

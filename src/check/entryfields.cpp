@@ -1,55 +1,68 @@
 #include "check/entryfields.h"
 
 #include "card/card.h"
-#include "card/cp932.h"
+#include "check/decoratednumber.h"
 
 #include <algorithm>
-#include <optional>
+#include <functional>
 
 namespace
 {
 
-bool hasBlank(std::string_view text)
+// Whether the folded, trimmed text would be split as an entry's field is: a blank inside it, or a
+// closing bracket followed by an opening one.
+bool isSplittable(std::string_view text)
 {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) <= ' '; });
-}
-
-// The folded, trimmed text, if a blank stands inside it. Most cells are short ASCII numbers,
-// looked at without a copy.
-std::optional<std::string> foldedWithInnerBlank(std::string_view text)
-{
-    if (isAsciiOnly(text))
-        return hasBlank(trimmed(text)) ? std::optional<std::string>(trimmed(text)) : std::nullopt;
-    const std::string folded = foldedWidth(text);
-    const std::string_view core = trimmed(folded);
-    return hasBlank(core) ? std::optional<std::string>(core) : std::nullopt;
+    using namespace entryfields_detail;
+    bool closing = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const Character c = characterAt(text, i);
+        if (c.kind == Kind::Blank || (closing && c.bracket == Bracket::Opening))
+            return true;
+        closing = c.bracket == Bracket::Closing;
+        i += c.length;
+    }
+    return false;
 }
 
 } // namespace
 
-WholeCellTexts::WholeCellTexts(const Card &card)
+void WholeCellTexts::gather() const
 {
-    const auto add = [this](std::string_view text) {
-        if (auto whole = foldedWithInnerBlank(text);
-            whole && std::find(m_texts.begin(), m_texts.end(), *whole) == m_texts.end())
-            m_texts.push_back(std::move(*whole));
+    m_gathered = true;
+    if (!m_card)
+        return;
+    m_texts.reserve(2 * Card::CellCount);
+    const auto add = [this](const std::string &text) {
+        m_texts.emplace_back(isAsciiOnly(text) ? trimmed(text) : trimmed(foldedWidth(text)));
     };
     for (int i = 0; i < Card::CellCount; ++i) {
-        add(card.keptText(i));
-        if (!isMarked(card.cell(i)))
-            add(card.cell(i));
+        add(m_card->keptText(i));
+        if (!isMarked(m_card->cell(i)))
+            add(m_card->cell(i));
     }
+    std::sort(m_texts.begin(), m_texts.end());
+    m_texts.erase(std::unique(m_texts.begin(), m_texts.end()), m_texts.end());
+    m_holdsSplittable = std::any_of(m_texts.begin(), m_texts.end(), isSplittable);
 }
 
 bool WholeCellTexts::contains(std::string_view foldedTrimmed) const
 {
-    return std::find(m_texts.begin(), m_texts.end(), foldedTrimmed) != m_texts.end();
+    if (!m_gathered)
+        gather();
+    return std::binary_search(m_texts.begin(), m_texts.end(), foldedTrimmed, std::less<>());
+}
+
+bool WholeCellTexts::holdsSplittable() const
+{
+    if (!m_gathered)
+        gather();
+    return m_holdsSplittable;
 }
 
 bool entryfields_detail::isWholeText(std::string_view text, const WholeCellTexts &whole)
 {
-    return !whole.isEmpty() && whole.contains(trimmed(foldedWidth(text)));
+    return whole.holdsSplittable() && whole.contains(trimmed(foldedWidth(text)));
 }
 
 std::vector<EntryField> entryFields(std::string_view entry, const WholeCellTexts &whole)
@@ -76,8 +89,9 @@ std::vector<EntryField> rangesWithout(std::string_view entry, std::string_view n
     bool keptBefore = false;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const EntryField &field = fields[k];
-        const std::string text = foldedWidth(entry.substr(field.begin, field.end - field.begin));
-        if (trimmed(text) != wanted) {
+        const std::string folded = foldedWidth(entry.substr(field.begin, field.end - field.begin));
+        const std::string_view text = trimmed(folded);
+        if (text != wanted && (whole.contains(text) || readDecoratedNumber(text) != wanted)) {
             keptBefore = true;
             continue;
         }
@@ -87,39 +101,4 @@ std::vector<EntryField> rangesWithout(std::string_view entry, std::string_view n
             takeOut(field.begin, k + 1 < fields.size() ? fields[k + 1].begin : field.end);
     }
     return ranges;
-}
-
-QString entryWithout(const QString &entry, std::string_view number, const Card &card)
-{
-    // The bytes the check reads: the converter gives one code page character for each character
-    // of the entry, its substitute for one the code page lacks, so that each byte maps back to
-    // the character it is part of. Where that does not hold, the entry stays as it is.
-    const std::string bytes = toCp932ByWidth(entry);
-    std::vector<qsizetype> characterOf;
-    characterOf.reserve(bytes.size() + 1);
-    qsizetype i = 0;
-    for (std::size_t b = 0; b < bytes.size(); ++i) {
-        if (i >= entry.size())
-            return entry;
-        const std::size_t length = characterLength(bytes, b);
-        characterOf.insert(characterOf.end(), length, i);
-        b += length;
-        if (entry[i].isHighSurrogate() && i + 1 < entry.size() && entry[i + 1].isLowSurrogate())
-            ++i;
-    }
-    if (i != entry.size())
-        return entry;
-    characterOf.push_back(entry.size());
-
-    const std::vector<EntryField> ranges = rangesWithout(bytes, number, WholeCellTexts(card));
-    if (ranges.empty())
-        return entry;
-    QString rest;
-    qsizetype from = 0;
-    for (const EntryField &range : ranges) {
-        rest += QStringView(entry).sliced(from, characterOf[range.begin] - from);
-        from = characterOf[range.end];
-    }
-    rest += QStringView(entry).sliced(from);
-    return rest;
 }

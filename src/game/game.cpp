@@ -3,6 +3,7 @@
 #include "card/card.h"
 #include "card/cp932.h"
 #include "check/drawcheck.h"
+#include "check/entrybytes.h"
 #include "check/entryfields.h"
 #include "game/patternstep.h"
 #include "session/prompts.h"
@@ -119,7 +120,7 @@ bool Game::hasCalledNumbers() const
 
 std::string Game::calledBytes() const
 {
-    return toCp932ByWidth(m_lastCheckedEntry);
+    return entryBytes(m_lastCheckedEntry);
 }
 
 void Game::removeCard(PlayedCard *card)
@@ -230,7 +231,7 @@ void Game::check(PlayedCard &origin)
 {
     const QString entry = m_entry;
     // The entry meets the cards' bytes here, converted as card texts are.
-    const std::string fields = toCp932ByWidth(entry);
+    const std::string fields = entryBytes(entry);
     const EntryState entryBefore{m_lastCheckedEntry, m_lastCheckedEntry};
 
     forgetFreshHits();
@@ -303,8 +304,8 @@ void Game::unmarkByHand(PlayedCard &card, int column, int row)
     // The number leaves the entry too, and the text the last check ran on, so that undoing a
     // later check gives back the entry as it was after this, and the next check leaves the
     // number alone.
-    const EntryState entryAfter{entryWithout(m_entry, text, after.card),
-                                entryWithout(m_lastCheckedEntry, text, after.card)};
+    const EntryState entryAfter{entryWithoutNumber(m_entry, text, after.card),
+                                entryWithoutNumber(m_lastCheckedEntry, text, after.card)};
     forgetFreshHits();
     pushStep(QStringLiteral("マークを外す"),
              {{&card, {before, after.checkedPanel, after.hitsPanel}, std::move(after), {}}},

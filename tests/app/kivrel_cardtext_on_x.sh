@@ -1,7 +1,8 @@
 #!/bin/sh
 # A card brought in whole with the real kivrel on a virtual X display: a web page pasted with a
-# navigation line above its card, Ctrl+O on a card file, the close's keys that leave the card file
-# alone, and an initialise given back at the next start.
+# navigation line above its card, a table under a header row as Chromium copies it, Ctrl+O on a
+# card file, the close's keys that leave the card file alone, and an initialise given back at the
+# next start.
 # kivrel_cardtext_on_x.sh KIVREL SENDCLOSE FIXTURES
 #
 # The outcome is read back from the card file saved at close and from the windows shown. Every
@@ -37,6 +38,22 @@ answer "$pid" alt+y # the card's marks would be lost: Yes
 no_box "$pid"
 close "$pid" Return
 rows "$d" | cmp -s - "$WORK/imported-rows" || fail "pasted page gave:
+$(rows "$d")"
+
+echo "a table under a header row, as Chromium copies a whole page: the header is no row"
+d=$(card_folder header)
+xclip -selection clipboard -i "$fixtures/chromium/ranges-header.select-all.txt" >/dev/null 2>&1
+start "$d"
+main_window "$pid" >/dev/null
+keys "$pid" F6 ctrl+v
+answer "$pid" alt+y # the card's marks would be lost: Yes
+no_box "$pid"       # no question on the card's shape
+close "$pid" Return
+# Column c, row r holds 10 c + r + 1; the centre is the free square.
+awk 'BEGIN { for (r = 0; r < 9; ++r) { line = r "=|"
+        for (c = 0; c < 9; ++c) line = line (c == 4 && r == 4 ? " ** " : sprintf("%4d", 10 * c + r + 1)) "|"
+        print line } }' >"$WORK/header-rows"
+rows "$d" | cmp -s - "$WORK/header-rows" || fail "the page under a header gave:
 $(rows "$d")"
 
 echo "Ctrl+O on a card file opens its folder beside this one"

@@ -2,7 +2,8 @@
 # Numbers as Japanese players enter them, with the real kivrel on a virtual X display: full-width
 # digits and "、" typed into the entry field mark their cells and fill the panels exactly as the
 # same numbers typed in ASCII with a comma do; a list of two lines pasted from the clipboard marks
-# both numbers.
+# both numbers; a chat log pasted marks the host's numbers ("12番です！", "【15】") and neither
+# its times nor "3回目".
 # kivrel_typed_on_x.sh KIVREL SENDCLOSE FIXTURES
 #
 # The cards are read back from the card file saved at close, the panels from the window's pixels.
@@ -83,4 +84,15 @@ keys "$pid" ctrl+v
 verdict "$pid"
 close "$pid" Return
 expect_rows "$p" 's/^0=|   3|/0=| ** |/; s/^8=|   6|  17|/8=|   6| ** |/'
+
+echo "a chat log pasted into the entry field: the host's numbers marked, its times and counts not"
+c=$(card_folder chat)
+printf '[20:01] 司会: 12番です！\r\n[20:02] 司会: 次は【15】\r\n20:03 3回目\r\n' >"$c/chat.txt"
+xclip -selection clipboard -i "$c/chat.txt" >/dev/null 2>&1
+start "$c"
+main_window "$pid" >/dev/null
+keys "$pid" ctrl+v
+verdict "$pid"
+close "$pid" Return
+expect_rows "$c" "$marked_12_15"
 echo "PASS"

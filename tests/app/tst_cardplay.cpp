@@ -84,6 +84,8 @@ private slots:
     void pastedCardWithLfLines();
     void cardPastedIntoTheEntryIsANewCard_data();
     void cardPastedIntoTheEntryIsANewCard();
+    void textThatIsNoCardPastedIntoTheEntryIsText_data();
+    void textThatIsNoCardPastedIntoTheEntryIsText();
     void listPastedIntoTheEntryIsChecked();
     void unmarkFindsItsNumberTypedFullWidth();
     void verdictNamesInputThatIsNoNumber();
@@ -392,11 +394,14 @@ void TestCardPlay::droppedFileBecomesTheCardAfterTheQuestion()
     QCOMPARE(m_prompts->questionDefaults, QList<Prompts::Answer>{Prompts::Answer::No});
 
     m_prompts->setAnswers({Prompts::Answer::Yes});
+    m_prompts->clearShown();
     drop();
     QCOMPARE(m_card.cell(1, 1), std::string(" 111"));
     QCOMPARE(m_card.cell(4, 4), std::string(" ** "));
-    QVERIFY(panel(StatusBar::Panel::Checked).isEmpty());
-    QVERIFY(panel(StatusBar::Panel::Hits).isEmpty());
+    // The new card caught up with the number called, which it does not hold, and got its verdict.
+    QCOMPARE(panel(StatusBar::Panel::Checked), QStringLiteral("checked  12"));
+    QCOMPARE(panel(StatusBar::Panel::Hits), QStringLiteral("hit     "));
+    QCOMPARE(m_prompts->messages(), QStringList{"最低あと 8 必要です。"});
     QCOMPARE(QFile(m_dir->filePath("QUORVEL.ini")).size(), qint64(cardFile().size()));
 
     play().undoAction()->trigger();
@@ -487,6 +492,32 @@ void TestCardPlay::cardPastedIntoTheEntryIsANewCard()
     }
 }
 
+void TestCardPlay::textThatIsNoCardPastedIntoTheEntryIsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("numbers with a bar") << "12|15" << QStringList();
+    QTest::newRow("two cards, No")
+        << QString::fromUtf8(otherCardText() + otherCardText())
+        << QStringList{"カードが 2 枚以上あります。最初のカードを読み込みますか？"};
+}
+
+// In the entry a text with bars is no card unless it is card-shaped, and a card whose shape the
+// user does not take is pasted as text.
+void TestCardPlay::textThatIsNoCardPastedIntoTheEntryIsText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, asked);
+    openWindow(cardFile());
+    m_prompts->setAnswers({Prompts::Answer::No});
+    QGuiApplication::clipboard()->setText(text);
+    m_window->entry()->setFocus();
+    QTest::keyClick(m_window->entry(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_prompts->dialogTexts(), asked);
+    QVERIFY(m_window->entry()->text().startsWith(text.left(5)));
+    QCOMPARE(m_card.cell(0, 0), std::string("   1"));
+}
+
 void TestCardPlay::listPastedIntoTheEntryIsChecked()
 {
     openWindow(cardFile());
@@ -531,9 +562,9 @@ void TestCardPlay::unmarkFindsItsNumberTypedFullWidth()
 void TestCardPlay::verdictNamesInputThatIsNoNumber()
 {
     openWindow(cardFile());
-    check(QStringLiteral("１２、・・、99"));
+    check(QStringLiteral("１２、〒〒、99"));
     QCOMPARE(m_card.cell(1, 1), std::string(" ** "));
-    QCOMPARE(m_prompts->informativeTexts, QStringList{QStringLiteral("読めなかった入力: ・・")});
+    QCOMPARE(m_prompts->informativeTexts, QStringList{QStringLiteral("読めなかった入力: 〒〒")});
     check(QStringLiteral("13,99"));
     QCOMPARE(m_prompts->informativeTexts.size(), 1); // a number not on the card is normal play
 }
@@ -569,14 +600,17 @@ void TestCardPlay::cardOfDoubtfulShapeNeedsAYes_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<Prompts::Answer>("answer");
     QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QString>("question");
 
     // Five lines holding bars: the card text rules give five rows and four empty ones.
     const QByteArray fiveRows = otherCardText().split('\n').mid(2, 5).join('\n');
-    QTest::newRow("five rows, No") << fiveRows << Prompts::Answer::No << false;
-    QTest::newRow("five rows, closed") << fiveRows << Prompts::Answer::Closed << false;
-    QTest::newRow("five rows, Yes") << fiveRows << Prompts::Answer::Yes << true;
+    QTest::newRow("five rows, No") << fiveRows << Prompts::Answer::No << false << ShapeQuestion;
+    QTest::newRow("five rows, closed")
+        << fiveRows << Prompts::Answer::Closed << false << ShapeQuestion;
+    QTest::newRow("five rows, Yes") << fiveRows << Prompts::Answer::Yes << true << ShapeQuestion;
     QTest::newRow("two cards, Yes")
-        << otherCardText() + otherCardText() << Prompts::Answer::Yes << true;
+        << otherCardText() + otherCardText() << Prompts::Answer::Yes << true
+        << QStringLiteral("question: カードが 2 枚以上あります。最初のカードを読み込みますか？");
 }
 
 void TestCardPlay::cardOfDoubtfulShapeNeedsAYes()
@@ -584,11 +618,12 @@ void TestCardPlay::cardOfDoubtfulShapeNeedsAYes()
     QFETCH(QByteArray, text);
     QFETCH(Prompts::Answer, answer);
     QFETCH(bool, replaced);
+    QFETCH(QString, question);
     openWindow(cardFile());
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
     m_prompts->setAnswers({answer});
     play().pasteAction()->trigger();
-    QCOMPARE(m_prompts->shown, QStringList{ShapeQuestion});
+    QCOMPARE(m_prompts->shown, QStringList{question});
     QCOMPARE(m_prompts->questionDefaults, QList<Prompts::Answer>{Prompts::Answer::No});
     QCOMPARE(m_card.cell(0, 0), std::string(replaced ? " 100" : "   1"));
     QCOMPARE(play().undoAction()->isEnabled(), replaced);

@@ -158,14 +158,14 @@ void TestGame::checkMarksEveryCardAndGivesOneVerdict()
 
 void TestGame::inputNoCardHoldsIsNamedUnderTheVerdict()
 {
-    // Card 1 holds "・・" in the place of its 12 (code page 932 bytes): there it is a number.
+    // Card 1 holds "〒〒" in the place of its 12 (code page 932 bytes): there it is a number.
     QByteArray withSigns = cardFile(1);
-    withSigns.replace("|   2|  12|", "|   2|\x81\x45\x81\x45|");
+    withSigns.replace("|   2|  12|", "|   2|\x81\xa7\x81\xa7|");
     open({cardFile(1), withSigns, cardFile(100)});
-    check(0, QStringLiteral("・・、＃、13"));
+    check(0, QStringLiteral("〒〒、＃、13"));
     QCOMPARE(card(1).cell(1, 1), std::string(" ** "));
     QCOMPARE(window(1).statusPanel(StatusBar::Panel::Hits)->text(),
-             QStringLiteral("hit      ・・ 13"));
+             QStringLiteral("hit      〒〒 13"));
     // One verdict, in whichever window gives it.
     QCOMPARE(prompts(0).messages().size() + prompts(1).messages().size() +
                  prompts(2).messages().size(),

@@ -78,6 +78,28 @@ QByteArray lines(const QByteArrayList &rows, const QByteArray &end = "\r\n")
 const QByteArray Po932 = "\x83\x7c";
 const QByteArray PoUtf8 = "\xe3\x83\x9d";
 
+// The questions asked before a doubtful card replaces one.
+const QString NotNineByNine =
+    QStringLiteral("カードの形が 9 行 9 列ではありません。読み込みますか？");
+const QString SeveralCards =
+    QStringLiteral("カードが 2 枚以上あります。最初のカードを読み込みますか？");
+const QString WideCell = QStringLiteral("4 バイトに収まらないマスがあります。読み込みますか？");
+
+// A row of nine cells, joined by fill, between open and close.
+QByteArray rowOf(const QByteArrayList &cells, const QByteArray &fill, const QByteArray &open = {},
+                 const QByteArray &close = {})
+{
+    return open + cells.join(fill) + close;
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(KIVREL_FIXTURES "/chromium/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("fixture %s is missing", qPrintable(name));
+    return file.readAll();
+}
+
 } // namespace
 
 class TestCardFinder : public QObject
@@ -87,6 +109,11 @@ class TestCardFinder : public QObject
 private slots:
     void findsTheCard_data();
     void findsTheCard();
+    void takesTheTableUnderAHeaderAsChromiumCopiesIt_data();
+    void takesTheTableUnderAHeaderAsChromiumCopiesIt();
+    void entryTakesOnlyABlockOrATable_data();
+    void entryTakesOnlyABlockOrATable();
+    void questionNamesEveryCause();
     void startupImportKeepsTheFirstNineBarLines();
     void cardFileIsKnownByNameOrSection_data();
     void cardFileIsKnownByNameOrSection();
@@ -98,7 +125,7 @@ void TestCardFinder::findsTheCard_data()
     // The rows of the card found; empty: the card that the card text rules give.
     QTest::addColumn<QByteArrayList>("rows");
     QTest::addColumn<int>("shape");
-    QTest::addColumn<bool>("doubtful");
+    QTest::addColumn<QString>("question"); // empty: none asked
 
     const QByteArrayList card = expectedRows();
     const int block = int(Shape::Block);
@@ -107,14 +134,14 @@ void TestCardFinder::findsTheCard_data()
 
     QTest::newRow("web page, navigation bar above")
         << lines(QByteArrayList{"Home | News | Rules", ""} + barRows() + QByteArrayList{"(c) | x"})
-        << card << block << false;
+        << card << block << QString();
     QTest::newRow("between paragraphs holding bars")
         << lines(QByteArrayList{"a | b"} + barRows() + QByteArrayList{"c | d"}) << card << block
-        << false;
+        << QString();
     QTest::newRow("blank lines between rows")
-        << lines(barRows(), "\r\n \r\n") << card << block << false;
+        << lines(barRows(), "\r\n \r\n") << card << block << QString();
     QTest::newRow("LF lines, blanks around")
-        << lines(rowsOf(rightAligned, "|", "  |", "|  "), "\n") << card << block << false;
+        << lines(rowsOf(rightAligned, "|", "  |", "|  "), "\n") << card << block << QString();
 
     // Code page 932: ポ's second byte is no bar, in the navigation line and in a cell alike.
     QByteArrayList poRows = barRows();
@@ -123,56 +150,114 @@ void TestCardFinder::findsTheCard_data()
     poCard[0].replace("   1|", "  " + Po932 + "|");
     QTest::newRow("code page 932 page")
         << lines(QByteArrayList{"\x83\x7c\x83\x43\x83\x93\x83\x67 | \x83\x7c"} + poRows) << poCard
-        << block << false;
+        << block << QString();
     QByteArrayList poUtf8Rows = barRows();
     poUtf8Rows[0].replace("   1|", "  " + PoUtf8 + "|");
     QTest::newRow("UTF-8 page") << lines(QByteArrayList{PoUtf8 + "イント | お知らせ"} + poUtf8Rows)
-                                << poCard << block << false;
+                                << poCard << block << QString();
 
     QTest::newRow("tab table under a header")
-        << lines(QByteArrayList{"カード 12"} + rowsOf(cellText, "\t")) << card << table << false;
+        << lines(QByteArrayList{"カード 12"} + rowsOf(cellText, "\t")) << card << table
+        << QString();
     QTest::newRow("tab table, trailing tabs, LF lines")
-        << lines(rowsOf(cellText, "\t", {}, "\t"), "\n") << card << table << false;
+        << lines(rowsOf(cellText, "\t", {}, "\t"), "\n") << card << table << QString();
     QTest::newRow("blank-aligned table")
-        << lines(QByteArrayList{"Card 12"} + rowsOf(rightAligned, "  ")) << card << table << false;
+        << lines(QByteArrayList{"Card 12"} + rowsOf(rightAligned, "  ")) << card << table
+        << QString();
     QByteArrayList wide = rowsOf(cellText, "\t");
     wide[8].replace("89", "12345");
     QByteArrayList wideCard = card;
     wideCard[8].replace("  89|", "12345|");
-    QTest::newRow("table cell wider than four bytes") << lines(wide) << wideCard << table << true;
+    QTest::newRow("table cell wider than four bytes")
+        << lines(wide) << wideCard << table << WideCell;
 
-    // A header of nine cells cannot be told from a row: the first nine rows are taken, asking.
-    QTest::newRow("tab table under a header of nine cells")
-        << lines(QByteArrayList{"B\tI\tN\tG\tO\tV\tW\tX\tY"} + rowsOf(cellText, "\t"))
-        << QByteArrayList{"|   B|   I|   N|   G|   O|   V|   W|   X|   Y|"} + card.mid(0, 8)
-        << table << true;
+    // A first row with no cell of the form of the rows below is a header, and passed.
+    QTest::newRow("tab table under letters")
+        << lines(QByteArrayList{"A\tB\tC\tD\tE\tF\tG\tH\tI"} + rowsOf(cellText, "\t")) << card
+        << table << QString();
+    QTest::newRow("tab table under ranges")
+        << lines(QByteArrayList{"1-9\t10-19\t20-29\t30-39\t40-49\t50-59\t60-69\t70-79\t80-89"} +
+                 rowsOf(cellText, "\t"))
+        << card << table << QString();
+    QTest::newRow("tab table under kana, code page 932")
+        << lines(QByteArrayList{"\x82\xa2\t\x82\xeb\t\x82\xcd\t\x82\xc9\t\x82\xd9\t\x82\xd6\t"
+                                "\x82\xc6\t\x82\xbf\t\x82\xe8"} +
+                 rowsOf(cellText, "\t"))
+        << card << table << QString();
+    QTest::newRow("blank-aligned table under Col1 to Col9")
+        << lines(QByteArrayList{"Col1  Col2  Col3  Col4  Col5  Col6  Col7  Col8  Col9"} +
+                 rowsOf(rightAligned, "  "))
+        << card << table << QString();
+    QTest::newRow("card-shaped lines under a card-shaped header")
+        << lines(QByteArrayList{"|   B|   I|   N|   G|   O|   V|   W|   X|   Y|"} + barRows())
+        << card << block << QString();
+    const auto padded = [](int column, int row) { return cellText(column, row).rightJustified(5); };
+    QTest::newRow("Markdown table")
+        << lines(QByteArrayList{"| 1-9   | 10-19 | 20-29 | 30-39 | 40-49 | 50-59 | 60-69 | 70-79 | "
+                                "80-89 |",
+                                "|------:|------:|:-----:|-------|------:|------:|------:|------:|"
+                                "------:|"} +
+                 rowsOf(padded, " | ", "| ", " |"))
+        << card << block << QString();
+    // A first row like the rows below is a row of a table that runs on: the first nine are
+    // taken, asking.
+    QTest::newRow("header of digits is a row")
+        << lines(QByteArrayList{"1\t2\t3\t4\t5\t6\t7\t8\t9"} + rowsOf(cellText, "\t"))
+        << QByteArrayList{"|   1|   2|   3|   4|   5|   6|   7|   8|   9|"} + card.mid(0, 8)
+        << table << NotNineByNine;
+    QTest::newRow("ten rows of numbers")
+        << lines(rowsOf(cellText, "\t") + QByteArrayList{rowOf(QByteArrayList(9, "99"), "\t")})
+        << card << table << NotNineByNine;
+    // Eight rows under a header are no card of nine: taken as they are, asking.
+    QTest::newRow("header above eight rows")
+        << lines(QByteArrayList{"A\tB\tC\tD\tE\tF\tG\tH\tI"} + rowsOf(cellText, "\t").mid(0, 8))
+        << QByteArrayList{"|   A|   B|   C|   D|   E|   F|   G|   H|   I|"} + card.mid(0, 8)
+        << table << NotNineByNine;
     QByteArrayList eight = rowsOf(cellText, "\t");
     for (QByteArray &row : eight)
         row.truncate(row.lastIndexOf('\t'));
     QTest::newRow("eight columns: no card")
-        << lines(eight) << QByteArrayList{} << int(Shape::None) << false;
-    QTest::newRow("ten columns: no card")
-        << lines(rowsOf(cellText, " ", {}, " 99")) << QByteArrayList{} << int(Shape::None) << false;
+        << lines(eight) << QByteArrayList{} << int(Shape::None) << QString();
+    QTest::newRow("ten columns: no card") << lines(rowsOf(cellText, " ", {}, " 99"))
+                                          << QByteArrayList{} << int(Shape::None) << QString();
 
     QTest::newRow("two cards") << lines(barRows() + QByteArrayList{"next"} + barRows()) << card
-                               << block << true;
+                               << block << SeveralCards;
+    QTest::newRow("two tables under headers")
+        << lines(QByteArrayList{"A\tB\tC\tD\tE\tF\tG\tH\tI"} + rowsOf(cellText, "\t") +
+                 QByteArrayList{"", "next", "A\tB\tC\tD\tE\tF\tG\tH\tI"} + rowsOf(cellText, "\t"))
+        << card << table << SeveralCards;
+    QByteArrayList wideTwice = wide;
+    wideTwice << "next" << wide;
+    QTest::newRow("every cause named")
+        << lines(wideTwice) << wideCard << table
+        << QStringLiteral("カードが 2 枚以上あります。4 バイトに収まらない"
+                          "マスがあります。最初のカードを読み込みますか？");
     QByteArrayList ruled;
     for (const QByteArray &row : barRows())
         ruled << "+----+----+----+----+----+----+----+----+----+" << row;
     QTest::newRow("rows between rule lines")
-        << lines(ruled) << QByteArrayList{} << fallback << false;
+        << lines(ruled) << QByteArrayList{} << fallback << QString();
     QTest::newRow("five bar lines")
-        << lines(barRows().mid(0, 5)) << QByteArrayList{} << fallback << true;
+        << lines(barRows().mid(0, 5)) << QByteArrayList{} << fallback << NotNineByNine;
+    // Code page 932: a second byte of the value of a bar is none, in the last-resort rule too.
+    QTest::newRow("code page 932 notice, no card")
+        << lines(QByteArrayList{"\x83\x7c\x83\x43\x83\x93\x83\x67\x82\xcc\x82\xa8\x92\x6d\x82\xe7"
+                                "\x82\xb9"})
+        << QByteArrayList{} << int(Shape::None) << QString();
+    QTest::newRow("code page 932 notice above five bar lines")
+        << lines(QByteArrayList{"\x83\x7c\x83\x43\x83\x93\x83\x67"} + barRows().mid(0, 5))
+        << card.mid(0, 5) + QByteArrayList(4, "||||||||||") << fallback << NotNineByNine;
     QByteArrayList section{"[RowData]"};
     for (const QByteArray &row : barRows())
         section << QByteArray::number(section.size() - 1) + "=" + row;
     QTest::newRow("a card file's text")
         << lines(section + QByteArrayList{"[RegStatus]", "registered=1"}) << QByteArrayList{}
-        << fallback << true;
+        << fallback << NotNineByNine;
     QTest::newRow("nothing") << QByteArray("just words\r\n") << QByteArrayList{} << int(Shape::None)
-                             << false;
+                             << QString();
     QTest::newRow("Ctrl-Z ends the text") << lines(barRows().mid(0, 4)) + "\x1a" + lines(barRows())
-                                          << QByteArrayList{} << fallback << true;
+                                          << QByteArrayList{} << fallback << NotNineByNine;
 }
 
 void TestCardFinder::findsTheCard()
@@ -180,11 +265,14 @@ void TestCardFinder::findsTheCard()
     QFETCH(QByteArray, text);
     QFETCH(QByteArrayList, rows);
     QFETCH(int, shape);
-    QFETCH(bool, doubtful);
+    QFETCH(QString, question);
 
     const FoundCard found = findCardInText(text);
     QCOMPARE(int(found.shape), shape);
-    QCOMPARE(found.doubtful, doubtful);
+    QCOMPARE(found.doubtful, !question.isEmpty());
+    QCOMPARE(found.doubtful, found.doubts != FoundCard::Doubts());
+    if (found.doubtful)
+        QCOMPARE(doubtQuestion(found), question);
     QCOMPARE(holdsCard(text), shape != int(Shape::None));
     if (shape == int(Shape::None))
         QCOMPARE(found.text.cardLines, 0);
@@ -204,6 +292,62 @@ void TestCardFinder::findsTheCard()
     QCOMPARE(fromFile->doubtful, found.doubtful);
 }
 
+void TestCardFinder::takesTheTableUnderAHeaderAsChromiumCopiesIt_data()
+{
+    QTest::addColumn<QString>("name");
+    // Copied in Chromium from the page beside them: the whole page, and a drag over the table.
+    // The page's last line holds bars.
+    for (const char *page : {"ranges-header", "kana-header"})
+        for (const char *copy : {"select-all", "drag"})
+            QTest::addRow("%s, %s", page, copy) << QStringLiteral("%1.%2.txt").arg(page, copy);
+}
+
+void TestCardFinder::takesTheTableUnderAHeaderAsChromiumCopiesIt()
+{
+    QFETCH(QString, name);
+    const FoundCard found = findCardInText(fixture(name));
+    QCOMPARE(found.shape, Shape::Table);
+    QVERIFY(!found.doubtful);
+    QCOMPARE(rowsOfCard(found.text.card), expectedRows());
+}
+
+void TestCardFinder::entryTakesOnlyABlockOrATable_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("forEntry");
+    QTest::addColumn<bool>("forCard"); // a paste on the card, which the last-resort rule serves
+
+    QTest::newRow("numbers with a bar") << QByteArray("12|15") << false << true;
+    QTest::newRow("column letters with bars") << QByteArray("B-12 | I-25") << false << true;
+    QTest::newRow("a command line") << QByteArray("ls | grep x") << false << true;
+    QTest::newRow("five bar lines") << lines(barRows().mid(0, 5)) << false << true;
+    QTest::newRow("card-shaped lines") << lines(barRows()) << true << true;
+    QTest::newRow("a table") << lines(rowsOf(cellText, "\t")) << true << true;
+    QTest::newRow("numbers") << QByteArray("15 16\n17") << false << false;
+}
+
+void TestCardFinder::entryTakesOnlyABlockOrATable()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, forEntry);
+    QFETCH(bool, forCard);
+    QCOMPARE(holdsCardForEntry(text), forEntry);
+    QCOMPARE(holdsCard(text), forCard);
+}
+
+void TestCardFinder::questionNamesEveryCause()
+{
+    FoundCard found;
+    found.doubt(FoundCard::Doubt::WideCell);
+    QCOMPARE(doubtQuestion(found), WideCell);
+    found.doubt(FoundCard::Doubt::NotNineByNine);
+    QCOMPARE(
+        doubtQuestion(found),
+        QStringLiteral("カードの形が 9 行 9 列ではありません。4 バイトに収まらないマスがあります。"
+                       "読み込みますか？"));
+    QVERIFY(found.doubtful);
+}
+
 void TestCardFinder::startupImportKeepsTheFirstNineBarLines()
 {
     // The start-up import takes the navigation line as row 0 and loses the card's last row.
@@ -215,6 +359,11 @@ void TestCardFinder::startupImportKeepsTheFirstNineBarLines()
     const QByteArrayList rows = rowsOfCard(card);
     QCOMPARE(rows[0], QByteArray("|ome | New| | R|les||||||"));
     QCOMPARE(rows.mid(1), expectedRows().mid(0, 8));
+
+    // It counts bytes: a second byte of the value of a bar makes a card line there.
+    const CardText notice = readCardText(lines(QByteArrayList{"\x83\x7c\x83\x43"} + barRows()));
+    QCOMPARE(notice.cardLines, Card::Size);
+    QCOMPARE(rowsOfCard(notice.card).mid(1), expectedRows().mid(0, 8));
 }
 
 void TestCardFinder::cardFileIsKnownByNameOrSection_data()

@@ -2,6 +2,7 @@
 #include "card/cp932.h"
 #include "cardrows.h"
 #include "check/drawcheck.h"
+#include "check/entrybytes.h"
 
 #include <algorithm>
 #include <QtTest>
@@ -84,6 +85,18 @@ QStringList textsOf(const std::vector<std::string> &fields)
     return texts;
 }
 
+// Column c, row r holds 9 c + r + 1, every number from 1 to 80, loaded; the last cell holds
+// "B-12", as a card may write its numbers with their column.
+Card chatCard()
+{
+    Card card;
+    for (int column = 0; column < Card::Size; ++column)
+        for (int row = 0; row < Card::Size; ++row)
+            card.setLoadedCell(column, row, paddedField(std::to_string(9 * column + row + 1)));
+    card.setLoadedCell(8, 8, "B-12");
+    return card;
+}
+
 Card cardMarkedAt(const QList<Cell> &cells)
 {
     Card card;
@@ -111,6 +124,9 @@ private slots:
     void asciiWithCommasChecksAsTheCommaReading();
     void typedAndPastedNumbers_data();
     void typedAndPastedNumbers();
+    void chatForms_data();
+    void chatForms();
+    void decoratedNumberHitOnceIsNotReadAgain();
     void blankInsideCellSplitsAlikeOnEveryPress();
     void numberAlreadyHitIsNotUnreadable();
     void unreadableOnEveryCardOnly();
@@ -347,14 +363,15 @@ void TestCheck::typedAndPastedNumbers_data()
     QTest::newRow("full-width letters, no case folding")
         << QStringLiteral("ｘｙ、ＸＹ") << "checked  xy XY"
         << "hit      xy" << QList<Cell>{{6, 0}} << QStringList();
-    QTest::newRow("circled digit stays what it is") << QStringLiteral("⑫") << "checked  ⑫"
-                                                    << "hit     " << QList<Cell>{} << QStringList();
+    QTest::newRow("circled number reads as its number")
+        << QStringLiteral("⑫") << "checked  ⑫"
+        << "hit      ⑫ ⑫" << twelves << QStringList();
     QTest::newRow("empty fields are no unreadable input")
         << QStringLiteral("12,,13、") << "checked  12  13 "
         << "hit      12 12  13" << QList<Cell>{{0, 0}, {8, 0}, {8, 8}, {1, 1}} << QStringList();
     QTest::newRow("signs only are unreadable, once each")
-        << QStringLiteral("・・、12、－、・・") << "checked  ・・ 12 - ・・"
-        << "hit      12 12" << twelves << QStringList{QStringLiteral("・・"), QStringLiteral("-")};
+        << QStringLiteral("＋＋、12、－、＋＋") << "checked  ++ 12 - ++"
+        << "hit      12 12" << twelves << QStringList{QStringLiteral("++"), QStringLiteral("-")};
     QTest::newRow("asterisks are a cell's text")
         << QStringLiteral("＊＊") << "checked  **"
         << "hit      **" << QList<Cell>{{4, 4}} << QStringList();
@@ -384,6 +401,91 @@ void TestCheck::typedAndPastedNumbers()
     QCOMPARE(outcome.cardChanged, card != before);
 }
 
+void TestCheck::chatForms_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("hits"); // the texts of the cells hit, trimmed, in order
+    QTest::addColumn<QStringList>("unreadable");
+
+    const auto numbers = [](QStringList list) { return list; };
+    // Numbers as a host writes them: each reads as its number.
+    QTest::newRow("brackets, one after the other")
+        << "【12】【45】" << numbers({"12", "45"}) << QStringList();
+    QTest::newRow("column letters")
+        << "B12 I-25 N－40 G-50 O60" << numbers({"12", "25", "40", "50", "60"}) << QStringList();
+    QTest::newRow("a cell that reads B-12 is hit whole")
+        << "B-12 I-25" << numbers({"B-12", "25"}) << QStringList();
+    QTest::newRow("番") << "12番" << numbers({"12"}) << QStringList();
+    QTest::newRow("番です！") << "12番です！、45です、7！、8番！" << numbers({"12", "45", "7", "8"})
+                              << QStringList();
+    QTest::newRow("number signs") << "#12 #45 ＃７ No.8 Ｎｏ．９ №10"
+                                  << numbers({"12", "45", "7", "8", "9", "10"}) << QStringList();
+    QTest::newRow("・ separates") << "12・45" << numbers({"12", "45"}) << QStringList();
+    QTest::newRow("semicolons separate")
+        << "12；45;7" << numbers({"12", "45", "7"}) << QStringList();
+    QTest::newRow("。 separates") << "12。" << numbers({"12"}) << QStringList();
+    QTest::newRow("half-width ･ and ｡ separate")
+        << "12･45｡7" << numbers({"12", "45", "7"}) << QStringList();
+    QTest::newRow("circled numbers") << "⑫ ㊺" << numbers({"12", "45"}) << QStringList();
+    QTest::newRow("circled numbers at the ends of their ranges")
+        << "① ⑳ ㉑ ㉟ ㊱ ㊿" << numbers({"1", "20", "21", "35", "36", "50"}) << QStringList();
+    QTest::newRow("every bracket")
+        << "（1）(2)［3］[4]「5」『6』【7】｢8｣" << numbers({"1", "2", "3", "4", "5", "6", "7", "8"})
+        << QStringList();
+    QTest::newRow("words before the bracket left out")
+        << "次は【45】" << numbers({"45"}) << QStringList();
+    QTest::newRow("decoration inside the bracket, tail after it")
+        << "次は【B-12番】です。" << numbers({"12"}) << QStringList();
+    QTest::newRow("chat log, its time named")
+        << "[20:01] 司会: 12番です！\n[20:02] 司会: 次は【45】\n[20:03] 司会: 31 です"
+        << numbers({"12", "45", "31"}) << QStringList{"[20:01]", "[20:02]", "[20:03]"};
+    QTest::newRow("number read already hit") << "12、【12】" << numbers({"12"}) << QStringList();
+
+    // Not a number: nothing marked, the field named.
+    const QStringList noNumbers{
+        "20:01", "[20:01]",  "2026/12/17",     "12/17", "第3回",  "3等",  "3回目", "3人",
+        "1-9",   "12【45】", "【12】と【45】", "【12",  "12番目", "A-12", "-12",   "1⑫",
+        "⑫⑬",    "No12"};
+    for (const QString &field : noNumbers)
+        QTest::newRow(qPrintable(QStringLiteral("no number: ") + field))
+            << field << QStringList() << QStringList{field};
+    // Circled numbers beside digits or each other are not read; the code page has no form
+    // for them, so they are named as the marks they became.
+    QTest::newRow("no number: 1㉑") << "1㉑" << QStringList() << QStringList{"1?"};
+    QTest::newRow("no number: ㉑㉒") << "㉑㉒" << QStringList() << QStringList{"??"};
+    QTest::newRow("no digit: words and letters are not named")
+        << "No. 12 です B-" << numbers({"12"}) << QStringList();
+}
+
+void TestCheck::chatForms()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, hits);
+    QFETCH(QStringList, unreadable);
+
+    Card card = chatCard();
+    const CheckOutcome outcome = runCheck(card, entryBytes(entry));
+    QStringList hitTexts;
+    for (const CheckHit &hit : outcome.hits)
+        hitTexts << fromCp932(trimmed(hit.before));
+    QCOMPARE(hitTexts, hits);
+    QCOMPARE(textsOf(outcome.unreadableFields), unreadable);
+}
+
+void TestCheck::decoratedNumberHitOnceIsNotReadAgain()
+{
+    // Once its cell is hit, "B-12" is still that cell's text: pressed again it reads as nothing
+    // else, not as the 12 of another cell, and it is not named either.
+    Card card = chatCard();
+    QCOMPARE(cellsOf(runCheck(card, "B-12").hits), (QList<Cell>{{8, 8}}));
+    const CheckOutcome again = runCheck(card, "B-12");
+    QVERIFY(again.hits.empty());
+    QVERIFY(again.unreadableFields.empty());
+    QCOMPARE(card.cell(1, 2), std::string("  12"));
+    // Its 12 written otherwise is read.
+    QCOMPARE(cellsOf(runCheck(card, "B12").hits), (QList<Cell>{{1, 2}}));
+}
+
 void TestCheck::blankInsideCellSplitsAlikeOnEveryPress()
 {
     // Once hit, the cell holds the marker; its text as loaded still keeps the entry whole, so the
@@ -405,16 +507,16 @@ void TestCheck::blankInsideCellSplitsAlikeOnEveryPress()
 void TestCheck::numberAlreadyHitIsNotUnreadable()
 {
     Card card = typedTextsCard();
-    card.setLoadedCell(7, 0, toCp932(QStringLiteral("・・")));
-    QCOMPARE(cellsOf(runCheck(card, toCp932(QStringLiteral("・・"))).hits), (QList<Cell>{{7, 0}}));
-    const CheckOutcome again = runCheck(card, toCp932(QStringLiteral("・・、＃")));
+    card.setLoadedCell(7, 0, toCp932(QStringLiteral("〒〒")));
+    QCOMPARE(cellsOf(runCheck(card, toCp932(QStringLiteral("〒〒"))).hits), (QList<Cell>{{7, 0}}));
+    const CheckOutcome again = runCheck(card, toCp932(QStringLiteral("〒〒、＃")));
     QVERIFY(again.hits.empty());
     QCOMPARE(textsOf(again.unreadableFields), QStringList{QStringLiteral("#")});
 
     // A card that kept no texts (read from an older card file): the cell as the check found it.
     Card unkept = cardFromRows(TestRows);
-    unkept.setCell(7, 0, toCp932(QStringLiteral("・・")));
-    const CheckOutcome twice = runCheck(unkept, toCp932(QStringLiteral("・・、・・")));
+    unkept.setCell(7, 0, toCp932(QStringLiteral("〒〒")));
+    const CheckOutcome twice = runCheck(unkept, toCp932(QStringLiteral("〒〒、〒〒")));
     QCOMPARE(cellsOf(twice.hits), (QList<Cell>{{7, 0}}));
     QVERIFY(twice.unreadableFields.empty());
 }

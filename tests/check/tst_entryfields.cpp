@@ -1,5 +1,6 @@
 #include "card/card.h"
 #include "card/cp932.h"
+#include "check/entrybytes.h"
 #include "check/entryfields.h"
 #include "check/widthfold.h"
 
@@ -40,6 +41,11 @@ private slots:
     void removesANumberFromTheEntry_data();
     void removesANumberFromTheEntry();
     void removalKeepsACellWithABlankInsideWhole();
+    void removalKeepsACellTextWhole();
+    void circledNumbersAreReadBeforeConversion_data();
+    void circledNumbersAreReadBeforeConversion();
+    void entryWithoutNumberKeepsTheRestAsTyped_data();
+    void entryWithoutNumberKeepsTheRestAsTyped();
 };
 
 void TestEntryFields::foldsFullWidthAsciiAsCompatibilityDoes()
@@ -139,6 +145,25 @@ void TestEntryFields::removesANumberFromTheEntry_data()
     QTest::newRow("full-width number in the card") << "3、15"
                                                    << "１５"
                                                    << "3";
+    // Decorated as a chat writes it: the fields that read as the number go too.
+    QTest::newRow("brackets one after the other") << "【12】【45】"
+                                                  << "12"
+                                                  << "【45】";
+    QTest::newRow("the second of two brackets") << "【12】【45】"
+                                                << "45"
+                                                << "【12】";
+    QTest::newRow("decorated, among new separators") << "3・#12・15；B-12"
+                                                     << "12"
+                                                     << "3・15";
+    QTest::newRow("in a chat line") << "[20:01] 司会: 12番です！"
+                                    << "12"
+                                    << "[20:01] 司会:";
+    QTest::newRow("a time is no number") << "20:01,3"
+                                         << "20"
+                                         << "20:01,3";
+    QTest::newRow("a range is no number") << "1-9,3"
+                                          << "9"
+                                          << "1-9,3";
 }
 
 void TestEntryFields::removesANumberFromTheEntry()
@@ -159,6 +184,80 @@ void TestEntryFields::removalKeepsACellWithABlankInsideWhole()
     QCOMPARE(without(QStringLiteral("A 1,1"), QStringLiteral(" A 1"), card), QStringLiteral("1"));
     // Without such a cell the blank splits.
     QCOMPARE(without(QStringLiteral("A 1,1"), QStringLiteral("1")), QStringLiteral("A"));
+}
+
+void TestEntryFields::removalKeepsACellTextWhole()
+{
+    Card card;
+    card.setLoadedCell(0, 0, "B-12");
+    card.setLoadedCell(1, 0, "  12");
+    // "B-12" is that cell's own text, not a 12 decorated.
+    QCOMPARE(without(QStringLiteral("B-12,12,【12】"), QStringLiteral("12"), card),
+             QStringLiteral("B-12"));
+    QCOMPARE(without(QStringLiteral("B-12,12"), QStringLiteral("B-12"), card),
+             QStringLiteral("12"));
+    // On a card without it, it is a 12.
+    QCOMPARE(without(QStringLiteral("B-12,12"), QStringLiteral("12")), QString());
+}
+
+void TestEntryFields::circledNumbersAreReadBeforeConversion_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("above twenty, as digits") << QStringLiteral("㉑、㉟ ㊱【㊿】")
+                                             << QByteArray("21\x81\x41"
+                                                           "35 36\x81\x79"
+                                                           "50\x81\x7a");
+    QTest::newRow("up to twenty, the code page's own")
+        << QStringLiteral("①⑫⑳") << QByteArray("\x87\x40\x87\x4b\x87\x53");
+    QTest::newRow("beside a digit, as a mark")
+        << QStringLiteral("1㉑ ㉑２") << QByteArray("1\x81\x48 \x81\x48\x82\x51");
+    QTest::newRow("beside another, as marks")
+        << QStringLiteral("⑳㉑㉒") << QByteArray("\x87\x53\x81\x48\x81\x48");
+    QTest::newRow("with a mark of its own, as a mark")
+        << QStringLiteral("㉑\u20dd") << QByteArray("\x81\x48");
+    QTest::newRow("other text as it converts")
+        << QStringLiteral("12番です😀") << QByteArray("12\x94\xd4\x82\xc5\x82\xb7\x81\x48");
+}
+
+void TestEntryFields::circledNumbersAreReadBeforeConversion()
+{
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(QByteArray::fromStdString(entryBytes(entry)), bytes);
+}
+
+void TestEntryFields::entryWithoutNumberKeepsTheRestAsTyped_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("rest");
+
+    QTest::newRow("full-width, ideographic space kept")
+        << QStringLiteral("3、１３　14") << "13" << QStringLiteral("3　14");
+    // One character the code page lacks, of two UTF-16 units; one that converts to no byte.
+    QTest::newRow("emoji kept") << QStringLiteral("😀、１３　14") << "13" << QStringLiteral("😀　14");
+    QTest::newRow("byte order mark kept")
+        << QStringLiteral("\ufeff13、14") << "14" << QStringLiteral("\ufeff13");
+    QTest::newRow("circled number above twenty")
+        << QStringLiteral("㉑、⑫ ㊺") << "45" << QStringLiteral("㉑、⑫");
+    QTest::newRow("circled number up to twenty")
+        << QStringLiteral("㉑、⑫ ㊺") << "12" << QStringLiteral("㉑ ㊺");
+    QTest::newRow("circled number beside a digit is none")
+        << QStringLiteral("1㉑,21") << "21" << QStringLiteral("1㉑");
+    QTest::newRow("combining marks kept")
+        << QStringLiteral("e\u0301、12、か\u3099") << "12" << QStringLiteral("e\u0301、か\u3099");
+    QTest::newRow("nothing to take out")
+        << QStringLiteral("㉑、😀") << "12" << QStringLiteral("㉑、😀");
+}
+
+void TestEntryFields::entryWithoutNumberKeepsTheRestAsTyped()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, number);
+    QFETCH(QString, rest);
+    QCOMPARE(entryWithoutNumber(entry, toCp932(number), Card()), rest);
 }
 
 QTEST_APPLESS_MAIN(TestEntryFields)
