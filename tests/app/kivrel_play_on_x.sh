@@ -293,6 +293,23 @@ sed -n 's/^\(|.*|\)\r$/\1/p' "$fixtures/example-card.txt" | sed 's/FREE/ ** /' |
     awk '{ print NR - 1 "=" $0 }' >"$d/before"
 expect_rows "$d" ''
 
+echo "a card pasted after numbers were called catches up without another check"
+start "$d"
+main_window "$pid" >/dev/null
+check "$pid" 3
+clip "$d/pasted.txt"
+keys "$pid" F6 ctrl+v
+press alt+y 確認 "$pid" # "現在のカードを新しいカードに置き換えますか？": the 3 is marked
+gone 確認 "$pid"
+# The verdict of a check of the new card against the 3 called.
+press Return Kivrel "$pid"
+gone Kivrel "$pid"
+no_box "$pid"
+close "$pid" Return
+sed -n 's/^\(|.*|\)$/\1/p' "$d/pasted.txt" | sed 's/FREE/ ** /; s/|   3|/| ** |/' |
+    awk '{ print NR - 1 "=" $0 }' >"$d/before"
+expect_rows "$d" ''
+
 [ ! -s "$d/stderr" ] || fail "kivrel said: $(cat "$d/stderr")"
 
 echo "PASS"
