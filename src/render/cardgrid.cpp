@@ -6,6 +6,7 @@
 #include "render/celloutline.h"
 
 #include <algorithm>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPaintEvent>
@@ -88,9 +89,11 @@ int CardGrid::cellSize() const
 
 void CardGrid::showChanges(const CellMask &freshHits, const CellMask &changed)
 {
+    m_showingChanges = true;
     m_model->showChanges(freshHits, changed);
-    // The model asked for the cells to repaint; the changes reach the screen before the game goes
-    // on to its verdict, whose box may show before the event loop runs again.
+    m_showingChanges = false;
+    // The changed cells repaint, those alone and together, and reach the screen before the game
+    // goes on to its verdict, whose box may show before the event loop runs again.
     if (changed.none() || !viewport()->isVisible())
         return;
     if (changed.all()) {
@@ -111,6 +114,17 @@ void CardGrid::showChanges(const CellMask &freshHits, const CellMask &changed)
     QRegion cells;
     cells.setRects(rects.data(), int(rects.size()));
     viewport()->repaint(cells);
+}
+
+void CardGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                           const QList<int> &roles)
+{
+    // The cells that showChanges reports repaint as one region made at once: the view would add
+    // each cell to its dirty region in turn, merging it into the rest. A screen reader still
+    // hears of each cell from the view.
+    if (m_showingChanges && !QAccessible::isActive())
+        return;
+    QTableView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void CardGrid::paintEvent(QPaintEvent *event)
@@ -163,19 +177,33 @@ void CardGrid::paintEvent(QPaintEvent *event)
 
 void CardGrid::paintCells(const QRegion &region)
 {
+    // The region lies within cells: each of its rectangles within one.
     QModelIndexList indexes;
-    for (int row = 0; row < Cells; ++row)
-        for (int column = 0; column < Cells; ++column)
-            if (region.intersects(cellRect(column, row)))
-                indexes << m_model->index(row, column);
+    CellMask seen;
+    for (const QRect &part : region) {
+        const QModelIndex index = indexAt(part.center());
+        if (!index.isValid())
+            continue;
+        const std::size_t cell = std::size_t(Card::index(index.column(), index.row()));
+        if (!seen.test(cell)) {
+            seen.set(cell);
+            indexes << index;
+        }
+    }
     QPainter painter(viewport());
-    painter.setClipRegion(region);
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QStyle::State state = option.state;
     const bool focused = hasFocus() || viewport()->hasFocus();
     for (const QModelIndex &index : indexes) {
         option.rect = visualRect(index);
+        // Within a cell only its own picture shows in a full repaint too: a label running out of
+        // the cell to its left lies under it. A cell clipped to its rectangle is copied whole,
+        // where a clip of many rectangles goes pixel run by pixel run.
+        if (region.contains(option.rect))
+            painter.setClipRect(option.rect);
+        else
+            painter.setClipRegion(region & option.rect);
         option.state = state;
         if (selectionModel()->isSelected(index))
             option.state |= QStyle::State_Selected;

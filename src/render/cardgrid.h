@@ -59,6 +59,8 @@ public:
     QRect cellRect(int column, int row) const;
 
 protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -73,6 +75,7 @@ private:
 
     CardModel *m_model;
     CellDelegate *m_delegate;
+    bool m_showingChanges = false; // showChanges() repaints the cells the model reports
     std::vector<CellGroup> m_outlinedGroups;
     // The outlines made for the cells' place when last made, by group.
     mutable std::map<CellGroup, CellOutline::Shape> m_outlineShapes;
