@@ -54,14 +54,22 @@ Verdict decideVerdict(const VerdictInput &input)
     if (input.step == StepKind::Quiet || cards.empty() || input.origin >= cards.size())
         return verdict;
 
+    // Under the box's text: the shape played for, unless it is "1 列", then the input that was no
+    // number.
+    QStringList under;
+    if (*input.pattern != oneLinePattern())
+        under << QStringLiteral("役: ") + input.pattern->name;
+    if (!input.unreadLine.isEmpty())
+        under << input.unreadLine;
+    const QString informative = under.join(u'\n');
     const auto congratulate = [&](std::size_t card) {
         return VerdictBox{CongratulationText,
-                          verdictDescription(input.hitsSaid, cards[card].after), input.unreadLine,
+                          verdictDescription(input.hitsSaid, cards[card].after), informative,
                           card};
     };
     const auto stillNeeded = [&](std::size_t card) {
         return VerdictBox{stillNeededMessage(cards[card].after.missing()),
-                          verdictDescription(input.hitsSaid, cards[card].after), input.unreadLine,
+                          verdictDescription(input.hitsSaid, cards[card].after), informative,
                           card};
     };
     verdict.raiseFirst = several;

@@ -32,7 +32,8 @@ struct VerdictInput {
     QString unreadLine;         // the line under the box's text: input that was no number
 };
 
-// A plain box: its text, what a screen reader says with it, the line under it, and the card whose
+// A plain box: its text, what a screen reader says with it, the lines under it (the shape played
+// for where it is not "1 列", "役: 四隅", then the input that was no number), and the card whose
 // window owns it.
 struct VerdictBox {
     QString text;

@@ -96,6 +96,8 @@ class TestVerdict : public QObject
 private slots:
     void verdictOfAStep_data();
     void verdictOfAStep();
+    void boxNamesTheShapePlayedFor_data();
+    void boxNamesTheShapePlayedFor();
     void titlesCountOnceChecked_data();
     void titlesCountOnceChecked();
 
@@ -179,6 +181,36 @@ void TestVerdict::verdictOfAStep()
         QCOMPARE(verdict.box->description, QStringLiteral("当たった番号: 12"));
     }
     QCOMPARE(verdict.shown.size(), std::size_t(cards.size()));
+}
+
+void TestVerdict::boxNamesTheShapePlayedFor_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("unread");
+    QTest::addColumn<QString>("informative");
+    QTest::newRow("1 列: not named") << "1 列" << "" << "";
+    QTest::newRow("1 列 with input that was no number")
+        << "1 列" << "読めなかった入力: #" << "読めなかった入力: #";
+    QTest::newRow("四隅") << "四隅" << "" << "役: 四隅";
+    QTest::newRow("十字 with input that was no number")
+        << "十字" << "読めなかった入力: #" << "役: 十字\n読めなかった入力: #";
+}
+
+// Under any pattern but "1 列" the box names the shape, so that a player who counts lines knows
+// what the count is of.
+void TestVerdict::boxNamesTheShapePlayedFor()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, unread);
+    QFETCH(QString, informative);
+    const Pattern *played = findBuiltInPattern(pattern);
+    QVERIFY(played);
+    for (const int missing : {0, 2}) {
+        VerdictInput input{StepKind::Check, played, {change(false, missing)}, 0, true, {}, unread};
+        const Verdict verdict = decideVerdict(input);
+        QVERIFY(verdict.box);
+        QCOMPARE(verdict.box->informativeText, informative);
+    }
 }
 
 void TestVerdict::titlesCountOnceChecked_data()
