@@ -9,9 +9,9 @@
 //   taken out of a well-formed entry is in none of its fields any more.
 #include "card/card.h"
 #include "card/cp932.h"
+#include "card/widthfold.h"
 #include "check/drawcheck.h"
 #include "check/entryfields.h"
-#include "check/widthfold.h"
 
 #include <algorithm>
 #include <array>

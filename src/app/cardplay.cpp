@@ -455,6 +455,10 @@ void CardPlay::replaceCard(const FoundCard &found)
         m_prompts.message(Prompts::Box::Information, NoCardFoundText);
         return;
     }
+    if (!found.refusal.isEmpty()) {
+        m_prompts.message(Prompts::Box::Information, found.refusal);
+        return;
+    }
     if (found.doubtful &&
         m_prompts.question(QStringLiteral("カードの形が 9 行 9 列ではありません。読み込みますか？"),
                            Prompts::Answer::No) != Prompts::Answer::Yes)

@@ -17,7 +17,9 @@ class ProgressReport;
 //    blank lines between them allowed (a header line above them splits otherwise, and is passed);
 // 3. else the rules of a card text (readCardText): the first nine lines holding a bar.
 // A field of exactly four bytes of a card-shaped line is kept as it stands; every other field or
-// cell becomes its trimmed text, right-aligned in four bytes. "FREE" is the free square.
+// cell becomes its trimmed text, right-aligned in four bytes. "FREE" is the free square. A cell
+// wider than the card file's four bytes is folded as the check folds what is typed ("１０0" is
+// "100"); a card with a cell that not even that makes fit is refused by name.
 
 struct FoundCard {
     enum class Shape {
@@ -29,9 +31,12 @@ struct FoundCard {
     CardText text;
     Shape shape = Shape::None;
     // Whether the user should confirm the card before it replaces one: the lines holding a bar
-    // are not nine card-shaped lines, the text holds more than one block of card-shaped lines or
-    // of table rows (or one of more than nine rows), or a cell is wider than four bytes.
+    // are not nine card-shaped lines, or the text holds more than one block of card-shaped lines
+    // or of table rows (or one of more than nine rows).
     bool doubtful = false;
+    // Where the card cannot be taken, what the user is told instead: "4 バイトに収まらないマスが
+    // あります: " and the cells that do not fit. Empty for a card that may be taken.
+    QString refusal;
 
     bool found() const { return text.cardLines > 0; }
 };

@@ -2,8 +2,8 @@
 
 #include "card/card.h"
 #include "card/cp932.h"
+#include "card/widthfold.h"
 #include "check/entryfields.h"
-#include "check/widthfold.h"
 
 #include <algorithm>
 #include <array>

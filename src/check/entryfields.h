@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check/widthfold.h"
+#include "card/widthfold.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "card/card.h"
 #include "card/cp932.h"
+#include "card/widthfold.h"
 #include "check/entryfields.h"
-#include "check/widthfold.h"
 
 #include <QtTest>
 
