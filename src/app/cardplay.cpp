@@ -71,14 +71,15 @@ QString entryWithout(const QString &entry, std::string_view number, const Card &
         return entry;
     characterOf.push_back(entry.size());
 
-    const std::vector<EntryField> ranges = rangesWithout(bytes, number, WholeCellTexts(card));
-    if (ranges.empty())
+    const std::vector<EntryEdit> edits = editsWithout(bytes, number, WholeCellTexts(card));
+    if (edits.empty())
         return entry;
     QString rest;
     qsizetype from = 0;
-    for (const EntryField &range : ranges) {
-        rest += QStringView(entry).sliced(from, characterOf[range.begin] - from);
-        from = characterOf[range.end];
+    for (const EntryEdit &edit : edits) {
+        rest += QStringView(entry).sliced(from, characterOf[edit.begin] - from);
+        rest += QLatin1StringView(edit.replacement.data(), qsizetype(edit.replacement.size()));
+        from = characterOf[edit.end];
     }
     rest += QStringView(entry).sliced(from);
     return rest;

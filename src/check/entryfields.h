@@ -140,9 +140,18 @@ void forEachEntryField(std::string_view entry, const WholeCellTexts &whole, Visi
 // The fields of entry, as forEachEntryField gives them.
 std::vector<EntryField> entryFields(std::string_view entry, const WholeCellTexts &whole);
 
-// The bytes [begin, end) to take out of entry so that no field whose folded, trimmed text equals
-// the folded, trimmed number is left, with one separator beside each: the one before it, or the
-// one after where no field is left before it. Every other field and separator stays as it is.
-// In order, not overlapping.
-std::vector<EntryField> rangesWithout(std::string_view entry, std::string_view number,
-                                      const WholeCellTexts &whole);
+// One change to an entry: its bytes [begin, end) give way to replacement ("" or ",").
+struct EntryEdit {
+    std::size_t begin;
+    std::size_t end;
+    std::string_view replacement;
+};
+
+// The changes that take out of entry every field whose folded, trimmed text equals the folded,
+// trimmed number, with one separator beside each: the one before it, or the one after where no
+// field is left before it. What is left reads as the other fields, in their order, as they read
+// before: where the fields around a field taken out would join into one (or one that held a blank
+// inside would be parted), a "," goes between the fields left there. Every other field and
+// separator stays as it is. In order, not overlapping.
+std::vector<EntryEdit> editsWithout(std::string_view entry, std::string_view number,
+                                    const WholeCellTexts &whole);
