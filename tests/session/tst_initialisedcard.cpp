@@ -1,4 +1,5 @@
 #include "card/card.h"
+#include "durable/apperror.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
 #include "journal/cardjournal.h"
@@ -6,6 +7,7 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +42,7 @@ private slots:
     void saveDropsTheKeptCard();
     void initialisingAFileWithoutCardKeepsNothing();
     void withoutStateFolderNothingIsKept();
+    void initialiseThatCannotKeepTheCardIsAbandoned();
 
 private:
     // One run in the card folder: the start-up load, then the close with closeAnswers. Returns
@@ -178,6 +181,36 @@ void TestInitialisedCard::withoutStateFolderNothingIsKept()
     closeCardFile(card, prompts, m_dir->path(), QLocale("ja_JP"), nullptr);
     QVERIFY(!readAll(m_dir->filePath("QUORVEL.ini")).contains("RowData"));
     QVERIFY(!QFileInfo::exists(m_folder));
+}
+
+// Where the card file cannot be kept for the next start, the initialise is abandoned as a failed
+// write is: the error goes to the error box, the card file and the journal stay as they were.
+void TestInitialisedCard::initialiseThatCannotKeepTheCardIsAbandoned()
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), savedCardFile());
+    {
+        FakePrompts prompts;
+        Card card;
+        run(card, prompts, {Answer::No, Answer::Yes});
+    }
+    const QString copy = m_folder + "/" + keptCopies().value(0);
+    QVERIFY(QFile::remove(copy));
+    // A folder where the copy goes: no file can be written there.
+    QVERIFY(QDir().mkpath(copy + "/in-the-way"));
+    writeAll(m_dir->filePath("QUORVEL.ini"), savedCardFile());
+
+    FakePrompts prompts;
+    Card card;
+    CardJournal journal(m_folder);
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    prompts.setAnswers({Answer::No, Answer::Yes});
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("kivrel: cannot keep the card file before .*"));
+    QVERIFY_THROWS_EXCEPTION(
+        AppError, closeCardFile(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal));
+    QCOMPARE(readAll(m_dir->filePath("QUORVEL.ini")), savedCardFile());
+    journal.flush();
+    QVERIFY(QFile::exists(journal.path()));
 }
 
 QTEST_GUILESS_MAIN(TestInitialisedCard)
