@@ -1,5 +1,6 @@
 // The card file from arbitrary bytes: its values as the start-up reads them, then a save and a
-// second read, all from memory: the read never fails, and the save gives back every cell it read.
+// second read, all from memory: the read never fails, the copy of its own values that an
+// initialise keeps reads back as the same values, and the save gives back every cell it read.
 // Then a card cut from the same bytes, with cells and kept texts of up to six bytes: the save's
 // own read-back passes exactly where every field it writes is four bytes, and a card it passes
 // reads back as itself; one it fails is never written.
@@ -53,6 +54,14 @@ std::string savedDateStatus(const CardFile &file, const QLocale &locale)
 bool readSaveAndReadAgain(const std::string &text, const QLocale &locale)
 {
     const CardFile file = CardFile::fromText(text);
+    // The copy an initialise keeps holds the same values.
+    const CardFile copy = CardFile::fromText(file.ownValuesText());
+    if (copy.holdsCard() != file.holdsCard() || copy.savedDateText() != file.savedDateText())
+        std::abort();
+    for (int row = 0; row < Card::Size; ++row)
+        if (copy.storedRowText(row) != file.storedRowText(row) ||
+            copy.storedNumbersText(row) != file.storedNumbersText(row))
+            std::abort();
     if (!file.holdsCard()) {
         // No card: the start-up offers the import and writes nothing.
         return false;

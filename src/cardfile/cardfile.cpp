@@ -272,6 +272,38 @@ std::string CardFile::savedDateText() const
     return m_savedDate;
 }
 
+std::string CardFile::ownValuesText() const
+{
+    // A value read between a pair of equal quotation marks loses them; a value that itself begins
+    // and ends with one goes between another pair, so that the read gives it whole.
+    const auto asWritten = [](const std::string &value) {
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            return '"' + value + '"';
+        return value;
+    };
+    std::array<std::string, Card::Size> keys, rows, numbers;
+    std::vector<IniDocument::KeyValue> pairs;
+    for (int row = 0; row < Card::Size; ++row) {
+        const auto r = std::size_t(row);
+        keys[r] = rowKey(row);
+        rows[r] = asWritten(m_rows[r]);
+        numbers[r] = asWritten(m_numbers[r]);
+        pairs.push_back({keys[r], rows[r]});
+    }
+    IniDocument ini;
+    ini.writeStrings(RowSection, pairs);
+    if (m_numbers != m_rows) {
+        for (int row = 0; row < Card::Size; ++row)
+            pairs[std::size_t(row)].value = numbers[std::size_t(row)];
+        ini.writeStrings(NumbersSection, pairs);
+    }
+    ini.writeString(FlagSection, FlagKey, m_holdsCard ? "1" : "0");
+    if (!m_savedDate.empty())
+        ini.writeString(DateSection, DateKey, asWritten(m_savedDate));
+    return ini.toText();
+}
+
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale, FileSystem &files)
 {
     rewriteCardFile(

@@ -61,6 +61,11 @@ public:
     // The last-saved date as it was written; empty where it is missing.
     std::string savedDateText() const;
 
+    // A card file of these values alone, which reads back as these values: the rows, the
+    // numbers where they differ from the rows, the flag ("1" or "0") and the date where there is
+    // one. Every other line of the file is left out.
+    std::string ownValuesText() const;
+
 private:
     CardFile() = default;
 
