@@ -1,5 +1,7 @@
 #include "game/patternstore.h"
 
+#include <algorithm>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace
@@ -18,6 +20,18 @@ std::optional<Pattern> ownShape(const QString &name, const QString &cells)
     if (name.trimmed().isEmpty() || findBuiltInPattern(name) || !shape || shape->none())
         return std::nullopt;
     return shapePattern(name, *shape);
+}
+
+// Whether the file is small enough to be read for shapes; a larger one is said on standard error.
+bool isReadableSize(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.size() <= PatternStore::MaxSettingsSize)
+        return true;
+    qWarning("kivrel: %s is larger than any settings file written here (%lld bytes); its own "
+             "shapes are neither read nor written",
+             qPrintable(fileName), static_cast<long long>(info.size()));
+    return false;
 }
 
 } // namespace
@@ -89,8 +103,13 @@ void PatternStore::setPatternInPlay(const Pattern &pattern)
 std::vector<Pattern> PatternStore::ownShapes() const
 {
     std::vector<Pattern> shapes;
+    if (!isReadableSize(m_settings->fileName()))
+        return shapes;
     const int count = m_settings->beginReadArray(ShapesKey);
-    for (int i = 0; i < count; ++i) {
+    if (count > MaxOwnShapes)
+        qWarning("kivrel: %s lists %d own shapes; only the first %d are read",
+                 qPrintable(m_settings->fileName()), count, MaxOwnShapes);
+    for (int i = 0; i < std::min(count, MaxOwnShapes); ++i) {
         m_settings->setArrayIndex(i);
         const QString name = m_settings->value(NameKey).toString();
         const bool taken = std::any_of(shapes.begin(), shapes.end(),
@@ -105,6 +124,8 @@ std::vector<Pattern> PatternStore::ownShapes() const
 
 void PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
 {
+    if (!isReadableSize(m_settings->fileName()))
+        return;
     m_settings->remove(ShapesKey);
     m_settings->beginWriteArray(ShapesKey, int(shapes.size()));
     for (int i = 0; i < int(shapes.size()); ++i) {

@@ -14,6 +14,12 @@ class QSettings;
 class PatternStore
 {
 public:
+    // At most this many own shapes are read; the rest are skipped, said once on standard error.
+    static constexpr int MaxOwnShapes = 1000;
+    // A settings file larger than this is not read for shapes at all, nor written with them: no
+    // file this program writes comes near it.
+    static constexpr qint64 MaxSettingsSize = 1024 * 1024;
+
     PatternStore();
     explicit PatternStore(const QString &fileName);
     ~PatternStore();

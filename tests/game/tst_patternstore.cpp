@@ -1,0 +1,122 @@
+#include "check/pattern.h"
+#include "game/patternstore.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+// A shape named name whose one cell is entry (column * 9 + row).
+Pattern shape(const QString &name, int entry = 0)
+{
+    CellMask cells;
+    cells.set(std::size_t(entry));
+    return shapePattern(name, cells);
+}
+
+QStringList namesOf(const std::vector<Pattern> &shapes)
+{
+    QStringList names;
+    for (const Pattern &shape : shapes)
+        names << shape.name;
+    return names;
+}
+
+// The settings lines of one shapes entry, index counted from 1.
+QByteArray entryLines(int index, const Pattern &pattern)
+{
+    const QByteArray prefix = QByteArray::number(index) + "\\";
+    return prefix + "name=" + pattern.name.toUtf8() + "\n" + prefix +
+           "cells=" + shapeText(pattern.ways.front()).toUtf8() + "\n";
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestPatternStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void hostileShapeCountIsReadAtOnce();
+    void atMostAThousandShapesAreRead();
+    void oversizedSettingsFileIsLeftAlone();
+
+private:
+    QString settingsFile() const { return m_dir->filePath("kivrel.conf"); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestPatternStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+// "size=2147483647" made the dialog read two thousand million entries.
+void TestPatternStore::hostileShapeCountIsReadAtOnce()
+{
+    writeFile(settingsFile(), "[shapes]\n" + entryLines(1, shape("星")) + "size=2147483647\n");
+    PatternStore store(settingsFile());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kivrel: .* lists 2147483647 own shapes; "
+                                                          "only the first 1000 are read"));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(namesOf(store.ownShapes()), QStringList{"星"});
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestPatternStore::atMostAThousandShapesAreRead()
+{
+    QByteArray text = "[shapes]\n";
+    for (int i = 1; i <= 1001; ++i)
+        text += entryLines(i, shape(QStringLiteral("形%1").arg(i)));
+    writeFile(settingsFile(), text + "size=1001\n");
+    PatternStore store(settingsFile());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kivrel: .* lists 1001 own shapes; only "
+                                                          "the first 1000 are read"));
+    const QStringList names = namesOf(store.ownShapes());
+    QCOMPARE(names.size(), 1000);
+    QCOMPARE(names.back(), QStringLiteral("形1000"));
+}
+
+// A settings file far larger than any written here is neither read for shapes nor rewritten
+// with them.
+void TestPatternStore::oversizedSettingsFileIsLeftAlone()
+{
+    QByteArray text = "[shapes]\n" + entryLines(1, shape("星")) + "size=1\n[notes]\n";
+    for (int i = 0; text.size() <= PatternStore::MaxSettingsSize; ++i)
+        text += "note" + QByteArray::number(i) + "=a value that some other program keeps here\n";
+    writeFile(settingsFile(), text);
+    PatternStore store(settingsFile());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kivrel: .* is larger than any settings "
+                                                          "file written here .*"));
+    QVERIFY(store.ownShapes().empty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kivrel: .* is larger than any settings "
+                                                          "file written here .*"));
+    store.setOwnShapes({shape("月")});
+    QCOMPARE(readFile(settingsFile()), text);
+}
+
+QTEST_GUILESS_MAIN(TestPatternStore)
+#include "tst_patternstore.moc"
