@@ -2,15 +2,14 @@
 
 #include "check/pattern.h"
 
-#include <memory>
 #include <QString>
+#include <utility>
 #include <vector>
-
-class QSettings;
 
 // The pattern in play and the player's own shapes, kept between runs in the user's configuration
 // folder ("kivrel/kivrel.conf"), or in the settings file given. What cannot be read is left out:
-// a pattern in play that cannot be read is "1 列".
+// a pattern in play that cannot be read is "1 列". Several Kivrels may share the file: each
+// change to the shapes is merged into what the file holds at that moment.
 class PatternStore
 {
 public:
@@ -27,12 +26,21 @@ public:
     Pattern patternInPlay() const;
     void setPatternInPlay(const Pattern &pattern);
 
-    // The player's own shapes, in the order made.
-    std::vector<Pattern> ownShapes() const;
+    // The player's own shapes, in the order made, as the file holds them now.
+    std::vector<Pattern> ownShapes();
+    // Keeps shapes as the player's own: what changed since ownShapes() last gave them (shapes
+    // added, changed or removed, by name) is applied to what the file holds now, under a lock
+    // beside the file (its name and ".shapes.lock"), so that another Kivrel's shapes stay and a
+    // shape removed there does not come back. Entries this version cannot read stay as they
+    // are. Nothing is written where the file is too large or the lock cannot be had.
     void setOwnShapes(const std::vector<Pattern> &shapes);
 
+    QString fileName() const { return m_fileName; }
+
 private:
-    std::unique_ptr<QSettings> m_settings;
+    QString m_fileName;
+    // Each own shape as ownShapes() last gave it: its name and its cells as written.
+    std::vector<std::pair<QString, QString>> m_seen;
 };
 
 // A shape's cells as nine rows of "#" (a cell of it) and "." from the top, each row from the left,

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -49,6 +51,21 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Runs change in another process, as another Kivrel would, and waits for it.
+template <typename Change> void inAnotherProcess(Change change)
+{
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        change();
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
 } // namespace
 
 class TestPatternStore : public QObject
@@ -61,6 +78,10 @@ private slots:
     void hostileShapeCountIsReadAtOnce();
     void atMostAThousandShapesAreRead();
     void oversizedSettingsFileIsLeftAlone();
+
+    void shapesOfTwoKivrelsBothStay();
+    void shapeRemovedInOneKivrelStaysRemoved();
+    void entriesThisVersionCannotReadStay();
 
 private:
     QString settingsFile() const { return m_dir->filePath("kivrel.conf"); }
@@ -116,6 +137,65 @@ void TestPatternStore::oversizedSettingsFileIsLeftAlone()
                                                           "file written here .*"));
     store.setOwnShapes({shape("月")});
     QCOMPARE(readFile(settingsFile()), text);
+}
+
+// Two Kivrels, each started before the other saved: both shapes are kept.
+void TestPatternStore::shapesOfTwoKivrelsBothStay()
+{
+    PatternStore first(settingsFile());
+    QVERIFY(first.ownShapes().empty());
+    inAnotherProcess([this] {
+        PatternStore second(settingsFile());
+        second.ownShapes();
+        second.setOwnShapes({shape("shape-A", 1)});
+    });
+    first.setOwnShapes({shape("shape-B", 2)});
+    QCOMPARE(namesOf(PatternStore(settingsFile()).ownShapes()),
+             QStringList({"shape-A", "shape-B"}));
+}
+
+// A shape removed in one Kivrel is not brought back by another that still lists it.
+void TestPatternStore::shapeRemovedInOneKivrelStaysRemoved()
+{
+    writeFile(settingsFile(), "[shapes]\n" + entryLines(1, shape("ばつ")) + "size=1\n");
+    PatternStore first(settingsFile());
+    QCOMPARE(namesOf(first.ownShapes()), QStringList{"ばつ"});
+    inAnotherProcess([this] {
+        PatternStore second(settingsFile());
+        second.ownShapes();
+        second.setOwnShapes({});
+    });
+    first.setOwnShapes({shape("ばつ"), shape("まる", 5)});
+    QCOMPARE(namesOf(PatternStore(settingsFile()).ownShapes()), QStringList{"まる"});
+}
+
+// A newer Kivrel's shapes, which this one cannot read, survive its write whole.
+void TestPatternStore::entriesThisVersionCannotReadStay()
+{
+    writeFile(settingsFile(), "[shapes]\n"
+                              "1\\name=新しい形\n1\\cells=rings:2\n1\\colour=red\n" +
+                                  entryLines(2, shape("星")) + "size=2\n");
+    PatternStore store(settingsFile());
+    QCOMPARE(namesOf(store.ownShapes()), QStringList{"星"});
+    store.setOwnShapes({shape("星"), shape("月", 7)});
+
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    const int count = settings.beginReadArray("shapes");
+    QStringList entries;
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        QStringList keys = settings.allKeys();
+        keys.sort();
+        QStringList values;
+        for (const QString &key : keys)
+            values << key + "=" + settings.value(key).toString();
+        entries << values.join(' ');
+    }
+    settings.endArray();
+    QCOMPARE(entries,
+             QStringList({"cells=rings:2 colour=red name=新しい形",
+                          "cells=" + shapeText(shape("星").ways.front()) + " name=星",
+                          "cells=" + shapeText(shape("月", 7).ways.front()) + " name=月"}));
 }
 
 QTEST_GUILESS_MAIN(TestPatternStore)
