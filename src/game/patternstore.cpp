@@ -114,6 +114,22 @@ PatternStore::PatternStore(const QString &fileName) : m_fileName(fileName) {}
 
 PatternStore::~PatternStore() = default;
 
+void PatternStore::setOnNotKept(std::function<void(const QString &)> onNotKept)
+{
+    m_onNotKept = std::move(onNotKept);
+}
+
+bool PatternStore::reportUnlessKept(bool kept)
+{
+    if (!kept && !m_notKeptSaid && m_onNotKept) {
+        m_notKeptSaid = true;
+        m_onNotKept(QStringLiteral("%1 に書き込めません。役と自分で決めた形は、次に起動したときには"
+                                   "戻りません。")
+                        .arg(QDir::toNativeSeparators(m_fileName)));
+    }
+    return kept;
+}
+
 // Each read and write has a QSettings of its own: its status then tells of that write alone, and
 // it reads what another Kivrel wrote since.
 
@@ -129,7 +145,7 @@ Pattern PatternStore::patternInPlay() const
     return oneLinePattern();
 }
 
-void PatternStore::setPatternInPlay(const Pattern &pattern)
+bool PatternStore::setPatternInPlay(const Pattern &pattern)
 {
     QSettings settings(m_fileName, QSettings::IniFormat);
     settings.setValue(PatternKey, pattern.name);
@@ -138,6 +154,7 @@ void PatternStore::setPatternInPlay(const Pattern &pattern)
     else
         settings.setValue(PatternCellsKey, shapeText(pattern.ways.front()));
     settings.sync();
+    return reportUnlessKept(settings.status() == QSettings::NoError);
 }
 
 std::vector<Pattern> PatternStore::ownShapes()
@@ -160,7 +177,7 @@ std::vector<Pattern> PatternStore::ownShapes()
     return shapes;
 }
 
-void PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
+bool PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
 {
     // What this run changed: the names it removed, and the shapes it added or changed.
     std::vector<QString> removed;
@@ -177,10 +194,10 @@ void PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
 
     const QString folder = QFileInfo(m_fileName).absolutePath();
     if (!QDir().mkpath(folder))
-        return;
+        return reportUnlessKept(false);
     QLockFile lock(m_fileName + QStringLiteral(".shapes.lock"));
     if (!lock.tryLock(LockWaitMs) || !isReadableSize(m_fileName))
-        return;
+        return reportUnlessKept(false);
 
     QSettings settings(m_fileName, QSettings::IniFormat);
     std::vector<Entry> entries = readEntries(settings, m_fileName);
@@ -206,7 +223,7 @@ void PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
     settings.endArray();
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        return;
+        return reportUnlessKept(false);
     // What the file now holds of this version's shapes is what a later change is measured from.
     m_seen.clear();
     for (const Entry &entry : entries) {
@@ -216,4 +233,5 @@ void PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
         if (ownShape(name, valueOf(entry, CellsKey)) && !taken)
             m_seen.emplace_back(name, valueOf(entry, CellsKey));
     }
+    return true;
 }

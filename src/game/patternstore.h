@@ -2,6 +2,7 @@
 
 #include "check/pattern.h"
 
+#include <functional>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -24,7 +25,8 @@ public:
     ~PatternStore();
 
     Pattern patternInPlay() const;
-    void setPatternInPlay(const Pattern &pattern);
+    // False where the settings file cannot be written.
+    bool setPatternInPlay(const Pattern &pattern);
 
     // The player's own shapes, in the order made, as the file holds them now.
     std::vector<Pattern> ownShapes();
@@ -32,15 +34,23 @@ public:
     // added, changed or removed, by name) is applied to what the file holds now, under a lock
     // beside the file (its name and ".shapes.lock"), so that another Kivrel's shapes stay and a
     // shape removed there does not come back. Entries this version cannot read stay as they
-    // are. Nothing is written where the file is too large or the lock cannot be had.
-    void setOwnShapes(const std::vector<Pattern> &shapes);
+    // are. False where the file cannot be written, is too large, or the lock cannot be had.
+    bool setOwnShapes(const std::vector<Pattern> &shapes);
+
+    // Called once, the first time a change cannot be kept, with what to tell the user.
+    void setOnNotKept(std::function<void(const QString &text)> onNotKept);
 
     QString fileName() const { return m_fileName; }
 
 private:
+    // Says, the first time only, that a change cannot be kept; returns kept.
+    bool reportUnlessKept(bool kept);
+
     QString m_fileName;
     // Each own shape as ownShapes() last gave it: its name and its cells as written.
     std::vector<std::pair<QString, QString>> m_seen;
+    std::function<void(const QString &)> m_onNotKept;
+    bool m_notKeptSaid = false;
 };
 
 // A shape's cells as nine rows of "#" (a cell of it) and "." from the top, each row from the left,

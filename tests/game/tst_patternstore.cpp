@@ -1,5 +1,6 @@
 #include "check/pattern.h"
 #include "game/patternstore.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -82,6 +83,9 @@ private slots:
     void shapesOfTwoKivrelsBothStay();
     void shapeRemovedInOneKivrelStaysRemoved();
     void entriesThisVersionCannotReadStay();
+
+    void changeThatCannotBeKeptIsSaidOnce();
+    void readOnlyFolderKeepsNothing();
 
 private:
     QString settingsFile() const { return m_dir->filePath("kivrel.conf"); }
@@ -177,7 +181,7 @@ void TestPatternStore::entriesThisVersionCannotReadStay()
                                   entryLines(2, shape("星")) + "size=2\n");
     PatternStore store(settingsFile());
     QCOMPARE(namesOf(store.ownShapes()), QStringList{"星"});
-    store.setOwnShapes({shape("星"), shape("月", 7)});
+    QVERIFY(store.setOwnShapes({shape("星"), shape("月", 7)}));
 
     QSettings settings(settingsFile(), QSettings::IniFormat);
     const int count = settings.beginReadArray("shapes");
@@ -196,6 +200,41 @@ void TestPatternStore::entriesThisVersionCannotReadStay()
              QStringList({"cells=rings:2 colour=red name=新しい形",
                           "cells=" + shapeText(shape("星").ways.front()) + " name=星",
                           "cells=" + shapeText(shape("月", 7).ways.front()) + " name=月"}));
+}
+
+// Where the settings folder is a file, no change can be kept: the first failure is said, once.
+void TestPatternStore::changeThatCannotBeKeptIsSaidOnce()
+{
+    writeFile(m_dir->filePath("kivrel"), "not a folder");
+    PatternStore store(m_dir->filePath("kivrel/kivrel.conf"));
+    QStringList said;
+    store.setOnNotKept([&](const QString &text) { said << text; });
+    QVERIFY(!store.setPatternInPlay(*findBuiltInPattern("四隅")));
+    QVERIFY(!store.setOwnShapes({shape("星")}));
+    QVERIFY(!store.setPatternInPlay(*findBuiltInPattern("X")));
+    QCOMPARE(said, QStringList{QDir::toNativeSeparators(m_dir->filePath("kivrel/kivrel.conf")) +
+                               " に書き込めません。役と自分で決めた形は、次に起動したときには"
+                               "戻りません。"});
+}
+
+void TestPatternStore::readOnlyFolderKeepsNothing()
+{
+    runUnprivileged([] {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("kivrel");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(folder + "/kivrel.conf", "[pattern]\nname=X\n");
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        PatternStore store(folder + "/kivrel.conf");
+        int said = 0;
+        store.setOnNotKept([&](const QString &) { ++said; });
+        QVERIFY(!store.setOwnShapes({shape("星")}));
+        QVERIFY(!store.setPatternInPlay(*findBuiltInPattern("四隅")));
+        QCOMPARE(said, 1);
+        QCOMPARE(readFile(folder + "/kivrel.conf"), QByteArray("[pattern]\nname=X\n"));
+        QVERIFY(
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    });
 }
 
 QTEST_GUILESS_MAIN(TestPatternStore)
