@@ -48,6 +48,19 @@ int cascadeStep(const QMargins &frame)
     return frame.top() > 0 ? frame.top() : BareCascadeStep;
 }
 
+// Whether a window at place, over the windows at taken, leaves TitleInSight of each one's title
+// bar (the strip of a cascade step along its top) in sight from its left end; how many it hides.
+int titleBarsHidden(const QRect &place, const std::vector<QRect> &taken, int titleHeight)
+{
+    int hidden = 0;
+    for (const QRect &window : taken) {
+        const QRect titleBar(window.topLeft(), QSize(window.width(), titleHeight));
+        if (place.intersects(titleBar) && place.left() - titleBar.left() < TitleInSight)
+            ++hidden;
+    }
+    return hidden;
+}
+
 } // namespace
 
 QSize cardClientSize(int cellSize)
@@ -128,10 +141,25 @@ QRect nextFreePlace(const QRect &available, const QMargins &frame, int cellSize,
     }
     if (taken.empty())
         return keptInside(QRect(available.topLeft(), size), available);
+    // The cascade step after the last window, then every place a step apart, row by row from the
+    // top: the first that keeps each title bar in sight, else the one that hides the fewest.
     const int step = cascadeStep(frame);
-    QRect place(taken.back().topLeft() + QPoint(step, step), size);
-    // Off the bottom or the right, the cascade starts again at the top-left corner.
-    if (place.bottom() > available.bottom() || place.right() > available.right())
-        place.moveTopLeft(available.topLeft());
-    return keptInside(place, available);
+    std::vector<QRect> places{QRect(taken.back().topLeft() + QPoint(step, step), size)};
+    for (int y = available.top(); y + size.height() - 1 <= available.bottom(); y += step)
+        for (int x = available.left(); x + size.width() - 1 <= available.right(); x += step)
+            places.emplace_back(QPoint(x, y), size);
+    QRect best;
+    int fewest = -1;
+    for (const QRect &place : places) {
+        if (!available.contains(place))
+            continue;
+        const int hidden = titleBarsHidden(place, taken, step);
+        if (fewest < 0 || hidden < fewest) {
+            best = place;
+            fewest = hidden;
+        }
+        if (hidden == 0)
+            break;
+    }
+    return fewest < 0 ? keptInside(QRect(available.topLeft(), size), available) : best;
 }
