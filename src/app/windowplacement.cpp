@@ -108,24 +108,43 @@ WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, 
         return placement;
     }
 
-    // Columns of cascades, each as short as the count allows, the later windows over the earlier.
     placement.cellSize = SmallestCellSize;
     placement.cascaded = true;
     const QSize size = outerSize(SmallestCellSize, frame);
     const int step = cascadeStep(frame);
-    const int columns = std::max(1, available.width() / size.width());
-    const int perColumn = (count + columns - 1) / columns;
     const int fitDown = std::max(1, (available.height() - size.height()) / step + 1);
+    const int wholeColumns = std::max(1, available.width() / size.width());
+    // Cascades side by side, each as short as the count allows, the later windows over the
+    // earlier; where whole columns cannot hold them, the columns overlap, spread over the width,
+    // each far enough right of the one before that every title bar keeps TitleInSight in sight.
+    int columns = wholeColumns;
+    int across = size.width();
+    if (count > wholeColumns * fitDown) {
+        const int mostColumns = std::max(1, (available.width() - size.width()) / TitleInSight + 1);
+        columns = std::min(mostColumns, (count + fitDown - 1) / fitDown);
+        across = columns > 1 ? (available.width() - size.width()) / (columns - 1) : 0;
+    }
+    const int perColumn = (count + columns - 1) / columns;
     for (int index = 0; index < count; ++index) {
         const int column = index / perColumn;
         const int down = index % perColumn;
-        // Past what a column holds the cascade starts again at its top, one step to the right.
+        // Past what the screen holds (cascadeCapacity), a column starts again at its top, one
+        // step to the right: those title bars are partly covered.
         const QPoint corner =
             available.topLeft() +
-            QPoint(column * size.width() + (down / fitDown) * step, (down % fitDown) * step);
+            QPoint(column * across + (down / fitDown) * step, (down % fitDown) * step);
         placement.frames.push_back(keptInside(QRect(corner, size), available));
     }
     return placement;
+}
+
+int cascadeCapacity(const QRect &available, const QMargins &frame)
+{
+    const QSize size = outerSize(SmallestCellSize, frame);
+    const int fitDown = std::max(1, (available.height() - size.height()) / cascadeStep(frame) + 1);
+    const int mostColumns = std::max({1, available.width() / size.width(),
+                                      (available.width() - size.width()) / TitleInSight + 1});
+    return mostColumns * fitDown;
 }
 
 QRect nextFreePlace(const QRect &available, const QMargins &frame, int cellSize,

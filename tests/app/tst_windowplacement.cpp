@@ -160,6 +160,19 @@ private slots:
             << square2 << FramedAtTwo << 3 << 24 << true << corner(square2, 24, FramedAtTwo);
         QTest::newRow("1280x1024 at 2, 20")
             << square2 << FramedAtTwo << 20 << 24 << true << corner(square2, 24, FramedAtTwo);
+
+        // Too many for whole columns: the cascade wraps into columns that overlap.
+        const QRect small(0, 0, 640, 480);
+        QTest::newRow("640x480, 30")
+            << small << Framed << 30 << 24 << true << corner(small, 24, Framed);
+        QTest::newRow("640x480, 36")
+            << small << Framed << 36 << 24 << true << corner(small, 24, Framed);
+        QTest::newRow("1366x768, 200")
+            << laptop << Framed << 200 << 24 << true << corner(laptop, 24, Framed);
+        QTest::newRow("1366x768 at 2, 40")
+            << laptop2 << FramedAtTwo << 40 << 24 << true << corner(laptop2, 24, FramedAtTwo);
+        QTest::newRow("640x480 without frames, 30")
+            << small << QMargins() << 30 << 24 << true << QRect(0, 0, 229, 277);
     }
 
     // Every window whole on the free area, at the cell size asked; side by side while they fit,
@@ -254,6 +267,32 @@ private slots:
 
     // A card window keeps the size of its cells until it may be resized; then its grid takes the
     // largest cells that fit the size the user gives it, never smaller than the smallest.
+    // The figures README gives: up to these many cards every title bar stays in sight, one more
+    // and one does not.
+    void cascadeHoldsItsCapacity_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<int>("capacity");
+        QTest::newRow("640x480") << QRect(0, 0, 640, 480) << Framed << 36;
+        QTest::newRow("800x600") << QRect(0, 0, 800, 600) << Framed << 75;
+        QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << Framed << 168;
+        QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << Framed << 240;
+        QTest::newRow("1366x768 at 2") << QRect(0, 0, 683, 384) << FramedAtTwo << 40;
+    }
+
+    void cascadeHoldsItsCapacity()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(int, capacity);
+        QCOMPARE(cascadeCapacity(available, frame), capacity);
+        QCOMPARE(titleBarsOutOfSight(placeCardWindows(available, frame, capacity).frames, frame),
+                 QString());
+        QVERIFY(!titleBarsOutOfSight(placeCardWindows(available, frame, capacity + 1).frames, frame)
+                     .isEmpty());
+    }
+
     void windowResizedByTheUser_data()
     {
         QTest::addColumn<QSize>("size");
