@@ -11,8 +11,8 @@
 // exits non-zero when a figure fails.
 #include "card/card.h"
 #include "card/cp932.h"
+#include "card/widthfold.h"
 #include "check/drawcheck.h"
-#include "check/widthfold.h"
 #include "examplecard.h"
 #include "figures.h"
 

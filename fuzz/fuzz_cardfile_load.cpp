@@ -1,22 +1,30 @@
 // The card file from arbitrary bytes: its values as the start-up reads them, then a save and a
-// second read, all from memory: the read never fails, and the save gives back every cell it read.
+// second read, all from memory: the read never fails, the copy of its own values that an
+// initialise keeps reads back as the same values, and the save gives back every cell it read.
+// Then a card cut from the same bytes, with cells and kept texts of up to six bytes: the save's
+// own read-back passes exactly where every field it writes is four bytes, and a card it passes
+// reads back as itself; one it fails is never written.
 // The first input of a run that holds a card, and the first that holds none, also take the real
 // files' road (the start-up load of a card file on the disk, the save at close, the load again),
-// so the file layer stays in: a flushed save takes far longer than all the rest. An input run on
-// its own is the first of its kind, so what it finds on either road shows again.
+// and so do the first card cut from bytes that saves and the first that is refused, so the file
+// layer stays in: a flushed save takes far longer than all the rest. An input run on its own is
+// the first of its kind, so what it finds on either road shows again.
 #include "card/card.h"
 #include "card/rowformat.h"
 #include "cardfile/cardfile.h"
 #include "cardfile/inidocument.h"
 #include "cardfile/saveddate.h"
+#include "durable/apperror.h"
 #include "fakeprompts.h"
 #include "session/cardsession.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <QFile>
 #include <QTemporaryDir>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -46,6 +54,14 @@ std::string savedDateStatus(const CardFile &file, const QLocale &locale)
 bool readSaveAndReadAgain(const std::string &text, const QLocale &locale)
 {
     const CardFile file = CardFile::fromText(text);
+    // The copy an initialise keeps holds the same values.
+    const CardFile copy = CardFile::fromText(file.ownValuesText());
+    if (copy.holdsCard() != file.holdsCard() || copy.savedDateText() != file.savedDateText())
+        std::abort();
+    for (int row = 0; row < Card::Size; ++row)
+        if (copy.storedRowText(row) != file.storedRowText(row) ||
+            copy.storedNumbersText(row) != file.storedNumbersText(row))
+            std::abort();
     if (!file.holdsCard()) {
         // No card: the start-up offers the import and writes nothing.
         return false;
@@ -108,6 +124,95 @@ void loadSaveAndLoadAgain(const std::uint8_t *data, std::size_t size, const QLoc
         std::abort();
 }
 
+// A card cut from bytes: for each cell a byte of flags, then its text as a length (0 to 6) and as
+// many bytes; flag 1 marks it (its kept text stays the text), flag 2 gives it a kept text of its
+// own, cut the same way. Where the bytes run out the rest stays empty.
+Card cardCutFrom(std::string_view bytes)
+{
+    std::size_t at = 0;
+    const auto nextByte = [&]() -> unsigned {
+        return at < bytes.size() ? std::uint8_t(bytes[at++]) : 0;
+    };
+    const auto nextText = [&] {
+        const std::size_t length = std::min<std::size_t>(nextByte() % 7, bytes.size() - at);
+        const std::string text(bytes.substr(at, length));
+        at += length;
+        return text;
+    };
+    Card card;
+    for (int i = 0; i < Card::CellCount && at < bytes.size(); ++i) {
+        const unsigned flags = nextByte();
+        card.setLoadedCell(i, nextText());
+        if (flags & 1)
+            card.setCell(i, std::string(HitMarker));
+        if (flags & 2)
+            card.setKeptText(i, nextText());
+    }
+    return card;
+}
+
+bool sameCells(const Card &a, const Card &b)
+{
+    return a == b && a.sameKeptTexts(b);
+}
+
+// Whether every field the save of card writes is the card file's four bytes.
+bool fitsTheCardFile(const Card &card)
+{
+    const Card saved = cardAsSaved(card);
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (saved.cell(i).size() != 4 || saved.keptText(i).size() != 4)
+            return false;
+    return true;
+}
+
+// The save's read-back in memory, on the text of a card file: whether it let the card through.
+bool saveProvesItself(const std::string &text, const Card &card, const QLocale &locale)
+{
+    IniDocument ini = IniDocument::fromText(text);
+    writeCardValues(ini, card, locale);
+    const std::string written = ini.toText();
+    const bool passed = firstCellNotReadBack(written, card) < 0;
+    if (passed != fitsTheCardFile(card))
+        std::abort();
+    if (passed) {
+        const CardFile again = CardFile::fromText(written);
+        if (!again.holdsCard() || !sameCells(again.card(), cardAsSaved(card)))
+            std::abort();
+    }
+    return passed;
+}
+
+// The same through the real files: a save that goes through reads back as cardAsSaved(card); one
+// that is refused leaves the old file byte for byte.
+void saveAndLoad(const Card &card, const QLocale &locale)
+{
+    const QString dir = workDir().path();
+    QFile::remove(resolveCardFile(dir, CardFileWriteName));
+    const QByteArray before = "[Other]\r\nkey=value\r\n";
+    writeCardFile(dir + "/QUORVEL.ini", reinterpret_cast<const std::uint8_t *>(before.data()),
+                  std::size_t(before.size()));
+    FakePrompts closing;
+    closing.setAnswers({Prompts::Answer::Yes});
+    bool refused = false;
+    try {
+        closeCardFile(card, closing, dir, locale);
+    } catch (const AppError &) {
+        refused = true;
+    }
+    if (refused != !fitsTheCardFile(card))
+        std::abort();
+    if (refused) {
+        QFile file(dir + "/QUORVEL.ini");
+        if (!file.open(QIODevice::ReadOnly) || file.readAll() != before)
+            std::abort();
+        return;
+    }
+    const CardFile again = CardFile::read(dir);
+    if (!again.holdsCard() || !sameCells(again.card(), cardAsSaved(card)))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -121,6 +226,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (bool &taken = filesTaken[holdsCard]; !taken) {
         taken = true;
         loadSaveAndLoadAgain(data, size, locale);
+    }
+
+    const Card cut = cardCutFrom(text);
+    const bool saved = saveProvesItself(holdsCard ? text : std::string(), cut, locale);
+    static bool cutTaken[2] = {false, false};
+    if (bool &taken = cutTaken[saved]; !taken) {
+        taken = true;
+        saveAndLoad(cut, locale);
     }
     return 0;
 }

@@ -6,18 +6,18 @@
 // - an ASCII entry against the same entry typed with an input method (full-width characters,
 //   "，", "、", "､", the ideographic space), whose outcome is the same;
 // - any bytes: the check runs, the best lines hold, folding twice folds no more, and a number
-//   taken out of a well-formed entry is in none of its fields any more;
+//   taken out of a well-formed entry leaves exactly its other fields, in their order;
 // - numbers written as a chat writes them ("【12】", "B-12", "12番です！", "㉑", separated by
 //   "・", "；", "。" or nothing between brackets), on a card of numbers: the same hits as the bare
 //   numbers between commas.
 #include "card/card.h"
 #include "card/cp932.h"
 #include "card/rowformat.h"
+#include "card/widthfold.h"
 #include "check/decoratednumber.h"
 #include "check/drawcheck.h"
 #include "check/entrybytes.h"
 #include "check/entryfields.h"
-#include "check/widthfold.h"
 
 #include <algorithm>
 #include <array>
@@ -257,23 +257,36 @@ void checkAnyBytes(Card card, const std::string &entry, const std::string &numbe
     const WholeCellTexts whole(before);
     std::string rest;
     std::size_t at = 0;
-    for (const EntryField &range : rangesWithout(entry, number, whole)) {
-        if (range.begin < at || range.end <= range.begin || range.end > entry.size())
+    for (const EntryEdit &edit : editsWithout(entry, number, whole)) {
+        if (edit.begin < at || edit.end < edit.begin || edit.end > entry.size() ||
+            (edit.end == edit.begin && edit.replacement.empty()))
             std::abort();
-        rest += entry.substr(at, range.begin - at);
-        at = range.end;
+        rest += entry.substr(at, edit.begin - at);
+        rest += edit.replacement;
+        at = edit.end;
     }
     rest += entry.substr(at);
     const std::string wanted(trimmed(foldedWidth(number)));
     if (wanted.empty())
         return;
-    for (const EntryField &field : entryFields(rest, whole)) {
-        const std::string folded =
-            foldedWidth(std::string_view(rest).substr(field.begin, field.end - field.begin));
-        const std::string_view text = trimmed(folded);
-        if (text == wanted || (!whole.contains(text) && readDecoratedNumber(text) == wanted))
-            std::abort();
-    }
+    // What is left reads as the fields that the check did not read as the number, in their order.
+    const auto readsAsNumber = [&](const std::string &text) {
+        return text == wanted || (!whole.contains(text) && readDecoratedNumber(text) == wanted);
+    };
+    const auto textsOf = [&](std::string_view text) {
+        std::vector<std::string> texts;
+        for (const EntryField &field : entryFields(text, whole))
+            texts.emplace_back(
+                trimmed(foldedWidth(text.substr(field.begin, field.end - field.begin))));
+        return texts;
+    };
+    std::vector<std::string> expected = textsOf(entry);
+    std::erase_if(expected, readsAsNumber);
+    std::vector<std::string> left = textsOf(rest);
+    if (expected.empty() && left == std::vector<std::string>{std::string()})
+        left.clear(); // an empty entry is one empty field
+    if (left != expected)
+        std::abort();
 }
 
 // The number n as a host may write it, chosen by choice.

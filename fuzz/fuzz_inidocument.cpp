@@ -1,7 +1,7 @@
-// The INI reader and writer on arbitrary bytes: writing back is stable, the card's writes land
-// where a read finds them, values read as the reading rule says (blanks around them trimmed, one
-// pair of equal quotation marks dropped, then cut), and every line the writes do not replace
-// survives in its order.
+// The INI reader and writer on arbitrary bytes: writing back is stable, a read of the bytes as they
+// stand agrees with a read of their document, the card's writes land where a read finds them,
+// values read as the reading rule says (blanks around them trimmed, one pair of equal quotation
+// marks dropped, then cut), and every line the writes do not replace survives in its order.
 #include "cardfile/inidocument.h"
 
 #include <algorithm>
@@ -78,6 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     writes.push_back({"Fuzz", "Quoted", firstLine, valueAsRead(firstLine)});
     const std::string marked = firstLine.substr(0, IniDocument::MaxValueLength);
     writes.push_back({"Fuzz", "Marked", "'" + marked + "'", marked});
+
+    // The input read as it stands gives what its document gives, key for key.
+    std::vector<IniDocument::Key> keys;
+    for (const auto &write : writes)
+        keys.push_back({write.section, write.key});
+    if (IniDocument::readValues(input, keys) != ini.readValues(keys))
+        std::abort();
 
     for (const auto &write : writes)
         ini.writeString(write.section, write.key, write.value);

@@ -143,6 +143,11 @@ void CardIntake::replaceCard(const FoundCard &found, ShapeAsked asked)
         prompts.message(Prompts::Box::Information, NoCardFoundText);
         return;
     }
+    // A cell the card file cannot hold, refused by name before anything changes.
+    if (!found.refusal.isEmpty()) {
+        prompts.message(Prompts::Box::Information, found.refusal);
+        return;
+    }
     if (asked == ShapeAsked::NotYet && found.doubtful &&
         prompts.question(doubtQuestion(found), Prompts::Answer::No) != Prompts::Answer::Yes)
         return;

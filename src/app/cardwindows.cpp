@@ -55,8 +55,21 @@ CardWindows::CardWindows(QString journalFolder, PatternStore *patterns, QObject 
     m_frameWait->setSingleShot(true);
     m_frameWait->setInterval(FrameWaitMs);
     connect(m_frameWait, &QTimer::timeout, this, &CardWindows::onFirstFramed);
-    if (m_patterns)
+    if (m_patterns) {
         m_game.startWithPattern(m_patterns->patternInPlay());
+        // Said over the first card's window once the change that could not be kept is done.
+        m_patterns->setOnNotKept([this](const QString &text) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, text] {
+                    const auto open = std::find_if(m_cards.begin(), m_cards.end(),
+                                                   [](const auto &card) { return card->isOpen; });
+                    if (open != m_cards.end())
+                        (*open)->dialogs->message(Prompts::Box::Error, text);
+                },
+                Qt::QueuedConnection);
+        });
+    }
     // Chosen, undone or redone, the pattern in play is the one the next run starts with.
     connect(&m_game, &Game::patternChanged, this, [this] {
         if (m_patterns)
@@ -72,6 +85,8 @@ CardWindows::~CardWindows()
     // Nothing the game says while it goes reaches the cards, which go first; each window leaves
     // the game before the game goes.
     m_game.disconnect(this);
+    if (m_patterns)
+        m_patterns->setOnNotKept({});
     for (auto &card : m_cards)
         card->window.reset();
 }

@@ -48,6 +48,19 @@ int cascadeStep(const QMargins &frame)
     return frame.top() > 0 ? frame.top() : BareCascadeStep;
 }
 
+// Whether a window at place, over the windows at taken, leaves TitleInSight of each one's title
+// bar (the strip of a cascade step along its top) in sight from its left end; how many it hides.
+int titleBarsHidden(const QRect &place, const std::vector<QRect> &taken, int titleHeight)
+{
+    int hidden = 0;
+    for (const QRect &window : taken) {
+        const QRect titleBar(window.topLeft(), QSize(window.width(), titleHeight));
+        if (place.intersects(titleBar) && place.left() - titleBar.left() < TitleInSight)
+            ++hidden;
+    }
+    return hidden;
+}
+
 } // namespace
 
 QSize cardClientSize(int cellSize)
@@ -95,24 +108,43 @@ WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, 
         return placement;
     }
 
-    // Columns of cascades, each as short as the count allows, the later windows over the earlier.
     placement.cellSize = SmallestCellSize;
     placement.cascaded = true;
     const QSize size = outerSize(SmallestCellSize, frame);
     const int step = cascadeStep(frame);
-    const int columns = std::max(1, available.width() / size.width());
-    const int perColumn = (count + columns - 1) / columns;
     const int fitDown = std::max(1, (available.height() - size.height()) / step + 1);
+    const int wholeColumns = std::max(1, available.width() / size.width());
+    // Cascades side by side, each as short as the count allows, the later windows over the
+    // earlier; where whole columns cannot hold them, the columns overlap, spread over the width,
+    // each far enough right of the one before that every title bar keeps TitleInSight in sight.
+    int columns = wholeColumns;
+    int across = size.width();
+    if (count > wholeColumns * fitDown) {
+        const int mostColumns = std::max(1, (available.width() - size.width()) / TitleInSight + 1);
+        columns = std::min(mostColumns, (count + fitDown - 1) / fitDown);
+        across = columns > 1 ? (available.width() - size.width()) / (columns - 1) : 0;
+    }
+    const int perColumn = (count + columns - 1) / columns;
     for (int index = 0; index < count; ++index) {
         const int column = index / perColumn;
         const int down = index % perColumn;
-        // Past what a column holds the cascade starts again at its top, one step to the right.
+        // Past what the screen holds (cascadeCapacity), a column starts again at its top, one
+        // step to the right: those title bars are partly covered.
         const QPoint corner =
             available.topLeft() +
-            QPoint(column * size.width() + (down / fitDown) * step, (down % fitDown) * step);
+            QPoint(column * across + (down / fitDown) * step, (down % fitDown) * step);
         placement.frames.push_back(keptInside(QRect(corner, size), available));
     }
     return placement;
+}
+
+int cascadeCapacity(const QRect &available, const QMargins &frame)
+{
+    const QSize size = outerSize(SmallestCellSize, frame);
+    const int fitDown = std::max(1, (available.height() - size.height()) / cascadeStep(frame) + 1);
+    const int mostColumns = std::max({1, available.width() / size.width(),
+                                      (available.width() - size.width()) / TitleInSight + 1});
+    return mostColumns * fitDown;
 }
 
 QRect nextFreePlace(const QRect &available, const QMargins &frame, int cellSize,
@@ -128,10 +160,25 @@ QRect nextFreePlace(const QRect &available, const QMargins &frame, int cellSize,
     }
     if (taken.empty())
         return keptInside(QRect(available.topLeft(), size), available);
+    // The cascade step after the last window, then every place a step apart, row by row from the
+    // top: the first that keeps each title bar in sight, else the one that hides the fewest.
     const int step = cascadeStep(frame);
-    QRect place(taken.back().topLeft() + QPoint(step, step), size);
-    // Off the bottom or the right, the cascade starts again at the top-left corner.
-    if (place.bottom() > available.bottom() || place.right() > available.right())
-        place.moveTopLeft(available.topLeft());
-    return keptInside(place, available);
+    std::vector<QRect> places{QRect(taken.back().topLeft() + QPoint(step, step), size)};
+    for (int y = available.top(); y + size.height() - 1 <= available.bottom(); y += step)
+        for (int x = available.left(); x + size.width() - 1 <= available.right(); x += step)
+            places.emplace_back(QPoint(x, y), size);
+    QRect best;
+    int fewest = -1;
+    for (const QRect &place : places) {
+        if (!available.contains(place))
+            continue;
+        const int hidden = titleBarsHidden(place, taken, step);
+        if (fewest < 0 || hidden < fewest) {
+            best = place;
+            fewest = hidden;
+        }
+        if (hidden == 0)
+            break;
+    }
+    return fewest < 0 ? keptInside(QRect(available.topLeft(), size), available) : best;
 }

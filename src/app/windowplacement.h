@@ -27,16 +27,27 @@ struct WindowPlacement {
     std::vector<QRect> frames;     // each window's outer rectangle, frame included, in order
 };
 
+// How much of a window's title bar, from its left end, a window over it leaves in sight: the icon
+// and the start of the title.
+constexpr int TitleInSight = 120;
+
 // The windows of count cards in available (the screen without its panels), each with frame
 // around its client area. One card keeps its own place where it fits there, else it moves just
 // far enough to fit. Several cards go in rows from the top-left corner, side by side. Where they
 // do not fit at the normal size, every window shrinks to the largest cell size at which they do;
 // below the smallest, they stay at the smallest and cascade in columns, each window a title bar
-// lower than the one before it, so that every title bar stays in sight.
+// lower than the one before it; where whole columns cannot hold them, the columns overlap, each at
+// least TitleInSight right of the one before. Up to cascadeCapacity() windows, every title bar
+// keeps TitleInSight in sight.
 WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, int count);
+// How many windows of the smallest cells placeCardWindows cascades in available with every title
+// bar in sight.
+int cascadeCapacity(const QRect &available, const QMargins &frame);
 
 // The outer rectangle for one more window with cells of cellSize, beside the windows at taken:
-// the first place of the rows that meets none of them, else a title bar below and right of the
-// last one, kept inside available.
+// the first place of the rows that meets none of them; else a title bar below and right of the
+// last one, or else the first place a title bar apart, row by row from the top, that leaves
+// TitleInSight of every title bar in sight; else the place that hides the fewest. Inside
+// available.
 QRect nextFreePlace(const QRect &available, const QMargins &frame, int cellSize,
                     const std::vector<QRect> &taken);

@@ -14,25 +14,40 @@ std::string paddedField(std::string_view cellText)
 namespace
 {
 
+// Appends cellText as a row text writes it.
+void appendWrittenField(std::string &text, std::string_view cellText)
+{
+    const std::size_t start = text.size();
+    if (cellText.size() < std::size_t(FieldWidth))
+        text.append(std::size_t(FieldWidth) - cellText.size(), ' ');
+    text += cellText;
+    // A line end inside a cell (a lone LF from a card text file) would end the row's line in the
+    // card file and move the rest of the row out of its key; it is written as a blank.
+    for (auto c = text.begin() + std::ptrdiff_t(start); c != text.end(); ++c)
+        if (*c == '\r' || *c == '\n')
+            *c = ' ';
+}
+
 template <typename CellText> std::string rowTextOf(CellText cellText)
 {
     std::string text;
     text.reserve(1 + Card::Size * (FieldWidth + 1));
     text += '|';
     for (int column = 0; column < Card::Size; ++column) {
-        const std::size_t start = text.size();
-        text += paddedField(cellText(column));
-        // A line end inside a cell (a lone LF from a card text file) would end the row's line in
-        // the card file and move the rest of the row out of its key; it is written as a blank.
-        for (auto c = text.begin() + std::ptrdiff_t(start); c != text.end(); ++c)
-            if (*c == '\r' || *c == '\n')
-                *c = ' ';
+        appendWrittenField(text, cellText(column));
         text += '|';
     }
     return text;
 }
 
 } // namespace
+
+std::string writtenField(std::string_view cellText)
+{
+    std::string field;
+    appendWrittenField(field, cellText);
+    return field;
+}
 
 std::string rowText(const Card &card, int row)
 {

@@ -16,8 +16,11 @@ inline constexpr int FieldWidth = 4;
 // that no later field shifts when the row is read back. Longer texts stay whole.
 std::string paddedField(std::string_view cellText);
 
-// The row text of row r: each cell padded as above, and CR and LF bytes written as blanks so
+// A cell text as a row text writes it: padded as above, and CR and LF bytes written as blanks so
 // that the row stays on its one line.
+std::string writtenField(std::string_view cellText);
+
+// The row text of row r: each cell as writtenField gives it.
 std::string rowText(const Card &card, int row);
 // The same for the kept texts of row r.
 std::string keptRowText(const Card &card, int row);

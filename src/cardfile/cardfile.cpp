@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 namespace
 {
@@ -78,9 +79,10 @@ std::optional<std::string> readCardFileText(const QString &path, ProgressReport 
 // Applies change to the card file's text and replaces the file in one step: the new text goes to
 // a temporary file beside it, which is renamed over the card file only once it is complete and on
 // the disk, so a failure at any point leaves the old file exactly as it was; the rename is flushed
-// to the disk before this returns.
-template <typename Change>
-void rewriteCardFile(const QString &dir, FileSystem &files, Change change)
+// to the disk before this returns. Before that, check(newText, path) is given the bytes to be
+// written, and throws to keep the old file.
+template <typename Change, typename Check>
+void rewriteCardFile(const QString &dir, FileSystem &files, Change change, Check check)
 {
     const QString path = resolveCardFile(dir, CardFileWriteName);
     // In a folder whose names cannot be listed the card file may be there under another case of
@@ -100,10 +102,12 @@ void rewriteCardFile(const QString &dir, FileSystem &files, Change change)
         ini = IniDocument::fromText(std::move(*text));
     }
     change(ini);
+    const std::string text = std::exchange(ini, {}).toText();
+    check(std::string_view(text), path);
 
     QString error;
-    if (!writeFileDurably(
-            path, [&ini](QIODevice &device) { return ini.writeTo(device); }, files, &error))
+    if (!writeFileDurably(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())), files,
+                          &error))
         throwCannotWrite(dir, path);
 }
 
@@ -203,12 +207,11 @@ CardFile CardFile::readFile(const QString &path, ProgressReport *progress)
     return fromText(std::move(*text));
 }
 
-CardFile CardFile::fromText(std::string text)
+CardFile CardFile::fromText(std::string_view text)
 {
     CardFile file;
     for (auto &row : file.m_rows)
         row = MissingRow;
-    const auto ini = IniDocument::fromText(std::move(text));
 
     const std::array<std::string, Card::Size> rowKeys = {rowKey(0), rowKey(1), rowKey(2),
                                                          rowKey(3), rowKey(4), rowKey(5),
@@ -221,7 +224,7 @@ CardFile CardFile::fromText(std::string text)
         keys.push_back({RowSection, key});
     for (const auto &key : rowKeys)
         keys.push_back({NumbersSection, key});
-    auto values = ini.readValues(keys);
+    auto values = IniDocument::readValues(text, keys);
     file.m_holdsCard = values[0] && readFlag(*values[0]);
     file.m_savedDate = values[1].value_or("");
     for (int row = 0; row < Card::Size; ++row)
@@ -269,9 +272,91 @@ std::string CardFile::savedDateText() const
     return m_savedDate;
 }
 
+std::string CardFile::ownValuesText() const
+{
+    // A value read between a pair of equal quotation marks loses them; a value that itself begins
+    // and ends with one goes between another pair, so that the read gives it whole.
+    const auto asWritten = [](const std::string &value) {
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            return '"' + value + '"';
+        return value;
+    };
+    std::array<std::string, Card::Size> keys, rows, numbers;
+    std::vector<IniDocument::KeyValue> pairs;
+    for (int row = 0; row < Card::Size; ++row) {
+        const auto r = std::size_t(row);
+        keys[r] = rowKey(row);
+        rows[r] = asWritten(m_rows[r]);
+        numbers[r] = asWritten(m_numbers[r]);
+        pairs.push_back({keys[r], rows[r]});
+    }
+    IniDocument ini;
+    ini.writeStrings(RowSection, pairs);
+    if (m_numbers != m_rows) {
+        for (int row = 0; row < Card::Size; ++row)
+            pairs[std::size_t(row)].value = numbers[std::size_t(row)];
+        ini.writeStrings(NumbersSection, pairs);
+    }
+    ini.writeString(FlagSection, FlagKey, m_holdsCard ? "1" : "0");
+    if (!m_savedDate.empty())
+        ini.writeString(DateSection, DateKey, asWritten(m_savedDate));
+    return ini.toText();
+}
+
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale, FileSystem &files)
 {
-    rewriteCardFile(dir, files, [&](IniDocument &ini) { writeCardValues(ini, card, locale); });
+    rewriteCardFile(
+        dir, files, [&](IniDocument &ini) { writeCardValues(ini, card, locale); },
+        [&](std::string_view written, const QString &path) {
+            const int entry = firstCellNotReadBack(written, card);
+            if (entry < 0)
+                return;
+            const int column = entry / Card::Size;
+            const int row = entry % Card::Size;
+            const std::string &text = isMarked(card.cell(entry)) && !card.keptText(entry).empty()
+                                          ? card.keptText(entry)
+                                          : card.cell(entry);
+            throw AppError(QStringLiteral("%1 に書き込めません（%2 行 %3 列のマス「%4」を書くと、"
+                                          "読み戻したときに違うマスになります）")
+                               .arg(path)
+                               .arg(row + 1)
+                               .arg(column + 1)
+                               .arg(fromCp932(trimmed(text))));
+        });
+}
+
+Card cardAsSaved(const Card &card)
+{
+    Card saved;
+    const bool numbersWritten = card.hasKnownNumber();
+    for (int row = 0; row < Card::Size; ++row) {
+        bool rowKeepsNumbers = numbersWritten;
+        for (int column = 0; column < Card::Size; ++column) {
+            std::string cell = writtenField(card.cell(column, row));
+            std::string kept = numbersWritten ? writtenField(card.keptText(column, row)) : cell;
+            rowKeepsNumbers = rowKeepsNumbers && (isMarked(cell) || kept == cell);
+            saved.setCell(column, row, std::move(cell));
+            saved.setKeptText(column, row, std::move(kept));
+        }
+        if (!rowKeepsNumbers)
+            for (int column = 0; column < Card::Size; ++column)
+                saved.setKeptText(column, row, saved.cell(column, row));
+    }
+    return saved;
+}
+
+int firstCellNotReadBack(std::string_view text, const Card &card)
+{
+    const CardFile file = CardFile::fromText(text);
+    const Card read = file.card();
+    const Card saved = cardAsSaved(card);
+    for (int row = 0; row < Card::Size; ++row)
+        for (int column = 0; column < Card::Size; ++column)
+            if (read.cell(column, row) != saved.cell(column, row) ||
+                read.keptText(column, row) != saved.keptText(column, row))
+                return Card::index(column, row);
+    return file.holdsCard() ? -1 : 0;
 }
 
 void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale)
@@ -305,10 +390,13 @@ void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale)
 
 void initialiseCardFile(const QString &dir, FileSystem &files)
 {
-    rewriteCardFile(dir, files, [](IniDocument &ini) {
-        ini.eraseSection(RowSection);
-        ini.eraseSection(NumbersSection);
-        ini.eraseSection(DateSection);
-        ini.writeString(FlagSection, FlagKey, "0");
-    });
+    rewriteCardFile(
+        dir, files,
+        [](IniDocument &ini) {
+            ini.eraseSection(RowSection);
+            ini.eraseSection(NumbersSection);
+            ini.eraseSection(DateSection);
+            ini.writeString(FlagSection, FlagKey, "0");
+        },
+        [](std::string_view, const QString &) {});
 }

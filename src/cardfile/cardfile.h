@@ -45,7 +45,7 @@ public:
     // The same for the card file at path, whatever its name.
     static CardFile readFile(const QString &path, ProgressReport *progress = nullptr);
     // The values of a card file's text, as read() takes them from the file.
-    static CardFile fromText(std::string text);
+    static CardFile fromText(std::string_view text);
 
     // The card-present flag is set.
     bool holdsCard() const;
@@ -60,6 +60,11 @@ public:
     Card card() const;
     // The last-saved date as it was written; empty where it is missing.
     std::string savedDateText() const;
+
+    // A card file of these values alone, which reads back as these values: the rows, the
+    // numbers where they differ from the rows, the flag ("1" or "0") and the date where there is
+    // one. Every other line of the file is left out.
+    std::string ownValuesText() const;
 
 private:
     CardFile() = default;
@@ -81,9 +86,18 @@ private:
 
 // Writes the card's nine row texts, the flag "1" and today's date in the locale's short format;
 // then the nine rows of its kept texts to [Numbers] when some marked cell's number is known, or
-// else erases [Numbers].
+// else erases [Numbers]. Before the new text replaces the file it is read back as a start-up
+// reads it: where that gives another card than cardAsSaved(card), nothing is replaced, and the
+// AppError names the first cell that differs.
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale,
                   FileSystem &files = systemFileSystem());
+// The card that a card file written with card gives back: each cell and kept text as a row text
+// writes it (writtenField); where no marked cell's number is known, or where an unmarked cell of
+// a row differs from its kept text, the row's kept texts are its cells, as a read takes them.
+Card cardAsSaved(const Card &card);
+// The first cell, row by row, where the card file text gives back another cell or kept text than
+// cardAsSaved(card); 0 where the flag does not read as set; -1 where all comes back.
+int firstCellNotReadBack(std::string_view text, const Card &card);
 // The change saveCardFile makes to the card file's text.
 void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale);
 

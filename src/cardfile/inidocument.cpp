@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <QIODevice>
+#include <utility>
 
 namespace
 {
@@ -66,6 +66,87 @@ std::string_view readValue(std::string_view trimmed, std::size_t maxLength)
     return trimmed.substr(0, maxLength);
 }
 
+// The line of text that starts at start, before end; next is set to the start of the line after
+// it (end at the last). Lines end at CR LF, LF or CR.
+std::string_view lineAt(const char *text, std::size_t start, std::size_t end, std::size_t &next)
+{
+    // Nearly every byte of a line lies above CR, and one comparison passes it.
+    std::size_t stop = start;
+    while (stop < end && (static_cast<unsigned char>(text[stop]) > '\r' ||
+                          (text[stop] != '\r' && text[stop] != '\n')))
+        ++stop;
+    next = stop;
+    if (stop < end) {
+        next = stop + 1;
+        if (text[stop] == '\r' && next < end && text[next] == '\n')
+            ++next;
+    }
+    return std::string_view(text + start, stop - start);
+}
+
+// Whether every line end of the bytes is CR LF, so that they are written back as they stand.
+bool endsLinesWithCrLf(std::string_view bytes)
+{
+    for (std::size_t at = bytes.find('\n'); at != npos; at = bytes.find('\n', at + 1))
+        if (at == 0 || bytes[at - 1] != '\r')
+            return false;
+    for (std::size_t at = bytes.find('\r'); at != npos; at = bytes.find('\r', at + 1))
+        if (at + 1 == bytes.size() || bytes[at + 1] != '\n')
+            return false;
+    return true;
+}
+
+// The values of keys in the lines that nextLine(line) gives one by one, as readValues reads them.
+template <typename NextLine>
+std::vector<std::optional<std::string>> readValuesOf(NextLine nextLine,
+                                                     std::span<const IniDocument::Key> keys)
+{
+    // Each section of the keys once: whether its first header has been passed, and whether the
+    // lines now read are under it.
+    struct Section {
+        std::string_view name;
+        bool seen = false;
+        bool current = false;
+    };
+    std::vector<Section> sections;
+    std::vector<std::size_t> sectionOf;
+    sections.reserve(keys.size());
+    sectionOf.reserve(keys.size());
+    for (const auto &key : keys) {
+        const auto known = std::find_if(sections.begin(), sections.end(), [&](const Section &s) {
+            return equalsIgnoringCase(s.name, key.section);
+        });
+        sectionOf.push_back(std::size_t(known - sections.begin()));
+        if (known == sections.end())
+            sections.push_back({key.section});
+    }
+
+    std::vector<std::optional<std::string>> values(keys.size());
+    bool inWantedSection = false;
+    std::string_view line;
+    while (nextLine(line)) {
+        if (const auto name = sectionName(line)) {
+            inWantedSection = false;
+            for (auto &section : sections) {
+                section.current = !section.seen && equalsIgnoringCase(*name, section.name);
+                section.seen = section.seen || section.current;
+                inWantedSection = inWantedSection || section.current;
+            }
+            continue;
+        }
+        if (!inWantedSection)
+            continue;
+        const auto pair = keyLine(line);
+        if (!pair)
+            continue;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (!values[i] && sections[sectionOf[i]].current &&
+                equalsIgnoringCase(pair->key, keys[i].key))
+                values[i] = std::string(readValue(pair->value, IniDocument::MaxValueLength));
+    }
+    return values;
+}
+
 } // namespace
 
 IniDocument IniDocument::parse(std::string_view text)
@@ -96,19 +177,8 @@ bool IniDocument::nextLine(Cursor &cursor, std::string_view &line) const
             cursor = {cursor.piece + 1, 0};
             continue;
         }
-        const char *const text = m_text.data();
-        // Nearly every byte of a line lies above CR, and one comparison passes it.
-        std::size_t end = start;
-        while (end < piece.end && (static_cast<unsigned char>(text[end]) > '\r' ||
-                                   (text[end] != '\r' && text[end] != '\n')))
-            ++end;
-        line = std::string_view(text + start, end - start);
-        std::size_t next = end;
-        if (end < piece.end) {
-            next = end + 1;
-            if (text[end] == '\r' && next < piece.end && text[next] == '\n')
-                ++next;
-        }
+        std::size_t next = 0;
+        line = lineAt(m_text.data(), start, piece.end, next);
         cursor = next < piece.end ? Cursor{cursor.piece, next - piece.begin}
                                   : Cursor{cursor.piece + 1, 0};
         return true;
@@ -118,51 +188,22 @@ bool IniDocument::nextLine(Cursor &cursor, std::string_view &line) const
 
 std::vector<std::optional<std::string>> IniDocument::readValues(std::span<const Key> keys) const
 {
-    // Each section of the keys once: whether its first header has been passed, and whether the
-    // lines now read are under it.
-    struct Section {
-        std::string_view name;
-        bool seen = false;
-        bool current = false;
-    };
-    std::vector<Section> sections;
-    std::vector<std::size_t> sectionOf;
-    sections.reserve(keys.size());
-    sectionOf.reserve(keys.size());
-    for (const auto &key : keys) {
-        const auto known = std::find_if(sections.begin(), sections.end(), [&](const Section &s) {
-            return equalsIgnoringCase(s.name, key.section);
-        });
-        sectionOf.push_back(std::size_t(known - sections.begin()));
-        if (known == sections.end())
-            sections.push_back({key.section});
-    }
-
-    std::vector<std::optional<std::string>> values(keys.size());
-    bool inWantedSection = false;
     Cursor cursor;
-    std::string_view line;
-    while (nextLine(cursor, line)) {
-        if (const auto name = sectionName(line)) {
-            inWantedSection = false;
-            for (auto &section : sections) {
-                section.current = !section.seen && equalsIgnoringCase(*name, section.name);
-                section.seen = section.seen || section.current;
-                inWantedSection = inWantedSection || section.current;
-            }
-            continue;
-        }
-        if (!inWantedSection)
-            continue;
-        const auto pair = keyLine(line);
-        if (!pair)
-            continue;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (!values[i] && sections[sectionOf[i]].current &&
-                equalsIgnoringCase(pair->key, keys[i].key))
-                values[i] = std::string(readValue(pair->value, MaxValueLength));
-    }
-    return values;
+    return readValuesOf([&](std::string_view &line) { return nextLine(cursor, line); }, keys);
+}
+
+std::vector<std::optional<std::string>> IniDocument::readValues(std::string_view text,
+                                                                std::span<const Key> keys)
+{
+    std::size_t start = 0;
+    return readValuesOf(
+        [&](std::string_view &line) {
+            if (start >= text.size())
+                return false;
+            line = lineAt(text.data(), start, text.size(), start);
+            return true;
+        },
+        keys);
 }
 
 std::string IniDocument::readString(std::string_view section, std::string_view key,
@@ -298,51 +339,65 @@ void IniDocument::writeStrings(std::string_view section, std::span<const KeyValu
 
 void IniDocument::eraseSection(std::string_view section)
 {
-    if (const auto place = locate(section, {}))
-        replaceLines(place->header, place->end, std::nullopt);
+    // Every section of that name, in one pass: a read takes the first there is, so a second one
+    // left behind would be read in place of the one erased.
+    std::vector<std::pair<Cursor, Cursor>> erased;
+    std::optional<Cursor> open;
+    Cursor cursor;
+    std::string_view line;
+    for (;;) {
+        const Cursor at = cursor;
+        if (!nextLine(cursor, line))
+            break;
+        const auto name = sectionName(line);
+        if (!name)
+            continue;
+        if (open)
+            erased.emplace_back(*std::exchange(open, std::nullopt), at);
+        if (equalsIgnoringCase(*name, section))
+            open = at;
+    }
+    if (open)
+        erased.emplace_back(*open, endCursor());
+    // From the last to the first, so that each cut leaves the cursors before it as they were.
+    for (auto range = erased.rbegin(); range != erased.rend(); ++range)
+        replaceLines(range->first, range->second, std::nullopt);
 }
 
 QByteArray IniDocument::toBytes() const
 {
-    std::size_t size = 0;
-    Cursor cursor;
-    std::string_view line;
-    while (nextLine(cursor, line))
-        size += line.size() + 2;
-    QByteArray bytes;
-    bytes.reserve(qsizetype(size));
-    cursor = {};
-    while (nextLine(cursor, line)) {
-        bytes.append(line.data(), qsizetype(line.size()));
-        bytes.append("\r\n", 2);
-    }
-    return bytes;
+    return QByteArray::fromStdString(toText());
 }
 
-bool IniDocument::writeTo(QIODevice &device) const
+std::string IniDocument::toText() const
 {
-    constexpr std::size_t BlockSize = 256 * 1024;
-    std::string block;
-    block.reserve(BlockSize);
-    const auto flush = [&] {
-        const bool written =
-            device.write(block.data(), qint64(block.size())) == qint64(block.size());
-        block.clear();
-        return written;
-    };
-    Cursor cursor;
-    std::string_view line;
-    while (nextLine(cursor, line)) {
-        if (block.size() + line.size() + 2 > BlockSize && !block.empty() && !flush())
-            return false;
-        if (line.size() + 2 > BlockSize) {
-            // A line longer than a block goes out as it stands.
-            if (device.write(line.data(), qint64(line.size())) != qint64(line.size()))
-                return false;
-            line = {};
+    std::size_t size = 0;
+    for (const Piece &piece : m_pieces)
+        size += piece.isWritten ? piece.line.size() + 2 : piece.end - piece.begin + 2;
+    std::string text;
+    text.reserve(size);
+    for (std::size_t index = 0; index < m_pieces.size(); ++index) {
+        const Piece &piece = m_pieces[index];
+        if (piece.isWritten) {
+            text += piece.line;
+            text += "\r\n";
+            continue;
         }
-        block.append(line);
-        block.append("\r\n");
+        // A run of lines that end in CR LF, as a file this program wrote has them, goes whole,
+        // the last line given its line end where the text had none.
+        const std::string_view bytes(m_text.data() + piece.begin, piece.end - piece.begin);
+        if (endsLinesWithCrLf(bytes)) {
+            text += bytes;
+            if (!bytes.empty() && bytes.back() != '\n')
+                text += "\r\n";
+            continue;
+        }
+        Cursor cursor{index, 0};
+        std::string_view line;
+        while (cursor.piece == index && nextLine(cursor, line)) {
+            text += line;
+            text += "\r\n";
+        }
     }
-    return block.empty() || flush();
+    return text;
 }

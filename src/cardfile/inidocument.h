@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-class QIODevice;
-
 // An INI text with the rules of the private-profile functions the card file was first written
 // with. Written by hand because QSettings rewrites the whole file in its own form, losing foreign
 // lines, their order and the byte-exact values.
@@ -38,6 +36,9 @@ public:
     // The value of each key, or nothing where the key or its section is missing; one pass over
     // the text for all of them.
     std::vector<std::optional<std::string>> readValues(std::span<const Key> keys) const;
+    // The same, read from text as it stands.
+    static std::vector<std::optional<std::string>> readValues(std::string_view text,
+                                                              std::span<const Key> keys);
 
     // The value of key in section, or fallback when the key or its section is missing.
     std::string readString(std::string_view section, std::string_view key,
@@ -54,12 +55,13 @@ public:
     // writeString for each pair in order, with one pass over the text; the keys differ.
     void writeStrings(std::string_view section, std::span<const KeyValue> pairs);
 
-    // Removes the section's header and every line up to the next section.
+    // Removes the section's header and every line up to the next section, for every section of
+    // that name.
     void eraseSection(std::string_view section);
 
+    // The text as a write leaves it, every line ended by CR LF.
     QByteArray toBytes() const;
-    // Writes what toBytes gives, in blocks; false when the device took less than it was given.
-    bool writeTo(QIODevice &device) const;
+    std::string toText() const;
 
 private:
     // A run of whole lines of m_text, or one line that a write made.

@@ -1,7 +1,9 @@
 #include "cardtext/cardfinder.h"
 
 #include "card/card.h"
+#include "card/cp932.h"
 #include "card/rowformat.h"
+#include "card/widthfold.h"
 #include "cardfile/cardfile.h"
 #include "cardtext/bytescan.h"
 #include "cardtext/cardtextencoding.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <QFileInfo>
+#include <QStringList>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,12 +34,6 @@ constexpr char EndOfText = 26; // Ctrl-Z
 bool isBlank(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
-}
-
-bool isLeadByte(char c)
-{
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
 // The nine fields between the ten bars of a card-shaped line. In code page 932 a byte after a lead
@@ -290,17 +287,36 @@ Rows findRows(std::string_view text, bool codePage932, Split split)
 }
 
 // A cell as the card holds it. A four-byte field of a card-shaped line stands as it is, as the
-// card text rules cut it; any other becomes its trimmed text, right-aligned in four bytes.
-std::string cellOf(std::string_view field, bool keepFourBytes, bool &wide)
+// card text rules cut it; any other becomes its trimmed text, right-aligned in four bytes. A text
+// wider than the card file's four bytes is folded as the check folds what is typed ("１０0" is
+// "100"); nothing where even that is wider.
+std::optional<std::string> cellOf(std::string_view field, bool keepFourBytes)
 {
     if (keepFourBytes && field.size() == std::size_t(FieldWidth))
         return std::string(field == "FREE" ? HitMarker : field);
-    const std::string_view text = trimmed(field);
+    std::string_view text = trimmed(field);
+    std::string folded;
+    if (text.size() > std::size_t(FieldWidth)) {
+        folded = foldedWidth(text);
+        text = trimmed(folded);
+        if (text.size() > std::size_t(FieldWidth))
+            return std::nullopt;
+    }
     if (text == "FREE")
         return std::string(HitMarker);
-    if (text.size() > std::size_t(FieldWidth))
-        wide = true;
     return paddedField(text);
+}
+
+// What the user is told of cells that do not fit, named as they came (code page 932).
+QString refusalOf(const std::vector<std::string_view> &cells)
+{
+    constexpr std::size_t NamedAtMost = 5;
+    QStringList names;
+    for (std::size_t i = 0; i < std::min(cells.size(), NamedAtMost); ++i)
+        names << fromCp932(cells[i]);
+    if (cells.size() > NamedAtMost)
+        names << QStringLiteral("…");
+    return QStringLiteral("4 バイトに収まらないマスがあります: ") + names.join(u'、');
 }
 
 // The card of nine rows of the text, which split cuts into cells.
@@ -313,19 +329,24 @@ FoundCard cardOfRows(std::vector<std::string_view> rowLines, bool utf8, Split sp
     FoundCard found;
     found.shape = shape;
     found.text.cardLines = Card::Size;
-    bool wide = false;
+    std::vector<std::string_view> tooWide;
     for (int row = 0; row < Card::Size; ++row) {
         // The converted line splits as the line did: a character the code page lacks becomes
         // "?", never a bar, a tab or a blank.
         const std::optional<Cells> cells = split(lines[std::size_t(row)], true);
-        for (int column = 0; column < Card::Size; ++column)
-            found.text.card.setLoadedCell(column, row,
-                                          cells ? cellOf((*cells)[std::size_t(column)],
-                                                         shape == FoundCard::Shape::Block, wide)
-                                                : std::string());
+        for (int column = 0; column < Card::Size; ++column) {
+            if (!cells)
+                continue;
+            const std::string_view field = (*cells)[std::size_t(column)];
+            const auto cell = cellOf(field, shape == FoundCard::Shape::Block);
+            if (cell)
+                found.text.card.setLoadedCell(column, row, *cell);
+            else
+                tooWide.push_back(trimmed(field));
+        }
     }
-    if (wide)
-        found.doubt(FoundCard::Doubt::WideCell);
+    if (!tooWide.empty())
+        found.refusal = refusalOf(tooWide);
     return found;
 }
 
@@ -362,8 +383,7 @@ FoundCard findCardInText(QByteArrayView bytes)
     const bool utf8 =
         ByteScan::holdsNonAscii(text.data(), text.data() + text.size()) && bytes.isValidUtf8();
     const auto withDoubts = [](FoundCard found, FoundCard::Doubts doubts) {
-        for (const auto why : {FoundCard::Doubt::NotNineByNine, FoundCard::Doubt::SeveralCards,
-                               FoundCard::Doubt::WideCell})
+        for (const auto why : {FoundCard::Doubt::NotNineByNine, FoundCard::Doubt::SeveralCards})
             if (doubts & why)
                 found.doubt(why);
         return found;
@@ -399,8 +419,6 @@ QString doubtQuestion(const FoundCard &found)
         question += QStringLiteral("カードの形が 9 行 9 列ではありません。");
     if (found.doubts & FoundCard::Doubt::SeveralCards)
         question += QStringLiteral("カードが 2 枚以上あります。");
-    if (found.doubts & FoundCard::Doubt::WideCell)
-        question += QStringLiteral("4 バイトに収まらないマスがあります。");
     return question + (found.doubts & FoundCard::Doubt::SeveralCards
                            ? QStringLiteral("最初のカードを読み込みますか？")
                            : QStringLiteral("読み込みますか？"));

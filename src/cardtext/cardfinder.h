@@ -22,7 +22,9 @@ class ProgressReport;
 // dashes under it, or a first row that has no cell of the form of the nine rows below it
 // (ranges "1-9", letters, kana, "Col1" above numbers).
 // A field of exactly four bytes of a card-shaped line is kept as it stands; every other field or
-// cell becomes its trimmed text, right-aligned in four bytes. "FREE" is the free square.
+// cell becomes its trimmed text, right-aligned in four bytes. "FREE" is the free square. A cell
+// wider than the card file's four bytes is folded as the check folds what is typed ("１０0" is
+// "100"); a card with a cell that not even that makes fit is refused by name.
 
 struct FoundCard {
     enum class Shape {
@@ -36,7 +38,6 @@ struct FoundCard {
         NotNineByNine = 1, // the lines holding a bar are not nine card-shaped lines; the block or
                            // table runs on past nine rows; or eight rows stand under a header
         SeveralCards = 2,  // a second block of card-shaped lines or of table rows
-        WideCell = 4,      // a cell wider than four bytes
     };
     Q_DECLARE_FLAGS(Doubts, Doubt)
 
@@ -46,6 +47,9 @@ struct FoundCard {
     // Whether the user should confirm the card before it replaces one: doubts is not empty.
     // doubt() sets both.
     bool doubtful = false;
+    // Where the card cannot be taken, what the user is told instead: "4 バイトに収まらないマスが
+    // あります: " and the cells that do not fit. Empty for a card that may be taken.
+    QString refusal;
 
     bool found() const { return text.cardLines > 0; }
     void doubt(Doubt why)

@@ -1,6 +1,6 @@
 #include "check/decoratednumber.h"
 
-#include "check/widthfold.h"
+#include "card/widthfold.h"
 
 #include <algorithm>
 #include <array>

@@ -2,9 +2,9 @@
 
 #include "card/card.h"
 #include "card/cp932.h"
+#include "card/widthfold.h"
 #include "check/decoratednumber.h"
 #include "check/entryfields.h"
-#include "check/widthfold.h"
 
 #include <algorithm>
 #include <array>

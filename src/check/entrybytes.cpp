@@ -128,16 +128,16 @@ QString entryWithoutNumber(QStringView entry, std::string_view number, const Car
     // would not be those of the bytes that the check read.
     if (mapped.bytes != entryBytes(entry))
         return entry.toString();
-    const std::vector<EntryField> ranges =
-        rangesWithout(mapped.bytes, number, WholeCellTexts(card));
+    const std::vector<EntryEdit> edits = editsWithout(mapped.bytes, number, WholeCellTexts(card));
     QString rest;
     qsizetype from = 0;
-    for (const EntryField &range : ranges) {
-        const qsizetype begin = mapped.positionAt[range.begin];
-        const qsizetype end = mapped.positionAt[range.end];
+    for (const EntryEdit &edit : edits) {
+        const qsizetype begin = mapped.positionAt[edit.begin];
+        const qsizetype end = mapped.positionAt[edit.end];
         if (begin < 0 || end < 0)
             return entry.toString();
         rest += entry.sliced(from, begin - from);
+        rest += QLatin1String(edit.replacement.data(), qsizetype(edit.replacement.size()));
         from = end;
     }
     rest += entry.sliced(from);

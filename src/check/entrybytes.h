@@ -15,7 +15,7 @@ class Card;
 std::string entryBytes(QStringView entry);
 
 // entry without the fields that the check reads as number on card, each with one separator (see
-// rangesWithout()), the rest as typed: so that the next check does not mark number again. entry
+// editsWithout()), the rest as typed: so that the next check does not mark number again. entry
 // as it is where it holds none, or where a field would end inside a character that the code page
 // lacks.
 QString entryWithoutNumber(QStringView entry, std::string_view number, const Card &card);

@@ -25,6 +25,12 @@ bool isSplittable(std::string_view text)
     return false;
 }
 
+// A field as the check compares it: folded and trimmed.
+std::string fieldText(std::string_view entry, EntryField field)
+{
+    return std::string(trimmed(foldedWidth(entry.substr(field.begin, field.end - field.begin))));
+}
+
 } // namespace
 
 void WholeCellTexts::gather() const
@@ -72,33 +78,94 @@ std::vector<EntryField> entryFields(std::string_view entry, const WholeCellTexts
     return fields;
 }
 
-std::vector<EntryField> rangesWithout(std::string_view entry, std::string_view number,
-                                      const WholeCellTexts &whole)
+std::vector<EntryEdit> editsWithout(std::string_view entry, std::string_view number,
+                                    const WholeCellTexts &whole)
 {
     const std::string wanted(trimmed(foldedWidth(number)));
     if (wanted.empty())
         return {};
     const std::vector<EntryField> fields = entryFields(entry, whole);
-    std::vector<EntryField> ranges;
+    std::vector<EntryField> removed;
+    std::vector<EntryField> kept;
     const auto takeOut = [&](std::size_t begin, std::size_t end) {
-        if (!ranges.empty() && ranges.back().end == begin)
-            ranges.back().end = end;
+        if (!removed.empty() && removed.back().end == begin)
+            removed.back().end = end;
         else
-            ranges.push_back({begin, end});
+            removed.push_back({begin, end});
     };
-    bool keptBefore = false;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const EntryField &field = fields[k];
-        const std::string folded = foldedWidth(entry.substr(field.begin, field.end - field.begin));
-        const std::string_view text = trimmed(folded);
+        const std::string text = fieldText(entry, field);
         if (text != wanted && (whole.contains(text) || readDecoratedNumber(text) != wanted)) {
-            keptBefore = true;
+            kept.push_back(field);
             continue;
         }
-        if (keptBefore)
+        if (!kept.empty())
             takeOut(fields[k - 1].end, field.end);
         else
             takeOut(field.begin, k + 1 < fields.size() ? fields[k + 1].begin : field.end);
     }
-    return ranges;
+    std::vector<EntryEdit> edits;
+    if (removed.empty())
+        return edits;
+    for (const EntryField &range : removed)
+        edits.push_back({range.begin, range.end, {}});
+
+    // What is left, with each kept field where it lies in it.
+    std::string rest;
+    std::vector<EntryField> keptInRest;
+    std::size_t at = 0;
+    std::size_t next = 0; // the next removed range
+    for (const EntryField &field : kept) {
+        for (; next < removed.size() && removed[next].begin < field.end; ++next) {
+            rest += entry.substr(at, removed[next].begin - at);
+            at = removed[next].end;
+        }
+        const std::size_t shift = at - rest.size();
+        keptInRest.push_back({field.begin - shift, field.end - shift});
+    }
+    for (; next < removed.size(); ++next) {
+        rest += entry.substr(at, removed[next].begin - at);
+        at = removed[next].end;
+    }
+    rest += entry.substr(at);
+
+    // Each run of what is left between two separators must split into the fields kept in it.
+    using namespace entryfields_detail;
+    std::size_t first = 0; // the first kept field of the run
+    std::size_t start = 0;
+    for (std::size_t i = 0;;) {
+        std::size_t separator = 0;
+        while (i < rest.size()) {
+            const Character c = characterAt(rest, i);
+            if (c.kind == Kind::Separator) {
+                separator = c.length;
+                break;
+            }
+            i += c.length;
+        }
+        std::size_t last = first;
+        while (last < keptInRest.size() && keptInRest[last].begin <= i)
+            ++last;
+        const std::string_view run = std::string_view(rest).substr(start, i - start);
+        std::size_t index = first;
+        bool same = true;
+        forEachEntryField(run, whole, [&](EntryField field) {
+            same =
+                same && index < last && fieldText(run, field) == fieldText(rest, keptInRest[index]);
+            ++index;
+        });
+        if (!same || index != last)
+            for (std::size_t k = first; k + 1 < last; ++k)
+                edits.push_back({kept[k].end, kept[k].end, ","});
+        first = last;
+        if (i == rest.size())
+            break;
+        i += separator;
+        start = i;
+    }
+    std::sort(edits.begin(), edits.end(), [](const EntryEdit &a, const EntryEdit &b) {
+        return a.begin != b.begin ? a.begin < b.begin : a.end < b.end;
+    });
+    return edits;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check/widthfold.h"
+#include "card/widthfold.h"
 
 #include <string>
 #include <string_view>
@@ -185,11 +185,19 @@ void forEachEntryField(std::string_view entry, const WholeCellTexts &whole, Visi
 // The fields of entry, as forEachEntryField gives them.
 std::vector<EntryField> entryFields(std::string_view entry, const WholeCellTexts &whole);
 
-// The bytes [begin, end) to take out of entry so that no field is left that the check reads as
-// the folded, trimmed number: one that equals it, or one that is no text of the card and reads
-// as it (see decoratednumber.h). Each goes with one separator beside it: the one before it, or
-// the one after where no field is left before it. Every other field and separator stays as it
-// is. In order, not overlapping.
-std::vector<EntryField> rangesWithout(std::string_view entry, std::string_view number,
-                                      const WholeCellTexts &whole);
+// One change to an entry: its bytes [begin, end) give way to replacement ("" or ",").
+struct EntryEdit {
+    std::size_t begin;
+    std::size_t end;
+    std::string_view replacement;
+};
 
+// The changes that take out of entry every field that the check reads as the folded, trimmed
+// number: one that equals it, or one that is no text of the card and reads as it (see
+// decoratednumber.h); each with one separator beside it: the one before it, or the one after where no
+// field is left before it. What is left reads as the other fields, in their order, as they read
+// before: where the fields around a field taken out would join into one (or one that held a blank
+// inside would be parted), a "," goes between the fields left there. Every other field and
+// separator stays as it is. In order, not overlapping.
+std::vector<EntryEdit> editsWithout(std::string_view entry, std::string_view number,
+                                    const WholeCellTexts &whole);

@@ -1,6 +1,11 @@
 #include "game/patternstore.h"
 
+#include <algorithm>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+#include <QVariant>
 
 namespace
 {
@@ -18,6 +23,53 @@ std::optional<Pattern> ownShape(const QString &name, const QString &cells)
     if (name.trimmed().isEmpty() || findBuiltInPattern(name) || !shape || shape->none())
         return std::nullopt;
     return shapePattern(name, *shape);
+}
+
+// How long a write of the shapes waits for another Kivrel's.
+constexpr int LockWaitMs = 5000;
+
+// One entry of the shapes array as the file holds it: every key under it, whatever this version
+// makes of them.
+using Entry = std::vector<std::pair<QString, QVariant>>;
+
+QString valueOf(const Entry &entry, const QString &key)
+{
+    for (const auto &[name, value] : entry)
+        if (name == key)
+            return value.toString();
+    return {};
+}
+
+// The first MaxOwnShapes entries of the shapes array; the rest are said once and skipped.
+std::vector<Entry> readEntries(QSettings &settings, const QString &fileName)
+{
+    std::vector<Entry> entries;
+    const int count = settings.beginReadArray(ShapesKey);
+    if (count > PatternStore::MaxOwnShapes)
+        qWarning("kivrel: %s lists %d own shapes; only the first %d are read", qPrintable(fileName),
+                 count, PatternStore::MaxOwnShapes);
+    for (int i = 0; i < std::min(count, PatternStore::MaxOwnShapes); ++i) {
+        settings.setArrayIndex(i);
+        Entry entry;
+        for (const QString &key : settings.allKeys())
+            entry.emplace_back(key, settings.value(key));
+        if (!entry.empty())
+            entries.push_back(std::move(entry));
+    }
+    settings.endArray();
+    return entries;
+}
+
+// Whether the file is small enough to be read for shapes; a larger one is said on standard error.
+bool isReadableSize(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists() || info.size() <= PatternStore::MaxSettingsSize)
+        return true;
+    qWarning("kivrel: %s is larger than any settings file written here (%lld bytes); its own "
+             "shapes are neither read nor written",
+             qPrintable(fileName), static_cast<long long>(info.size()));
+    return false;
 }
 
 } // namespace
@@ -54,64 +106,132 @@ std::optional<CellMask> shapeFromText(const QString &text)
 }
 
 PatternStore::PatternStore()
-    : m_settings(std::make_unique<QSettings>(QStringLiteral("kivrel"), QStringLiteral("kivrel")))
+    : PatternStore(QSettings(QStringLiteral("kivrel"), QStringLiteral("kivrel")).fileName())
 {
 }
 
-PatternStore::PatternStore(const QString &fileName)
-    : m_settings(std::make_unique<QSettings>(fileName, QSettings::IniFormat))
-{
-}
+PatternStore::PatternStore(const QString &fileName) : m_fileName(fileName) {}
 
 PatternStore::~PatternStore() = default;
 
+void PatternStore::setOnNotKept(std::function<void(const QString &)> onNotKept)
+{
+    m_onNotKept = std::move(onNotKept);
+}
+
+bool PatternStore::reportUnlessKept(bool kept)
+{
+    if (!kept && !m_notKeptSaid && m_onNotKept) {
+        m_notKeptSaid = true;
+        m_onNotKept(QStringLiteral("%1 に書き込めません。役と自分で決めた形は、次に起動したときには"
+                                   "戻りません。")
+                        .arg(QDir::toNativeSeparators(m_fileName)));
+    }
+    return kept;
+}
+
+// Each read and write has a QSettings of its own: its status then tells of that write alone, and
+// it reads what another Kivrel wrote since.
+
 Pattern PatternStore::patternInPlay() const
 {
-    const QString name = m_settings->value(PatternKey).toString();
+    const QSettings settings(m_fileName, QSettings::IniFormat);
+    const QString name = settings.value(PatternKey).toString();
     if (const Pattern *pattern = findBuiltInPattern(name))
         return *pattern;
     // An own shape stays in play even once it is no longer kept among the shapes.
-    if (const auto shape = ownShape(name, m_settings->value(PatternCellsKey).toString()))
+    if (const auto shape = ownShape(name, settings.value(PatternCellsKey).toString()))
         return *shape;
     return oneLinePattern();
 }
 
-void PatternStore::setPatternInPlay(const Pattern &pattern)
+bool PatternStore::setPatternInPlay(const Pattern &pattern)
 {
-    m_settings->setValue(PatternKey, pattern.name);
+    QSettings settings(m_fileName, QSettings::IniFormat);
+    settings.setValue(PatternKey, pattern.name);
     if (findBuiltInPattern(pattern.name))
-        m_settings->remove(PatternCellsKey);
+        settings.remove(PatternCellsKey);
     else
-        m_settings->setValue(PatternCellsKey, shapeText(pattern.ways.front()));
-    m_settings->sync();
+        settings.setValue(PatternCellsKey, shapeText(pattern.ways.front()));
+    settings.sync();
+    return reportUnlessKept(settings.status() == QSettings::NoError);
 }
 
-std::vector<Pattern> PatternStore::ownShapes() const
+std::vector<Pattern> PatternStore::ownShapes()
 {
     std::vector<Pattern> shapes;
-    const int count = m_settings->beginReadArray(ShapesKey);
-    for (int i = 0; i < count; ++i) {
-        m_settings->setArrayIndex(i);
-        const QString name = m_settings->value(NameKey).toString();
+    m_seen.clear();
+    if (!isReadableSize(m_fileName))
+        return shapes;
+    // Read afresh: another Kivrel may have changed the file since this one started.
+    QSettings settings(m_fileName, QSettings::IniFormat);
+    for (const Entry &entry : readEntries(settings, m_fileName)) {
+        const QString name = valueOf(entry, NameKey);
         const bool taken = std::any_of(shapes.begin(), shapes.end(),
                                        [&](const Pattern &shape) { return shape.name == name; });
-        if (const auto shape = ownShape(name, m_settings->value(CellsKey).toString());
-            shape && !taken)
+        if (const auto shape = ownShape(name, valueOf(entry, CellsKey)); shape && !taken) {
             shapes.push_back(*shape);
+            m_seen.emplace_back(name, valueOf(entry, CellsKey));
+        }
     }
-    m_settings->endArray();
     return shapes;
 }
 
-void PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
+bool PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
 {
-    m_settings->remove(ShapesKey);
-    m_settings->beginWriteArray(ShapesKey, int(shapes.size()));
-    for (int i = 0; i < int(shapes.size()); ++i) {
-        m_settings->setArrayIndex(i);
-        m_settings->setValue(NameKey, shapes[std::size_t(i)].name);
-        m_settings->setValue(CellsKey, shapeText(shapes[std::size_t(i)].ways.front()));
+    // What this run changed: the names it removed, and the shapes it added or changed.
+    std::vector<QString> removed;
+    for (const auto &[name, cells] : m_seen)
+        if (std::none_of(shapes.begin(), shapes.end(),
+                         [&](const Pattern &shape) { return shape.name == name; }))
+            removed.push_back(name);
+    std::vector<std::pair<QString, QString>> changed;
+    for (const Pattern &shape : shapes) {
+        std::pair<QString, QString> kept(shape.name, shapeText(shape.ways.front()));
+        if (std::find(m_seen.begin(), m_seen.end(), kept) == m_seen.end())
+            changed.push_back(std::move(kept));
     }
-    m_settings->endArray();
-    m_settings->sync();
+
+    const QString folder = QFileInfo(m_fileName).absolutePath();
+    if (!QDir().mkpath(folder))
+        return reportUnlessKept(false);
+    QLockFile lock(m_fileName + QStringLiteral(".shapes.lock"));
+    if (!lock.tryLock(LockWaitMs) || !isReadableSize(m_fileName))
+        return reportUnlessKept(false);
+
+    QSettings settings(m_fileName, QSettings::IniFormat);
+    std::vector<Entry> entries = readEntries(settings, m_fileName);
+    // A shape this version reads is replaced or removed by name; any other entry stays.
+    std::erase_if(entries, [&](const Entry &entry) {
+        const QString name = valueOf(entry, NameKey);
+        if (!ownShape(name, valueOf(entry, CellsKey)))
+            return false;
+        const auto named = [&](const auto &item) { return item.first == name; };
+        return std::find(removed.begin(), removed.end(), name) != removed.end() ||
+               std::any_of(changed.begin(), changed.end(), named);
+    });
+    for (const auto &[name, cells] : changed)
+        entries.push_back({{NameKey, name}, {CellsKey, cells}});
+
+    settings.remove(ShapesKey);
+    settings.beginWriteArray(ShapesKey, int(entries.size()));
+    for (int i = 0; i < int(entries.size()); ++i) {
+        settings.setArrayIndex(i);
+        for (const auto &[key, value] : entries[std::size_t(i)])
+            settings.setValue(key, value);
+    }
+    settings.endArray();
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return reportUnlessKept(false);
+    // What the file now holds of this version's shapes is what a later change is measured from.
+    m_seen.clear();
+    for (const Entry &entry : entries) {
+        const QString name = valueOf(entry, NameKey);
+        const bool taken = std::any_of(m_seen.begin(), m_seen.end(),
+                                       [&](const auto &seen) { return seen.first == name; });
+        if (ownShape(name, valueOf(entry, CellsKey)) && !taken)
+            m_seen.emplace_back(name, valueOf(entry, CellsKey));
+    }
+    return true;
 }

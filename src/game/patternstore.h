@@ -2,31 +2,55 @@
 
 #include "check/pattern.h"
 
-#include <memory>
+#include <functional>
 #include <QString>
+#include <utility>
 #include <vector>
-
-class QSettings;
 
 // The pattern in play and the player's own shapes, kept between runs in the user's configuration
 // folder ("kivrel/kivrel.conf"), or in the settings file given. What cannot be read is left out:
-// a pattern in play that cannot be read is "1 列".
+// a pattern in play that cannot be read is "1 列". Several Kivrels may share the file: each
+// change to the shapes is merged into what the file holds at that moment.
 class PatternStore
 {
 public:
+    // At most this many own shapes are read; the rest are skipped, said once on standard error.
+    static constexpr int MaxOwnShapes = 1000;
+    // A settings file larger than this is not read for shapes at all, nor written with them: no
+    // file this program writes comes near it.
+    static constexpr qint64 MaxSettingsSize = 1024 * 1024;
+
     PatternStore();
     explicit PatternStore(const QString &fileName);
     ~PatternStore();
 
     Pattern patternInPlay() const;
-    void setPatternInPlay(const Pattern &pattern);
+    // False where the settings file cannot be written.
+    bool setPatternInPlay(const Pattern &pattern);
 
-    // The player's own shapes, in the order made.
-    std::vector<Pattern> ownShapes() const;
-    void setOwnShapes(const std::vector<Pattern> &shapes);
+    // The player's own shapes, in the order made, as the file holds them now.
+    std::vector<Pattern> ownShapes();
+    // Keeps shapes as the player's own: what changed since ownShapes() last gave them (shapes
+    // added, changed or removed, by name) is applied to what the file holds now, under a lock
+    // beside the file (its name and ".shapes.lock"), so that another Kivrel's shapes stay and a
+    // shape removed there does not come back. Entries this version cannot read stay as they
+    // are. False where the file cannot be written, is too large, or the lock cannot be had.
+    bool setOwnShapes(const std::vector<Pattern> &shapes);
+
+    // Called once, the first time a change cannot be kept, with what to tell the user.
+    void setOnNotKept(std::function<void(const QString &text)> onNotKept);
+
+    QString fileName() const { return m_fileName; }
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    // Says, the first time only, that a change cannot be kept; returns kept.
+    bool reportUnlessKept(bool kept);
+
+    QString m_fileName;
+    // Each own shape as ownShapes() last gave it: its name and its cells as written.
+    std::vector<std::pair<QString, QString>> m_seen;
+    std::function<void(const QString &)> m_onNotKept;
+    bool m_notKeptSaid = false;
 };
 
 // A shape's cells as nine rows of "#" (a cell of it) and "." from the top, each row from the left,

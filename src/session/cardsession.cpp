@@ -4,6 +4,7 @@
 #include "cardfile/cardfile.h"
 #include "cardfile/saveddate.h"
 #include "cardtext/cardimport.h"
+#include "durable/apperror.h"
 #include "journal/cardjournal.h"
 #include "session/initialisedcard.h"
 #include "session/prompts.h"
@@ -80,11 +81,16 @@ void closeByChoice(const Card &card, Prompts &prompts, const QString &dir, const
     // No is the default: one key press after a routine No must not wipe the card.
     if (prompts.question(QStringLiteral("INIFILEを初期化しますか？"), Prompts::Answer::No) ==
         Prompts::Answer::Yes) {
+        // A card that could not be kept could not be given back: the initialise is abandoned
+        // as a failed write is, the card file untouched.
         QString error;
-        if (!keepInitialisedCard(stateFolder, dir, files, &error))
-            qWarning("kivrel: cannot keep the card file before initialising it (%s); it cannot "
-                     "be given back at the next start",
+        if (!keepInitialisedCard(stateFolder, dir, files, &error)) {
+            qWarning("kivrel: cannot keep the card file before initialising it: %s",
                      qPrintable(error));
+            throw AppError(QStringLiteral("%1 を初期化できません（初期化する前のカードを %2 に"
+                                          "残せません）")
+                               .arg(resolveCardFile(dir, CardFileWriteName), stateFolder));
+        }
         initialiseCardFile(dir, files);
         return;
     }

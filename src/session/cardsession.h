@@ -30,7 +30,8 @@ void runCardImport(Card &card, Prompts &prompts);
 // Close: asks whether to save the card, else whether to initialise the card file (No the default),
 // else says the file stays as it is. With a journal, an initialise first keeps the card file in
 // the journal folder for the next start, and a save removes that copy. Throws AppError("<path>
-// に書き込めません") when the file cannot be replaced; the old file then stays exactly as it was.
+// に書き込めません") when the file cannot be replaced, and AppError when an initialise cannot keep
+// the card file first; the old file then stays exactly as it was.
 // Once the user's choice is done, whichever it was, the journal is removed; the card file is
 // written through the journal's files(), and is on the disk before the journal goes.
 void closeCardFile(const Card &card, Prompts &prompts, const QString &dir,

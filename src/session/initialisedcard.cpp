@@ -2,7 +2,6 @@
 
 #include "journal/cardjournal.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -20,17 +19,13 @@ bool keepInitialisedCard(const QString &stateFolder, const QString &dir, FileSys
 {
     if (stateFolder.isEmpty())
         return true;
-    const QString cardFile = resolveCardFile(dir, CardFileReadName);
-    if (!CardFile::readFile(cardFile).holdsCard()) {
+    const CardFile cardFile = CardFile::readFile(resolveCardFile(dir, CardFileReadName));
+    if (!cardFile.holdsCard()) {
         removeInitialisedCard(stateFolder, dir, files);
         return true;
     }
-    QFile file(cardFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
+    const std::string text = cardFile.ownValuesText();
+    const QByteArray bytes(text.data(), qsizetype(text.size()));
     if (!makeFolderDurably(stateFolder, files)) {
         *error = QStringLiteral("cannot make the folder %1").arg(stateFolder);
         return false;
@@ -43,8 +38,14 @@ std::optional<CardFile> readInitialisedCard(const QString &stateFolder, const QS
     if (stateFolder.isEmpty())
         return std::nullopt;
     const QString path = copyPath(stateFolder, dir);
-    if (!QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (!info.exists())
         return std::nullopt;
+    if (info.size() > MaxInitialisedCardSize) {
+        qWarning("kivrel: %s is larger than any card kept there (%lld bytes); it is left alone",
+                 qPrintable(path), static_cast<long long>(info.size()));
+        return std::nullopt;
+    }
     CardFile kept = CardFile::readFile(path);
     if (!kept.holdsCard())
         return std::nullopt;

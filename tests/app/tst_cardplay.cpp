@@ -94,6 +94,7 @@ private slots:
     void cardOfDoubtfulShapeNeedsAYes_data();
     void cardOfDoubtfulShapeNeedsAYes();
     void pastedPageGivesTheCardUnderItsNavigation();
+    void wideCellIsFoldedOrRefusedBeforeAnythingChanges();
     void cardFileChosenOrDroppedAsksForItsFolder();
     void readDialogStartsInTheLastTextFolder();
     void celebrationBlocksUndoAndNewCards();
@@ -655,6 +656,38 @@ void TestCardPlay::pastedPageGivesTheCardUnderItsNavigation()
     QCOMPARE(m_card.cell(0, 0), std::string(" 200"));
     QCOMPARE(m_card.cell(4, 4), std::string(" ** "));
     QCOMPARE(m_card.cell(8, 8), std::string(" 288"));
+}
+
+// A card file holds four bytes a cell: a table of full-width digits comes in folded, and a cell
+// that does not fit even so is named and changes nothing.
+void TestCardPlay::wideCellIsFoldedOrRefusedBeforeAnythingChanges()
+{
+    openWindow(cardFile());
+    const auto table = [](const QString &firstCell) {
+        QString text;
+        for (int r = 0; r < 9; ++r) {
+            QStringList cells;
+            for (int c = 0; c < 9; ++c)
+                cells << (c == 0 ? firstCell + QString::number(r)
+                                 : QString::number(200 + 10 * c + r));
+            text += cells.join(u'\t') + u'\n';
+        }
+        return text;
+    };
+    QGuiApplication::clipboard()->setText(table(QStringLiteral("１０")));
+    play().pasteAction()->trigger();
+    QVERIFY(m_prompts->shown.isEmpty());
+    QCOMPARE(m_card.cell(0, 0), std::string(" 100"));
+    QCOMPARE(m_card.cell(0, 8), std::string(" 108"));
+
+    const Card before = m_card;
+    const int steps = play().game().undoStack().count();
+    intake().readCardFromText(table(QStringLiteral("1000")));
+    QCOMPARE(m_prompts->shown,
+             QStringList{QStringLiteral("information: 4 バイトに収まらないマスがあります: 10000、"
+                                        "10001、10002、10003、10004、…")});
+    QVERIFY(m_card == before);
+    QCOMPARE(play().game().undoStack().count(), steps);
 }
 
 void TestCardPlay::cardFileChosenOrDroppedAsksForItsFolder()

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -93,6 +94,7 @@ private slots:
     void storeLeavesOutWhatItCannotRead_data();
     void storeLeavesOutWhatItCannotRead();
     void storeLivesInTheUsersConfigurationFolder();
+    void settingsThatCannotBeKeptAreSaidOnceInABox();
 
 private:
     // One card in a window of its own game, on a card file with marks at marked.
@@ -656,6 +658,34 @@ void TestPatterns::storeLivesInTheUsersConfigurationFolder()
     QVERIFY(QFile::exists(file));
     QCOMPARE(PatternStore().patternInPlay(), builtIn("全部"));
     QCOMPARE(PatternStore(file).patternInPlay(), builtIn("全部"));
+}
+
+// Where the settings folder cannot be written, the first pattern chosen says so in a box over the
+// card's window; later ones say nothing more.
+void TestPatterns::settingsThatCannotBeKeptAreSaidOnceInABox()
+{
+    writeAll(m_dir->filePath("kivrel"), "not a folder");
+    PatternStore store(m_dir->filePath("kivrel/kivrel.conf"));
+    CardWindows windows(m_dir->filePath("state"), &store);
+    windows.open(folder("d1"));
+    QStringList boxes;
+    QTimer watcher;
+    connect(&watcher, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    watcher.start(20);
+    windows.game().setPattern(builtIn("四隅"));
+    QTRY_COMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.front(), QDir::toNativeSeparators(m_dir->filePath("kivrel/kivrel.conf")) +
+                                " に書き込めません。役と自分で決めた形は、次に起動したときには"
+                                "戻りません。");
+    windows.game().setPattern(builtIn("X"));
+    QTest::qWait(200);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(windows.game().pattern(), builtIn("X"));
 }
 
 int main(int argc, char *argv[])

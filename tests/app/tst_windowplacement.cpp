@@ -18,6 +18,33 @@ QSize outer(int cellSize, const QMargins &frame)
     return cardClientSize(cellSize).grownBy(frame);
 }
 
+// How much of window's title bar, from its left end, the windows over it leave in sight: up to
+// the first that covers part of it, none where one covers its left end.
+int titleInSight(const QRect &window, const QMargins &frame, const std::vector<QRect> &over)
+{
+    // Without a frame the title is the strip of a cascade step.
+    const QRect titleBar(window.topLeft(),
+                         QSize(window.width(), frame.top() > 0 ? frame.top() : 24));
+    int inSight = titleBar.width();
+    for (const QRect &other : over)
+        if (other.intersects(titleBar))
+            inSight = std::min(inSight, std::max(0, other.left() - titleBar.left()));
+    return inSight;
+}
+
+// What of the title bars of windows is in sight, each under the windows after it.
+QString titleBarsOutOfSight(const std::vector<QRect> &windows, const QMargins &frame)
+{
+    QStringList hidden;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const std::vector<QRect> over(windows.begin() + std::ptrdiff_t(i) + 1, windows.end());
+        const int inSight = titleInSight(windows[i], frame, over);
+        if (inSight < std::min(120, windows[i].width()))
+            hidden << QStringLiteral("%1 shows %2 px").arg(i).arg(inSight);
+    }
+    return hidden.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class TestWindowPlacement : public QObject
@@ -133,6 +160,19 @@ private slots:
             << square2 << FramedAtTwo << 3 << 24 << true << corner(square2, 24, FramedAtTwo);
         QTest::newRow("1280x1024 at 2, 20")
             << square2 << FramedAtTwo << 20 << 24 << true << corner(square2, 24, FramedAtTwo);
+
+        // Too many for whole columns: the cascade wraps into columns that overlap.
+        const QRect small(0, 0, 640, 480);
+        QTest::newRow("640x480, 30")
+            << small << Framed << 30 << 24 << true << corner(small, 24, Framed);
+        QTest::newRow("640x480, 36")
+            << small << Framed << 36 << 24 << true << corner(small, 24, Framed);
+        QTest::newRow("1366x768, 200")
+            << laptop << Framed << 200 << 24 << true << corner(laptop, 24, Framed);
+        QTest::newRow("1366x768 at 2, 40")
+            << laptop2 << FramedAtTwo << 40 << 24 << true << corner(laptop2, 24, FramedAtTwo);
+        QTest::newRow("640x480 without frames, 30")
+            << small << QMargins() << 30 << 24 << true << QRect(0, 0, 229, 277);
     }
 
     // Every window whole on the free area, at the cell size asked; side by side while they fit,
@@ -155,16 +195,43 @@ private slots:
             const QRect &window = placement.frames[i];
             QCOMPARE(window.size(), outer(cellSize, frame));
             QVERIFY2(available.contains(window), qPrintable(QString::number(i)));
-            const QRect titleBar(window.topLeft(), QSize(window.width(), frame.top()));
-            for (std::size_t j = i + 1; j < placement.frames.size(); ++j) {
-                const QRect &later = placement.frames[j];
-                if (!cascaded)
-                    QVERIFY2(!window.intersects(later),
-                             qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
-                else
-                    QVERIFY2(!titleBar.intersects(later),
-                             qPrintable(QStringLiteral("title bar of %1 under %2").arg(i).arg(j)));
-            }
+            for (std::size_t j = i + 1; j < placement.frames.size() && !cascaded; ++j)
+                QVERIFY2(!window.intersects(placement.frames[j]),
+                         qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+        }
+        // Each title bar shows its icon and the start of its title under the windows after it.
+        QCOMPARE(titleBarsOutOfSight(placement.frames, frame), QString());
+    }
+
+    // Windows opened one by one with Ctrl+N over a screen that the first ones fill: each goes
+    // where every title bar stays in sight, never back over the first window.
+    void anotherWindowLeavesEveryTitleBarInSight_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("added");
+        QTest::newRow("1366x768, 8 and 2") << QRect(0, 0, 1366, 768) << Framed << 8 << 2;
+        QTest::newRow("1366x768, 8 and 6") << QRect(0, 0, 1366, 768) << Framed << 8 << 6;
+        QTest::newRow("1366x768, 1 and 9") << QRect(0, 0, 1366, 768) << Framed << 1 << 9;
+        QTest::newRow("1920x1080, 3 and 12") << QRect(0, 0, 1920, 1080) << Framed << 3 << 12;
+        QTest::newRow("1366x768 at 2, 3 and 3") << QRect(0, 0, 683, 384) << FramedAtTwo << 3 << 3;
+    }
+
+    void anotherWindowLeavesEveryTitleBarInSight()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(int, first);
+        QFETCH(int, added);
+        const WindowPlacement placement = placeCardWindows(available, frame, first);
+        std::vector<QRect> windows = placement.frames;
+        for (int i = 0; i < added; ++i) {
+            const QRect next = ::nextFreePlace(available, frame, placement.cellSize, windows);
+            QVERIFY(available.contains(next));
+            QVERIFY2(next != windows.front(), qPrintable(QString::number(i)));
+            windows.push_back(next);
+            QCOMPARE(titleBarsOutOfSight(windows, frame), QString());
         }
     }
 
@@ -200,6 +267,32 @@ private slots:
 
     // A card window keeps the size of its cells until it may be resized; then its grid takes the
     // largest cells that fit the size the user gives it, never smaller than the smallest.
+    // The figures README gives: up to these many cards every title bar stays in sight, one more
+    // and one does not.
+    void cascadeHoldsItsCapacity_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<int>("capacity");
+        QTest::newRow("640x480") << QRect(0, 0, 640, 480) << Framed << 36;
+        QTest::newRow("800x600") << QRect(0, 0, 800, 600) << Framed << 75;
+        QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << Framed << 168;
+        QTest::newRow("1366x768") << QRect(0, 0, 1366, 768) << Framed << 240;
+        QTest::newRow("1366x768 at 2") << QRect(0, 0, 683, 384) << FramedAtTwo << 40;
+    }
+
+    void cascadeHoldsItsCapacity()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(int, capacity);
+        QCOMPARE(cascadeCapacity(available, frame), capacity);
+        QCOMPARE(titleBarsOutOfSight(placeCardWindows(available, frame, capacity).frames, frame),
+                 QString());
+        QVERIFY(!titleBarsOutOfSight(placeCardWindows(available, frame, capacity + 1).frames, frame)
+                     .isEmpty());
+    }
+
     void windowResizedByTheUser_data()
     {
         QTest::addColumn<QSize>("size");

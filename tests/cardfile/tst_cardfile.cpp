@@ -73,6 +73,9 @@ private slots:
     void cardFileFromAnotherLocaleShowsItsDate();
     void unparsableDateShowsToday();
     void saveThenLoadGivesEveryCellBack();
+    void saveThatWouldNotReadBackIsRefused_data();
+    void saveThatWouldNotReadBackIsRefused();
+    void saveLeavesNoOldNumbersBehind();
     void closeFlowAsksInOrder_data();
     void closeFlowAsksInOrder();
     void saveKeepsForeignLinesAndFileName();
@@ -257,7 +260,7 @@ void TestCardFile::iniEraseRemovesWholeSection()
 {
     auto ini =
         IniDocument::parse("[RowData]\r\n0=a\r\n; kept? no\r\n[regstatus]\r\nregistered=1\r\n"
-                           "[DateStatus]\r\nLastUpDate=1\r\n[Mine]\r\nk=v\r\n");
+                           "[DateStatus]\r\nLastUpDate=1\r\n[Mine]\r\nk=v\r\n[rowdata]\r\n0=b\r\n");
     ini.eraseSection("rowdata");
     ini.eraseSection("DateStatus");
     ini.eraseSection("Absent");
@@ -583,6 +586,7 @@ void TestCardFile::saveThenLoadGivesEveryCellBack()
     card.setCell(2, 1, "7");
     card.setCell(8, 8, "\x82\x50"); // a full-width digit
     card.setCell(3, 3, "**");
+    card.setCell(5, 6, "1\r\n"); // written and read back with blanks for its line end
 
     QTemporaryDir dir;
     FakePrompts closing;
@@ -598,6 +602,66 @@ void TestCardFile::saveThenLoadGivesEveryCellBack()
     for (int i = 0; i < Card::CellCount; ++i)
         QCOMPARE(trimmed(loaded.cell(i)), trimmed(card.cell(i)));
     QCOMPARE(savedDate, statusText(QDate::currentDate(), QLocale("ja_JP")));
+}
+
+void TestCardFile::saveThatWouldNotReadBackIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QByteArray>("kept");
+
+    QTest::newRow("a cell of five bytes") << QByteArray("12345") << QByteArray("12345");
+    QTest::newRow("a cell of five bytes and a line end")
+        << QByteArray("1234\n") << QByteArray("1234\n");
+    QTest::newRow("a mark whose number has five bytes")
+        << QByteArray(" ** ") << QByteArray("12345");
+}
+
+// The card file's fields are four bytes; a save that would give back another card than the one
+// written replaces nothing, and the error says which cell.
+void TestCardFile::saveThatWouldNotReadBackIsRefused()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(QByteArray, kept);
+
+    QTemporaryDir dir;
+    const QByteArray before = "[Mine]\r\nk=v\r\n[RegStatus]\r\nregistered=0\r\n";
+    writeAll(dir.filePath("QUORVEL.ini"), before);
+    Card card = importedExampleCard();
+    card.setCell(3, 2, cell.toStdString());
+    card.setKeptText(3, 2, kept.toStdString());
+
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    try {
+        closeCardFile(card, prompts, dir.path(), QLocale("ja_JP"));
+        QFAIL("the save went through");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().startsWith(dir.filePath("QUORVEL.ini") + " に書き込めません"),
+                 qPrintable(error.message()));
+        QVERIFY2(error.message().contains("3 行 4 列"), qPrintable(error.message()));
+    }
+    QCOMPARE(readAll(dir.filePath("QUORVEL.ini")), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QUORVEL.ini"});
+}
+
+// A card file with its numbers section twice (joined from two files by hand, say): a save of a
+// card without known numbers leaves neither, so that the marks it loads are the card's own.
+void TestCardFile::saveLeavesNoOldNumbersBehind()
+{
+    QTemporaryDir dir;
+    QByteArray numbers = "[Numbers]\r\n";
+    for (int row = 0; row < Card::Size; ++row)
+        numbers += QByteArray::number(row) + "=|  99|  99|  99|  99|  99|  99|  99|  99|  99|\r\n";
+    writeAll(dir.filePath("QUORVEL.ini"), numbers + "[Mine]\r\nk=v\r\n" + numbers);
+
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    closeCardFile(exampleCard(), prompts, dir.path(), QLocale("ja_JP"));
+
+    const QByteArray after = readAll(dir.filePath("QUORVEL.ini"));
+    QVERIFY2(!after.contains("[Numbers]"), after.constData());
+    const Card loaded = CardFile::read(dir.path()).card();
+    QCOMPARE(loaded.keptText(2, 0), std::string(" ** "));
 }
 
 void TestCardFile::closeFlowAsksInOrder_data()

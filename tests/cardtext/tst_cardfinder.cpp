@@ -83,7 +83,6 @@ const QString NotNineByNine =
     QStringLiteral("カードの形が 9 行 9 列ではありません。読み込みますか？");
 const QString SeveralCards =
     QStringLiteral("カードが 2 枚以上あります。最初のカードを読み込みますか？");
-const QString WideCell = QStringLiteral("4 バイトに収まらないマスがあります。読み込みますか？");
 
 // A row of nine cells, joined by fill, between open and close.
 QByteArray rowOf(const QByteArrayList &cells, const QByteArray &fill, const QByteArray &open = {},
@@ -114,6 +113,8 @@ private slots:
     void entryTakesOnlyABlockOrATable_data();
     void entryTakesOnlyABlockOrATable();
     void questionNamesEveryCause();
+    void wideCellsFoldOrAreRefused_data();
+    void wideCellsFoldOrAreRefused();
     void startupImportKeepsTheFirstNineBarLines();
     void cardFileIsKnownByNameOrSection_data();
     void cardFileIsKnownByNameOrSection();
@@ -164,12 +165,6 @@ void TestCardFinder::findsTheCard_data()
     QTest::newRow("blank-aligned table")
         << lines(QByteArrayList{"Card 12"} + rowsOf(rightAligned, "  ")) << card << table
         << QString();
-    QByteArrayList wide = rowsOf(cellText, "\t");
-    wide[8].replace("89", "12345");
-    QByteArrayList wideCard = card;
-    wideCard[8].replace("  89|", "12345|");
-    QTest::newRow("table cell wider than four bytes")
-        << lines(wide) << wideCard << table << WideCell;
 
     // A first row with no cell of the form of the rows below is a header, and passed.
     QTest::newRow("tab table under letters")
@@ -227,12 +222,6 @@ void TestCardFinder::findsTheCard_data()
         << lines(QByteArrayList{"A\tB\tC\tD\tE\tF\tG\tH\tI"} + rowsOf(cellText, "\t") +
                  QByteArrayList{"", "next", "A\tB\tC\tD\tE\tF\tG\tH\tI"} + rowsOf(cellText, "\t"))
         << card << table << SeveralCards;
-    QByteArrayList wideTwice = wide;
-    wideTwice << "next" << wide;
-    QTest::newRow("every cause named")
-        << lines(wideTwice) << wideCard << table
-        << QStringLiteral("カードが 2 枚以上あります。4 バイトに収まらない"
-                          "マスがあります。最初のカードを読み込みますか？");
     QByteArrayList ruled;
     for (const QByteArray &row : barRows())
         ruled << "+----+----+----+----+----+----+----+----+----+" << row;
@@ -338,14 +327,95 @@ void TestCardFinder::entryTakesOnlyABlockOrATable()
 void TestCardFinder::questionNamesEveryCause()
 {
     FoundCard found;
-    found.doubt(FoundCard::Doubt::WideCell);
-    QCOMPARE(doubtQuestion(found), WideCell);
     found.doubt(FoundCard::Doubt::NotNineByNine);
-    QCOMPARE(
-        doubtQuestion(found),
-        QStringLiteral("カードの形が 9 行 9 列ではありません。4 バイトに収まらないマスがあります。"
-                       "読み込みますか？"));
+    QCOMPARE(doubtQuestion(found),
+             QStringLiteral("カードの形が 9 行 9 列ではありません。読み込みますか？"));
+    found.doubt(FoundCard::Doubt::SeveralCards);
+    QCOMPARE(doubtQuestion(found),
+             QStringLiteral("カードの形が 9 行 9 列ではありません。カードが 2 枚以上あります。"
+                            "最初のカードを読み込みますか？"));
     QVERIFY(found.doubtful);
+}
+
+void TestCardFinder::wideCellsFoldOrAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArrayList>("rows"); // of the card taken, where it is not refused
+    QTest::addColumn<QString>("refusal");
+
+    // Column 0 of row r holds "１０" and the digit r, five bytes in code page 932.
+    const auto fullWidthTens = [](const QByteArray &ten) {
+        return [ten](int column, int row) {
+            return column == 0 ? ten + QByteArray::number(row) : cellText(column, row);
+        };
+    };
+    QByteArrayList folded = expectedRows();
+    for (int row = 0; row < Card::Size; ++row)
+        folded[row].replace(0, 5, "| 10" + QByteArray::number(row));
+    QTest::newRow("tab table, full-width digits (UTF-8)")
+        << lines(rowsOf(fullWidthTens("１０"), "\t")) << folded << QString();
+    QTest::newRow("tab table, full-width digits (code page 932)")
+        << lines(rowsOf(fullWidthTens("\x82\x50\x82\x4f"), "\t")) << folded << QString();
+    QTest::newRow("card-shaped lines, full-width digits")
+        << lines(rowsOf(
+               [](int column, int row) {
+                   return column == 0 ? " １０" + QByteArray::number(row)
+                                      : rightAligned(column, row);
+               },
+               "|", "|", "|"))
+        << folded << QString();
+    QByteArrayList spaced = rowsOf(cellText, "\t");
+    spaced[0].replace(0, 1, "　　１"); // ideographic spaces fold to blanks, trimmed away
+    QTest::newRow("ideographic spaces before a full-width digit")
+        << lines(spaced) << expectedRows() << QString();
+
+    QByteArrayList wide = rowsOf(cellText, "\t");
+    wide[8].replace("89", "12345");
+    QTest::newRow("table cell of five digits")
+        << lines(wide) << QByteArrayList()
+        << QStringLiteral("4 バイトに収まらないマスがあります: 12345");
+    QByteArrayList stillWide = rowsOf(cellText, "\t");
+    stillWide[8].replace("89", "１２３４５");
+    stillWide[0].replace(0, 1, "ABCDEF");
+    QTest::newRow("full-width digits that fold to five bytes, and six letters")
+        << lines(stillWide) << QByteArrayList()
+        << QStringLiteral("4 バイトに収まらないマスがあります: ABCDEF、１２３４５");
+    QByteArrayList longField = barRows();
+    longField[3].replace("  34|", "12345|");
+    QTest::newRow("card-shaped line with a five-byte field")
+        << lines(longField) << QByteArrayList()
+        << QStringLiteral("4 バイトに収まらないマスがあります: 12345");
+    QTest::newRow("nine wide cells: the first five named")
+        << lines(rowsOf(
+               [](int column, int row) {
+                   return row == 0 ? QByteArray::number(10000 + column) : cellText(column, row);
+               },
+               "\t"))
+        << QByteArrayList()
+        << QStringLiteral(
+               "4 バイトに収まらないマスがあります: 10000、10001、10002、10003、10004、…");
+}
+
+// A cell wider than the card file's four bytes is folded where that makes it fit, as the check
+// folds what is typed, and refused by name before anything changes where it does not; no cell of
+// a card taken is ever wider, so that the card file gives every cell back.
+void TestCardFinder::wideCellsFoldOrAreRefused()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArrayList, rows);
+    QFETCH(QString, refusal);
+
+    const FoundCard found = findCardInText(text);
+    QVERIFY(found.found());
+    QCOMPARE(found.refusal, refusal);
+    if (!refusal.isEmpty())
+        return;
+    QVERIFY(!found.doubtful);
+    QCOMPARE(rowsOfCard(found.text.card), rows);
+    for (int i = 0; i < Card::CellCount; ++i) {
+        QCOMPARE(found.text.card.cell(i).size(), std::size_t(4));
+        QCOMPARE(found.text.card.keptText(i), found.text.card.cell(i));
+    }
 }
 
 void TestCardFinder::startupImportKeepsTheFirstNineBarLines()

@@ -1,9 +1,10 @@
 #include "card/card.h"
 #include "card/cp932.h"
+#include "card/widthfold.h"
 #include "check/entrybytes.h"
 #include "check/entryfields.h"
-#include "check/widthfold.h"
 
+#include <functional>
 #include <QtTest>
 
 namespace
@@ -14,15 +15,16 @@ QString folded(const QString &text)
     return fromCp932(foldedWidth(toCp932(text)));
 }
 
-// entry without the ranges that rangesWithout gives for number.
+// entry with the edits that editsWithout gives for number.
 QString without(const QString &entry, const QString &number, const Card &card = {})
 {
     const std::string bytes = toCp932(entry);
     std::string rest;
     std::size_t at = 0;
-    for (const EntryField &range : rangesWithout(bytes, toCp932(number), WholeCellTexts(card))) {
-        rest += bytes.substr(at, range.begin - at);
-        at = range.end;
+    for (const EntryEdit &edit : editsWithout(bytes, toCp932(number), WholeCellTexts(card))) {
+        rest += bytes.substr(at, edit.begin - at);
+        rest += edit.replacement;
+        at = edit.end;
     }
     return fromCp932(rest + bytes.substr(at));
 }
@@ -41,6 +43,9 @@ private slots:
     void removesANumberFromTheEntry_data();
     void removesANumberFromTheEntry();
     void removalKeepsACellWithABlankInsideWhole();
+    void removalLeavesTheOtherFieldsAsTheyWere_data();
+    void removalLeavesTheOtherFieldsAsTheyWere();
+    void removalNeverJoinsOrPartsTheFieldsLeft();
     void removalKeepsACellTextWhole();
     void circledNumbersAreReadBeforeConversion_data();
     void circledNumbersAreReadBeforeConversion();
@@ -258,6 +263,106 @@ void TestEntryFields::entryWithoutNumberKeepsTheRestAsTyped()
     QFETCH(QString, number);
     QFETCH(QString, rest);
     QCOMPARE(entryWithoutNumber(entry, toCp932(number), Card()), rest);
+}
+
+namespace
+{
+
+// A card whose cells hold texts, "1 2" among them: a whole cell that blanks do not split.
+Card cardOf(const QStringList &texts)
+{
+    Card card;
+    for (int i = 0; i < texts.size(); ++i)
+        card.setLoadedCell(i, toCp932(texts[i]));
+    return card;
+}
+
+// The fields of entry as a check reads them on card: each folded and trimmed.
+QStringList fieldTexts(const QString &entry, const Card &card)
+{
+    const std::string bytes = toCp932(entry);
+    QStringList texts;
+    for (const EntryField &field : entryFields(bytes, WholeCellTexts(card)))
+        texts << fromCp932(trimmed(
+            foldedWidth(std::string_view(bytes).substr(field.begin, field.end - field.begin))));
+    return texts;
+}
+
+} // namespace
+
+void TestEntryFields::removalLeavesTheOtherFieldsAsTheyWere_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("rest");
+
+    // The card holds "1 2", "1", "2", "3" and "5".
+    QTest::newRow("first of three between blanks") << "5 1 2"
+                                                   << "5"
+                                                   << "1, 2";
+    QTest::newRow("middle of three between blanks") << "1 5 2"
+                                                    << "5"
+                                                    << "1, 2";
+    QTest::newRow("comma before, blank after") << "1,5 2"
+                                               << "5"
+                                               << "1, 2";
+    // "1 2" was one field; with the comma gone it would be parted from the 3.
+    QTest::newRow("a whole field and the next") << "1 2,5 3"
+                                                << "5"
+                                                << "1 2, 3";
+    QTest::newRow("nothing joins: as before") << "5 1,2"
+                                              << "5"
+                                              << "1,2";
+    QTest::newRow("the whole field itself") << "1 2 5"
+                                            << "1 2"
+                                            << "1 2 5";
+}
+
+// An unmark takes its number out of the entry; what is left reads as the same fields as before,
+// so that the next check hits no other cell.
+void TestEntryFields::removalLeavesTheOtherFieldsAsTheyWere()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, number);
+    QFETCH(QString, rest);
+    const Card card = cardOf({"1 2", "1", "2", "3", "5"});
+    QCOMPARE(without(entry, number, card), rest);
+}
+
+// Every entry of up to four of "1", "2", "5" and "1 2" with blanks and commas between them: taking
+// out any number leaves exactly the other fields, in order.
+void TestEntryFields::removalNeverJoinsOrPartsTheFieldsLeft()
+{
+    const Card card = cardOf({"1 2", "1", "2", "5"});
+    const QStringList items = {"1", "2", "5", "1 2"};
+    const QStringList separators = {" ", ",", ", ", "、"};
+    int tried = 0;
+    const std::function<void(const QString &, int)> tryFrom = [&](const QString &entry, int left) {
+        if (QTest::currentTestFailed())
+            return; // the first entry that fails is enough
+        for (const QString &number : items) {
+            QStringList expected;
+            for (const QString &field : fieldTexts(entry, card))
+                if (field != number)
+                    expected << field;
+            const QString rest = without(entry, number, card);
+            QStringList got = fieldTexts(rest, card);
+            if (expected.isEmpty() && got == QStringList{QString()})
+                got.clear(); // an empty entry is one empty field
+            QVERIFY2(got == expected,
+                     qPrintable(
+                         QStringLiteral("\"%1\" without %2 left \"%3\"").arg(entry, number, rest)));
+            ++tried;
+        }
+        if (left == 0)
+            return;
+        for (const QString &separator : separators)
+            for (const QString &item : items)
+                tryFrom(entry + separator + item, left - 1);
+    };
+    for (const QString &item : items)
+        tryFrom(item, 3);
+    QVERIFY(tried > 10000);
 }
 
 QTEST_APPLESS_MAIN(TestEntryFields)

@@ -1,4 +1,5 @@
 #include "card/card.h"
+#include "durable/apperror.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
 #include "journal/cardjournal.h"
@@ -6,6 +7,7 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +42,9 @@ private slots:
     void saveDropsTheKeptCard();
     void initialisingAFileWithoutCardKeepsNothing();
     void withoutStateFolderNothingIsKept();
+    void initialiseThatCannotKeepTheCardIsAbandoned();
+    void hugeKeptCopyIsLeftAlone();
+    void largeCardFileIsGivenBack();
 
 private:
     // One run in the card folder: the start-up load, then the close with closeAnswers. Returns
@@ -178,6 +183,94 @@ void TestInitialisedCard::withoutStateFolderNothingIsKept()
     closeCardFile(card, prompts, m_dir->path(), QLocale("ja_JP"), nullptr);
     QVERIFY(!readAll(m_dir->filePath("QUORVEL.ini")).contains("RowData"));
     QVERIFY(!QFileInfo::exists(m_folder));
+}
+
+// Where the card file cannot be kept for the next start, the initialise is abandoned as a failed
+// write is: the error goes to the error box, the card file and the journal stay as they were.
+void TestInitialisedCard::initialiseThatCannotKeepTheCardIsAbandoned()
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), savedCardFile());
+    {
+        FakePrompts prompts;
+        Card card;
+        run(card, prompts, {Answer::No, Answer::Yes});
+    }
+    const QString copy = m_folder + "/" + keptCopies().value(0);
+    QVERIFY(QFile::remove(copy));
+    // A folder where the copy goes: no file can be written there.
+    QVERIFY(QDir().mkpath(copy + "/in-the-way"));
+    writeAll(m_dir->filePath("QUORVEL.ini"), savedCardFile());
+
+    FakePrompts prompts;
+    Card card;
+    CardJournal journal(m_folder);
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    prompts.setAnswers({Answer::No, Answer::Yes});
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("kivrel: cannot keep the card file before .*"));
+    QVERIFY_THROWS_EXCEPTION(
+        AppError, closeCardFile(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal));
+    QCOMPARE(readAll(m_dir->filePath("QUORVEL.ini")), savedCardFile());
+    journal.flush();
+    QVERIFY(QFile::exists(journal.path()));
+}
+
+// A kept copy larger than any card file a program keeps there (put there by hand, or damaged) is
+// neither read nor offered nor removed; the start goes on as if there were none.
+void TestInitialisedCard::hugeKeptCopyIsLeftAlone()
+{
+    writeAll(m_dir->filePath("QUORVEL.ini"), savedCardFile());
+    {
+        FakePrompts prompts;
+        Card card;
+        run(card, prompts, {Answer::No, Answer::Yes});
+    }
+    const QString copy = m_folder + "/" + keptCopies().value(0);
+    {
+        // Still a card file holding the card, behind two megabytes of other keys.
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray notes = "[Notes]\r\n";
+        while (notes.size() < 2 * 1024 * 1024)
+            notes += "note=a value that some other program keeps here\r\n";
+        file.write(notes + savedCardFile());
+    }
+    const qint64 size = QFileInfo(copy).size();
+
+    FakePrompts prompts;
+    Card card;
+    CardJournal journal(m_folder);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kivrel: .*\\.initialised.*"));
+    loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(prompts.shown, QStringList({ImportMessage, "open"}));
+    QCOMPARE(QFileInfo(copy).size(), size);
+}
+
+// A card file that holds much besides the card is kept by the card's own values, well under the
+// size a copy may have, and given back as any other.
+void TestInitialisedCard::largeCardFileIsGivenBack()
+{
+    QByteArray notes = "[Notes]\r\n";
+    while (notes.size() < 2 * 1024 * 1024)
+        notes += "note=a value that some other program keeps here\r\n";
+    writeAll(m_dir->filePath("QUORVEL.ini"), notes + savedCardFile());
+    {
+        FakePrompts prompts;
+        Card card;
+        run(card, prompts, {Answer::No, Answer::Yes});
+    }
+    QCOMPARE(keptCopies().size(), 1);
+    QVERIFY(QFileInfo(m_folder + "/" + keptCopies().front()).size() < 4096);
+
+    FakePrompts prompts;
+    prompts.setAnswers({Answer::Yes});
+    Card card;
+    CardJournal journal(m_folder);
+    const std::string status =
+        loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    QCOMPARE(prompts.shown, QStringList{RestoreQuestion});
+    QCOMPARE(card, exampleCard());
+    QCOMPARE(status, std::string("Last Check Date 2024/03/09"));
 }
 
 QTEST_GUILESS_MAIN(TestInitialisedCard)

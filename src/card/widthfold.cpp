@@ -1,4 +1,4 @@
-#include "check/widthfold.h"
+#include "card/widthfold.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,241 @@
+#include "check/pattern.h"
+#include "game/patternstore.h"
+#include "unprivileged.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+// A shape named name whose one cell is entry (column * 9 + row).
+Pattern shape(const QString &name, int entry = 0)
+{
+    CellMask cells;
+    cells.set(std::size_t(entry));
+    return shapePattern(name, cells);
+}
+
+QStringList namesOf(const std::vector<Pattern> &shapes)
+{
+    QStringList names;
+    for (const Pattern &shape : shapes)
+        names << shape.name;
+    return names;
+}
+
+// The settings lines of one shapes entry, index counted from 1.
+QByteArray entryLines(int index, const Pattern &pattern)
+{
+    const QByteArray prefix = QByteArray::number(index) + "\\";
+    return prefix + "name=" + pattern.name.toUtf8() + "\n" + prefix +
+           "cells=" + shapeText(pattern.ways.front()).toUtf8() + "\n";
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs change in another process, as another Kivrel would, and waits for it.
+template <typename Change> void inAnotherProcess(Change change)
+{
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        change();
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+} // namespace
+
+class TestPatternStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void hostileShapeCountIsReadAtOnce();
+    void atMostAThousandShapesAreRead();
+    void oversizedSettingsFileIsLeftAlone();
+
+    void shapesOfTwoKivrelsBothStay();
+    void shapeRemovedInOneKivrelStaysRemoved();
+    void entriesThisVersionCannotReadStay();
+
+    void changeThatCannotBeKeptIsSaidOnce();
+    void readOnlyFolderKeepsNothing();
+
+private:
+    QString settingsFile() const { return m_dir->filePath("kivrel.conf"); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestPatternStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+// "size=2147483647" made the dialog read two thousand million entries.
+void TestPatternStore::hostileShapeCountIsReadAtOnce()
+{
+    writeFile(settingsFile(), "[shapes]\n" + entryLines(1, shape("星")) + "size=2147483647\n");
+    PatternStore store(settingsFile());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kivrel: .* lists 2147483647 own shapes; "
+                                                          "only the first 1000 are read"));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(namesOf(store.ownShapes()), QStringList{"星"});
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestPatternStore::atMostAThousandShapesAreRead()
+{
+    QByteArray text = "[shapes]\n";
+    for (int i = 1; i <= 1001; ++i)
+        text += entryLines(i, shape(QStringLiteral("形%1").arg(i)));
+    writeFile(settingsFile(), text + "size=1001\n");
+    PatternStore store(settingsFile());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kivrel: .* lists 1001 own shapes; only "
+                                                          "the first 1000 are read"));
+    const QStringList names = namesOf(store.ownShapes());
+    QCOMPARE(names.size(), 1000);
+    QCOMPARE(names.back(), QStringLiteral("形1000"));
+}
+
+// A settings file far larger than any written here is neither read for shapes nor rewritten
+// with them.
+void TestPatternStore::oversizedSettingsFileIsLeftAlone()
+{
+    QByteArray text = "[shapes]\n" + entryLines(1, shape("星")) + "size=1\n[notes]\n";
+    for (int i = 0; text.size() <= PatternStore::MaxSettingsSize; ++i)
+        text += "note" + QByteArray::number(i) + "=a value that some other program keeps here\n";
+    writeFile(settingsFile(), text);
+    PatternStore store(settingsFile());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kivrel: .* is larger than any settings "
+                                                          "file written here .*"));
+    QVERIFY(store.ownShapes().empty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kivrel: .* is larger than any settings "
+                                                          "file written here .*"));
+    store.setOwnShapes({shape("月")});
+    QCOMPARE(readFile(settingsFile()), text);
+}
+
+// Two Kivrels, each started before the other saved: both shapes are kept.
+void TestPatternStore::shapesOfTwoKivrelsBothStay()
+{
+    PatternStore first(settingsFile());
+    QVERIFY(first.ownShapes().empty());
+    inAnotherProcess([this] {
+        PatternStore second(settingsFile());
+        second.ownShapes();
+        second.setOwnShapes({shape("shape-A", 1)});
+    });
+    first.setOwnShapes({shape("shape-B", 2)});
+    QCOMPARE(namesOf(PatternStore(settingsFile()).ownShapes()),
+             QStringList({"shape-A", "shape-B"}));
+}
+
+// A shape removed in one Kivrel is not brought back by another that still lists it.
+void TestPatternStore::shapeRemovedInOneKivrelStaysRemoved()
+{
+    writeFile(settingsFile(), "[shapes]\n" + entryLines(1, shape("ばつ")) + "size=1\n");
+    PatternStore first(settingsFile());
+    QCOMPARE(namesOf(first.ownShapes()), QStringList{"ばつ"});
+    inAnotherProcess([this] {
+        PatternStore second(settingsFile());
+        second.ownShapes();
+        second.setOwnShapes({});
+    });
+    first.setOwnShapes({shape("ばつ"), shape("まる", 5)});
+    QCOMPARE(namesOf(PatternStore(settingsFile()).ownShapes()), QStringList{"まる"});
+}
+
+// A newer Kivrel's shapes, which this one cannot read, survive its write whole.
+void TestPatternStore::entriesThisVersionCannotReadStay()
+{
+    writeFile(settingsFile(), "[shapes]\n"
+                              "1\\name=新しい形\n1\\cells=rings:2\n1\\colour=red\n" +
+                                  entryLines(2, shape("星")) + "size=2\n");
+    PatternStore store(settingsFile());
+    QCOMPARE(namesOf(store.ownShapes()), QStringList{"星"});
+    QVERIFY(store.setOwnShapes({shape("星"), shape("月", 7)}));
+
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    const int count = settings.beginReadArray("shapes");
+    QStringList entries;
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        QStringList keys = settings.allKeys();
+        keys.sort();
+        QStringList values;
+        for (const QString &key : keys)
+            values << key + "=" + settings.value(key).toString();
+        entries << values.join(' ');
+    }
+    settings.endArray();
+    QCOMPARE(entries,
+             QStringList({"cells=rings:2 colour=red name=新しい形",
+                          "cells=" + shapeText(shape("星").ways.front()) + " name=星",
+                          "cells=" + shapeText(shape("月", 7).ways.front()) + " name=月"}));
+}
+
+// Where the settings folder is a file, no change can be kept: the first failure is said, once.
+void TestPatternStore::changeThatCannotBeKeptIsSaidOnce()
+{
+    writeFile(m_dir->filePath("kivrel"), "not a folder");
+    PatternStore store(m_dir->filePath("kivrel/kivrel.conf"));
+    QStringList said;
+    store.setOnNotKept([&](const QString &text) { said << text; });
+    QVERIFY(!store.setPatternInPlay(*findBuiltInPattern("四隅")));
+    QVERIFY(!store.setOwnShapes({shape("星")}));
+    QVERIFY(!store.setPatternInPlay(*findBuiltInPattern("X")));
+    QCOMPARE(said, QStringList{QDir::toNativeSeparators(m_dir->filePath("kivrel/kivrel.conf")) +
+                               " に書き込めません。役と自分で決めた形は、次に起動したときには"
+                               "戻りません。"});
+}
+
+void TestPatternStore::readOnlyFolderKeepsNothing()
+{
+    runUnprivileged([] {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("kivrel");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(folder + "/kivrel.conf", "[pattern]\nname=X\n");
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        PatternStore store(folder + "/kivrel.conf");
+        int said = 0;
+        store.setOnNotKept([&](const QString &) { ++said; });
+        QVERIFY(!store.setOwnShapes({shape("星")}));
+        QVERIFY(!store.setPatternInPlay(*findBuiltInPattern("四隅")));
+        QCOMPARE(said, 1);
+        QCOMPARE(readFile(folder + "/kivrel.conf"), QByteArray("[pattern]\nname=X\n"));
+        QVERIFY(
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    });
+}
+
+QTEST_GUILESS_MAIN(TestPatternStore)
+#include "tst_patternstore.moc"
