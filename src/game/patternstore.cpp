@@ -115,3 +115,14 @@ void PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
     m_settings->endArray();
     m_settings->sync();
 }
+
+bool PatternStore::verdictBoxes() const
+{
+    return m_settings->value(QStringLiteral("verdictBoxes"), true).toBool();
+}
+
+void PatternStore::setVerdictBoxes(bool boxes)
+{
+    m_settings->setValue(QStringLiteral("verdictBoxes"), boxes);
+    m_settings->sync();
+}

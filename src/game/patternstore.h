@@ -25,6 +25,10 @@ public:
     std::vector<Pattern> ownShapes() const;
     void setOwnShapes(const std::vector<Pattern> &shapes);
 
+    // Whether a box tells every verdict; on unless turned off.
+    bool verdictBoxes() const;
+    void setVerdictBoxes(bool boxes);
+
 private:
     std::unique_ptr<QSettings> m_settings;
 };
