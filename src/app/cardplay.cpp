@@ -11,6 +11,8 @@
 #include "render/cardgrid.h"
 #include "session/prompts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -22,6 +24,24 @@
 
 namespace
 {
+
+// The object name of the verdict's notification for a screen reader.
+const QString VerdictNoticeName = QStringLiteral("verdictNotice");
+
+// Screen readers say a widget of the notification role as it shows; no widget of Qt has it.
+void installVerdictNoticeRole()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
+            auto *widget = qobject_cast<QWidget *>(object);
+            if (!widget || widget->objectName() != VerdictNoticeName)
+                return nullptr;
+            return new QAccessibleWidget(widget, QAccessible::Notification);
+        });
+        return true;
+    }();
+    (void)installed;
+}
 
 QAction *makeAction(const QString &text, QWidget *owner, const QList<QKeySequence> &keys,
                     Qt::ShortcutContext context)
@@ -67,6 +87,9 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
                          {QKeySequence(Qt::CTRL | Qt::Key_V)}, Qt::WidgetWithChildrenShortcut);
     m_pattern = makeAction(QStringLiteral("役…"), window, {QKeySequence(Qt::CTRL | Qt::Key_P)},
                            Qt::WindowShortcut);
+    m_verdictBoxes = new QAction(QStringLiteral("毎回の結果を箱で知らせる"), window);
+    m_verdictBoxes->setCheckable(true);
+    m_verdictBoxes->setChecked(m_game.verdictBoxes());
     m_checkByEnter = new QAction(this);
 
     connect(&m_game.undoStack(), &QUndoStack::canUndoChanged, this, &CardPlay::updateActions);
@@ -84,6 +107,11 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
     connect(m_openAnother, &QAction::triggered, this, &CardPlay::anotherCardWanted);
     connect(m_pattern, &QAction::triggered, this, &CardPlay::patternWanted);
     connect(m_checkByEnter, &QAction::triggered, this, &CardPlay::check);
+    connect(m_verdictBoxes, &QAction::toggled, &m_game, &Game::setVerdictBoxes);
+    connect(&m_game, &Game::verdictBoxesChanged, this, [this](bool boxes) {
+        m_verdictBoxes->setChecked(boxes);
+        showVerdictLine();
+    });
 
     // One entry for every card: typing in one window types in all.
     EntryField *entry = m_widgets.entry;
@@ -135,6 +163,37 @@ void CardPlay::show(const CardView &view, const CellMask &changed)
     // The panels' bytes become text here, at the window's edge.
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Checked, fromCp932(view.checkedPanel));
     m_widgets.statusBar->setPanelText(StatusBar::Panel::Hits, fromCp932(view.hitsPanel));
+    if (view.verdictCount != m_verdictCount) {
+        m_verdictCount = view.verdictCount;
+        m_verdictSaid = view.verdictSaid;
+        m_widgets.verdictLine->setText(view.verdictLine);
+        // Said once the step is over, after what the step itself makes a screen reader say.
+        QMetaObject::invokeMethod(this, &CardPlay::showVerdictLine, Qt::QueuedConnection);
+    }
+}
+
+void CardPlay::showVerdictLine()
+{
+    QWidget *window = m_widgets.window;
+    if (!m_notice) {
+        installVerdictNoticeRole();
+        m_notice = new QWidget(window);
+        m_notice->setObjectName(VerdictNoticeName);
+        m_notice->setGeometry(0, 0, 0, 0);
+        m_notice->hide();
+    }
+    if (m_game.verdictBoxes() || m_widgets.verdictLine->text().isEmpty() ||
+        m_saidCount == m_verdictCount)
+        return;
+    m_saidCount = m_verdictCount;
+    QString said = m_widgets.verdictLine->text();
+    said.replace(u'\n', u' ');
+    if (!m_verdictSaid.isEmpty())
+        said += u' ' + m_verdictSaid;
+    // A screen reader says a notification as it shows, wherever the focus is.
+    m_notice->hide();
+    m_notice->setAccessibleName(said);
+    m_notice->show();
 }
 
 void CardPlay::journal()
@@ -183,6 +242,7 @@ QMenu *CardPlay::menuFor(int column, int row)
         m_menu->addActions({m_open, m_paste, m_openAnother});
         m_menu->addSeparator();
         m_menu->addAction(m_pattern);
+        m_menu->addAction(m_verdictBoxes);
     }
     m_widgets.grid->setCurrentIndex(m_widgets.grid->model()->index(row, column));
     const bool marked = isMarked(m_card.cell(column, row));

@@ -14,6 +14,7 @@ class EntryField;
 class Game;
 class Prompts;
 class QAction;
+class QLabel;
 class QMenu;
 class QWidget;
 class StatusBar;
@@ -34,6 +35,7 @@ public:
         CardGrid *grid;
         StatusBar *statusBar;
         EntryField *entry;
+        QLabel *verdictLine; // shown while the game's verdict boxes are off
     };
     // Plays the win celebration in the card's window and calls finished while its last frame
     // shows; returns at once.
@@ -59,6 +61,8 @@ public:
     QAction *redoAction() const { return m_redo; }
     QAction *openAnotherAction() const { return m_openAnother; }
     QAction *patternAction() const { return m_pattern; }
+    // "毎回の結果を箱で知らせる": the game's verdict boxes on or off, for every window.
+    QAction *verdictBoxesAction() const { return m_verdictBoxes; }
     // Enter in the entry field: the check, refused while a celebration plays.
     QAction *checkByEnterAction() const { return m_checkByEnter; }
 
@@ -92,6 +96,9 @@ private:
     void markCurrentCell();
     void unmarkCurrentCell();
     void showMenuAtCell(int column, int row);
+    // The verdict line follows the game's boxes: shown, and said once through a notification for
+    // a screen reader, while they are off.
+    void showVerdictLine();
 
     Card &m_card;
     Widgets m_widgets;
@@ -108,7 +115,12 @@ private:
     QAction *m_openAnother;
     QAction *m_paste;
     QAction *m_pattern;
+    QAction *m_verdictBoxes;
     QAction *m_checkByEnter;
     QMenu *m_menu = nullptr; // made on first use
     bool m_menuAllowed = true;
+    int m_verdictCount = 0; // of the verdict the line shows
+    int m_saidCount = 0;    // of the verdict last said to a screen reader
+    QString m_verdictSaid;
+    QWidget *m_notice = nullptr; // the verdict's notification for a screen reader
 };

@@ -18,7 +18,7 @@ CardWindowLayout::CardWindowLayout(QWidget &window, QWidget &toolBar, CardGrid &
 
 void CardWindowLayout::setCellSize(int cellSize)
 {
-    const QSize size = cardClientSize(cellSize);
+    const QSize size = cardClientSize(cellSize, extraHeight());
     if (m_resizable)
         m_window.resize(size);
     else
@@ -37,11 +37,41 @@ void CardWindowLayout::setResizable(bool resizable)
         return;
     m_resizable = resizable;
     if (resizable) {
-        m_window.setMinimumSize(cardClientSize(SmallestCellSize));
+        m_window.setMinimumSize(cardClientSize(SmallestCellSize, extraHeight()));
         m_window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
         m_window.setFixedSize(m_window.size());
     }
+}
+
+void CardWindowLayout::setVerdictLine(QWidget *line)
+{
+    m_verdictLine = line;
+    if (m_verdictLine)
+        m_verdictLine->setVisible(m_verdictLineShown);
+}
+
+void CardWindowLayout::setVerdictLineShown(bool shown)
+{
+    if (shown == m_verdictLineShown)
+        return;
+    const int before = extraHeight();
+    m_verdictLineShown = shown;
+    if (m_verdictLine)
+        m_verdictLine->setVisible(shown);
+    if (!m_resizable) {
+        setCellSize(cellSize());
+        return;
+    }
+    // The size the user gave, the line's height more or less.
+    m_window.setMinimumSize(cardClientSize(SmallestCellSize, extraHeight()));
+    m_window.resize(m_window.width(), m_window.height() + extraHeight() - before);
+    layOut();
+}
+
+int CardWindowLayout::extraHeight() const
+{
+    return m_verdictLine && m_verdictLineShown ? VerdictLineHeight : 0;
 }
 
 bool CardWindowLayout::eventFilter(QObject *watched, QEvent *event)
@@ -54,11 +84,14 @@ bool CardWindowLayout::eventFilter(QObject *watched, QEvent *event)
 void CardWindowLayout::layOut()
 {
     const QSize client = m_window.size();
-    const int cellSize = std::max(SmallestCellSize, cellSizeFor(client));
+    const int extra = extraHeight();
+    const int cellSize = std::max(SmallestCellSize, cellSizeFor(client, extra));
     const int side = CardGrid::sideFor(cellSize);
     m_toolBar.setGeometry(0, 0, client.width(), ToolBar::Height);
-    m_statusBar.setGeometry(0, client.height() - StatusBar::Height, client.width(),
+    m_statusBar.setGeometry(0, client.height() - extra - StatusBar::Height, client.width(),
                             StatusBar::Height);
+    if (m_verdictLine && extra > 0)
+        m_verdictLine->setGeometry(0, client.height() - extra, client.width(), extra);
     m_grid.setCellSize(cellSize);
     m_grid.setGeometry(std::max(0, (client.width() - side) / 2), ToolBar::Height, side, side);
 }

@@ -5,10 +5,11 @@
 class CardGrid;
 class QWidget;
 
-// Lays a card window's tool bar, grid and status bar out over its client area: the bars across
-// the whole width at the top and the bottom, the grid between them at the largest cell size that
-// fits, centred across. The window has the size of its cells, fixed, until it is made resizable;
-// then the grid follows the size the user gives it, its cells no smaller than the smallest size.
+// Lays a card window's tool bar, grid, status bar and verdict line out over its client area: the
+// bars across the whole width at the top and the bottom, the grid between them at the largest cell
+// size that fits, centred across. The window has the size of its cells, fixed, until it is made
+// resizable; then the grid follows the size the user gives it, its cells no smaller than the
+// smallest size.
 class CardWindowLayout : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,12 @@ public:
     void setCellSize(int cellSize);
     int cellSize() const;
     void setResizable(bool resizable);
+
+    // The window's verdict line, across the whole width under the status bar while shown; the
+    // window grows by its height, keeping its cells.
+    void setVerdictLine(QWidget *line);
+    void setVerdictLineShown(bool shown);
+    int extraHeight() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,5 +40,7 @@ private:
     QWidget &m_toolBar;
     CardGrid &m_grid;
     QWidget &m_statusBar;
+    QWidget *m_verdictLine = nullptr;
+    bool m_verdictLineShown = false;
     bool m_resizable = false;
 };

@@ -57,6 +57,7 @@ CardWindows::CardWindows(QString journalFolder, PatternStore *patterns, QObject 
     connect(m_frameWait, &QTimer::timeout, this, &CardWindows::onFirstFramed);
     if (m_patterns) {
         m_game.startWithPattern(m_patterns->patternInPlay());
+        m_game.setVerdictBoxes(m_patterns->verdictBoxes());
         // Said over the first card's window once the change that could not be kept is done.
         m_patterns->setOnNotKept([this](const QString &text) {
             QMetaObject::invokeMethod(
@@ -70,6 +71,10 @@ CardWindows::CardWindows(QString journalFolder, PatternStore *patterns, QObject 
                 Qt::QueuedConnection);
         });
     }
+    connect(&m_game, &Game::verdictBoxesChanged, this, [this](bool boxes) {
+        if (m_patterns)
+            m_patterns->setVerdictBoxes(boxes);
+    });
     // Chosen, undone or redone, the pattern in play is the one the next run starts with.
     connect(&m_game, &Game::patternChanged, this, [this] {
         if (m_patterns)
@@ -100,6 +105,11 @@ int CardWindows::openCount() const
 {
     return int(std::count_if(m_cards.begin(), m_cards.end(),
                              [](const auto &card) { return card->isOpen; }));
+}
+
+int CardWindows::verdictLineHeight() const
+{
+    return m_game.verdictBoxes() ? 0 : VerdictLineHeight;
 }
 
 bool CardWindows::placesWindows() const
@@ -168,7 +178,7 @@ void CardWindows::showFirst(OpenCard &first, int count)
     if (count > 1)
         first.window->cardLayout()->setResizable(true);
     const WindowPlacement unframed =
-        placeCardWindows(availableGeometry(nullptr), QMargins(), count);
+        placeCardWindows(availableGeometry(nullptr), QMargins(), count, verdictLineHeight());
     m_cellSize = unframed.cellSize;
     if (placesWindows())
         moveTo(*first.window, unframed.frames.front(), m_cellSize);
@@ -207,8 +217,9 @@ void CardWindows::placeWaiting()
     const std::vector<OpenCard *> waiting = std::exchange(m_waiting, {});
     if (waiting.empty())
         return;
-    const WindowPlacement placement = placeCardWindows(
-        availableGeometry(waiting.front()->window.get()), *m_frame, int(waiting.size()));
+    const WindowPlacement placement =
+        placeCardWindows(availableGeometry(waiting.front()->window.get()), *m_frame,
+                         int(waiting.size()), verdictLineHeight());
     m_cellSize = placement.cellSize;
     for (std::size_t index = 0; index < waiting.size(); ++index) {
         OpenCard &card = *waiting[index];
@@ -240,7 +251,8 @@ void CardWindows::open(const QString &folder)
                 taken.push_back(other->window->frameGeometry());
         const QMargins frame = m_frame.value_or(QMargins());
         moveTo(*card->window,
-               nextFreePlace(availableGeometry(card->window.get()), frame, m_cellSize, taken),
+               nextFreePlace(availableGeometry(card->window.get()), frame, m_cellSize, taken,
+                             verdictLineHeight()),
                m_cellSize);
     } else {
         card->window->cardLayout()->setCellSize(m_cellSize);

@@ -74,6 +74,8 @@ private:
     // Moves and sizes window to frame, its outer rectangle.
     static void moveTo(MainWindow &window, const QRect &frame, int cellSize);
     bool placesWindows() const;
+    // The height each window's verdict line adds: none while the verdict boxes are on.
+    int verdictLineHeight() const;
 
     QString m_journalFolder;
     PatternStore *m_patterns; // none: nothing kept between runs

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -45,6 +46,12 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal,
     m_toolBar = new ToolBar(this);
     m_grid = new CardGrid(m_card, this);
     m_layout = new CardWindowLayout(*this, *m_toolBar, *m_grid, *m_statusBar);
+    m_verdictLine = new QLabel(this);
+    m_verdictLine->setWordWrap(true);
+    m_verdictLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_verdictLine->setContentsMargins(4, 0, 4, 0);
+    m_verdictLine->setAccessibleDescription(QStringLiteral("最後の調査の結果。"));
+    m_layout->setVerdictLine(m_verdictLine);
     setAccessibleTexts(*m_toolBar, *m_grid, *m_statusBar);
 
     connect(entry(), &EntryField::doubleClicked, this,
@@ -63,9 +70,12 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal,
         game = m_ownGame.get();
     }
     // Made once the card is loaded: the load empties this window's entry, not the game's.
-    m_play = new CardPlay(m_card, {this, m_grid, m_statusBar, entry()}, m_prompts, m_journal,
-                          *game, [this](auto finished) { playCelebration(std::move(finished)); },
-                          savedDate);
+    m_layout->setVerdictLineShown(!game->verdictBoxes());
+    connect(game, &Game::verdictBoxesChanged, m_layout,
+            [this](bool boxes) { m_layout->setVerdictLineShown(!boxes); });
+    m_play = new CardPlay(
+        m_card, {this, m_grid, m_statusBar, entry(), m_verdictLine}, m_prompts, m_journal, *game,
+        [this](auto finished) { playCelebration(std::move(finished)); }, savedDate);
     connect(checkButton(), &QPushButton::clicked, m_play, &CardPlay::check);
 }
 

@@ -50,6 +50,8 @@ public:
     CardGrid *grid() const { return m_grid; }
     ToolBar *toolBar() const { return m_toolBar; }
     StatusBar *statusBar() const { return m_statusBar; }
+    // The verdict of each check, under the status bar, while the verdict boxes are off.
+    QLabel *verdictLine() const { return m_verdictLine; }
     QLabel *statusPanel(Panel panel) const;
     // The game on the card: its actions, undo stack and menu.
     CardPlay *play() const { return m_play; }
@@ -92,6 +94,7 @@ private:
     Prompts &m_prompts;
     CardJournal *m_journal = nullptr;
     StatusBar *m_statusBar = nullptr;
+    QLabel *m_verdictLine = nullptr;
     ToolBar *m_toolBar = nullptr;
     CardGrid *m_grid = nullptr;
     CardWindowLayout *m_layout = nullptr;

@@ -13,9 +13,9 @@ namespace
 // bar to show (no window manager): enough to see which window is which.
 constexpr int BareCascadeStep = 24;
 
-QSize outerSize(int cellSize, const QMargins &frame)
+QSize outerSize(int cellSize, const QMargins &frame, int extraHeight)
 {
-    return cardClientSize(cellSize).grownBy(frame);
+    return cardClientSize(cellSize, extraHeight).grownBy(frame);
 }
 
 // rect moved as little as possible to lie inside available; its top-left corner wins where it
@@ -63,28 +63,29 @@ int titleBarsHidden(const QRect &place, const std::vector<QRect> &taken, int tit
 
 } // namespace
 
-QSize cardClientSize(int cellSize)
+QSize cardClientSize(int cellSize, int extraHeight)
 {
     const int side = CardGrid::sideFor(cellSize);
-    return {side, ToolBar::Height + side + StatusBar::Height};
+    return {side, ToolBar::Height + side + StatusBar::Height + extraHeight};
 }
 
-int cellSizeFor(const QSize &clientSize)
+int cellSizeFor(const QSize &clientSize, int extraHeight)
 {
-    const int side =
-        std::min(clientSize.width(), clientSize.height() - ToolBar::Height - StatusBar::Height);
+    const int side = std::min(clientSize.width(), clientSize.height() - ToolBar::Height -
+                                                      StatusBar::Height - extraHeight);
     // Each cell takes its grid line after it; the border goes round all of them.
     return std::max(1, (side - 2 * CardGrid::BorderWidth) / CardGrid::Cells - CardGrid::LineWidth);
 }
 
-WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, int count)
+WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, int count,
+                                 int extraHeight)
 {
     WindowPlacement placement;
     if (count <= 0)
         return placement;
     if (count == 1) {
         for (int cell = NormalCellSize; cell >= SmallestCellSize; --cell) {
-            const QSize size = outerSize(cell, frame);
+            const QSize size = outerSize(cell, frame, extraHeight);
             if (size.width() <= available.width() && size.height() <= available.height()) {
                 placement.cellSize = cell;
                 placement.frames = {keptInside(QRect(SingleWindowPlace, size), available)};
@@ -93,12 +94,12 @@ WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, 
         }
         // Not even the smallest fits: its title bar at least stays on the screen.
         placement.cellSize = SmallestCellSize;
-        placement.frames = {
-            keptInside(QRect(SingleWindowPlace, outerSize(SmallestCellSize, frame)), available)};
+        placement.frames = {keptInside(
+            QRect(SingleWindowPlace, outerSize(SmallestCellSize, frame, extraHeight)), available)};
         return placement;
     }
     for (int cell = NormalCellSize; cell >= SmallestCellSize; --cell) {
-        const QSize size = outerSize(cell, frame);
+        const QSize size = outerSize(cell, frame, extraHeight);
         const QSize grid = slotsIn(available, size);
         if (grid.width() * grid.height() < count)
             continue;
@@ -110,7 +111,7 @@ WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, 
 
     placement.cellSize = SmallestCellSize;
     placement.cascaded = true;
-    const QSize size = outerSize(SmallestCellSize, frame);
+    const QSize size = outerSize(SmallestCellSize, frame, extraHeight);
     const int step = cascadeStep(frame);
     const int fitDown = std::max(1, (available.height() - size.height()) / step + 1);
     const int wholeColumns = std::max(1, available.width() / size.width());
@@ -140,7 +141,7 @@ WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, 
 
 int cascadeCapacity(const QRect &available, const QMargins &frame)
 {
-    const QSize size = outerSize(SmallestCellSize, frame);
+    const QSize size = outerSize(SmallestCellSize, frame, 0);
     const int fitDown = std::max(1, (available.height() - size.height()) / cascadeStep(frame) + 1);
     const int mostColumns = std::max({1, available.width() / size.width(),
                                       (available.width() - size.width()) / TitleInSight + 1});
@@ -148,9 +149,9 @@ int cascadeCapacity(const QRect &available, const QMargins &frame)
 }
 
 QRect nextFreePlace(const QRect &available, const QMargins &frame, int cellSize,
-                    const std::vector<QRect> &taken)
+                    const std::vector<QRect> &taken, int extraHeight)
 {
-    const QSize size = outerSize(cellSize, frame);
+    const QSize size = outerSize(cellSize, frame, extraHeight);
     const QSize grid = slotsIn(available, size);
     for (int index = 0; index < grid.width() * grid.height(); ++index) {
         const QRect place = slotAt(available, size, grid.width(), index);

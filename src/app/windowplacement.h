@@ -15,11 +15,17 @@ constexpr int SmallestCellSize = 24;
 // The outer top-left corner of a card window played alone.
 constexpr QPoint SingleWindowPlace(244, 123);
 
+// The height of the verdict line under the status bar of a window that has one (boxes off): two
+// lines of text, what the card needs and the unread input.
+constexpr int VerdictLineHeight = 36;
+
 // The client area of a card window whose grid has cells of cellSize: the grid with its lines and
-// border, the tool bar above it and the status bar below; 301 x 349 for the normal cells.
-QSize cardClientSize(int cellSize);
-// The largest cell size whose grid fits in a client area of size (never below 1).
-int cellSizeFor(const QSize &clientSize);
+// border, the tool bar above it and the status bar below, and extraHeight below that (the verdict
+// line, where the window has one); 301 x 349 for the normal cells.
+QSize cardClientSize(int cellSize, int extraHeight = 0);
+// The largest cell size whose grid fits in a client area of size, extraHeight of it taken by the
+// verdict line (never below 1).
+int cellSizeFor(const QSize &clientSize, int extraHeight = 0);
 
 struct WindowPlacement {
     int cellSize = NormalCellSize; // the same for every window
@@ -38,8 +44,10 @@ constexpr int TitleInSight = 120;
 // below the smallest, they stay at the smallest and cascade in columns, each window a title bar
 // lower than the one before it; where whole columns cannot hold them, the columns overlap, each at
 // least TitleInSight right of the one before. Up to cascadeCapacity() windows, every title bar
-// keeps TitleInSight in sight.
-WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, int count);
+// keeps TitleInSight in sight. Each client area is extraHeight taller than cardClientSize() says
+// (the verdict line).
+WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, int count,
+                                 int extraHeight = 0);
 // How many windows of the smallest cells placeCardWindows cascades in available with every title
 // bar in sight.
 int cascadeCapacity(const QRect &available, const QMargins &frame);
@@ -50,4 +58,4 @@ int cascadeCapacity(const QRect &available, const QMargins &frame);
 // TitleInSight of every title bar in sight; else the place that hides the fewest. Inside
 // available.
 QRect nextFreePlace(const QRect &available, const QMargins &frame, int cellSize,
-                    const std::vector<QRect> &taken);
+                    const std::vector<QRect> &taken, int extraHeight = 0);

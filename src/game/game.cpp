@@ -172,6 +172,14 @@ void Game::startWithPattern(const Pattern &pattern)
     applyPattern(pattern);
 }
 
+void Game::setVerdictBoxes(bool boxes)
+{
+    if (boxes == m_verdictBoxes)
+        return;
+    m_verdictBoxes = boxes;
+    emit verdictBoxesChanged(boxes);
+}
+
 void Game::applyPattern(const Pattern &pattern)
 {
     if (pattern == m_pattern)
@@ -349,6 +357,7 @@ void Game::finishStep(StepKind step, const PlayedCard *origin,
                       const QString &unreadLine)
 {
     VerdictInput input{step, &m_pattern, {}, 0, m_checkedBefore, hitsSaid, unreadLine};
+    input.boxes = m_verdictBoxes;
     input.cards.reserve(m_players.size());
     for (std::size_t i = 0; i < m_players.size(); ++i) {
         input.cards.push_back(
@@ -367,6 +376,11 @@ void Game::finishStep(StepKind step, const PlayedCard *origin,
             titlesChanged = true;
         }
         shown.view.outlined = std::move(verdictShown.outlined);
+        if (verdictShown.verdictLine) {
+            shown.view.verdictLine = std::move(*verdictShown.verdictLine);
+            shown.view.verdictSaid = std::move(verdictShown.verdictSaid);
+            ++shown.view.verdictCount;
+        }
     }
     // Shown in turn: a card shown may close its window, which leaves the game.
     for (PlayedCard *card : std::vector<PlayedCard *>(m_cards))

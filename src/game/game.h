@@ -46,6 +46,11 @@ public:
     // The pattern a game starts with, kept from an earlier run: no step.
     void startWithPattern(const Pattern &pattern);
 
+    // Whether a box tells the verdict of every check and hand mark (by default); without, each
+    // window says it in its verdict line and only a new completion celebrates.
+    bool verdictBoxes() const { return m_verdictBoxes; }
+    void setVerdictBoxes(bool boxes);
+
     // The check, started in the window of origin: every card is checked as one step, every
     // journal is written, and then the verdict comes once (decideVerdict): the celebrations play
     // one after another, each on a timer, and the box follows the last of them.
@@ -79,6 +84,8 @@ signals:
     void titlesChanged();
     // A celebration began, or the last one ended.
     void celebratingChanged(bool celebrating);
+    // The verdict box was turned on or off.
+    void verdictBoxesChanged(bool boxes);
 
 private:
     struct Player {
@@ -119,6 +126,7 @@ private:
     QString m_lastCheckedEntry;
     Pattern m_pattern = oneLinePattern();
     bool m_checkedBefore = false; // a check has been made in this game
+    bool m_verdictBoxes = true;
     // Verdicts whose celebrations play, each until its box is closed.
     std::vector<std::shared_ptr<VerdictRun>> m_runs;
 };

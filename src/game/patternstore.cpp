@@ -235,3 +235,18 @@ bool PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
     }
     return true;
 }
+
+bool PatternStore::verdictBoxes() const
+{
+    return QSettings(m_fileName, QSettings::IniFormat)
+        .value(QStringLiteral("verdictBoxes"), true)
+        .toBool();
+}
+
+void PatternStore::setVerdictBoxes(bool boxes)
+{
+    QSettings settings(m_fileName, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("verdictBoxes"), boxes);
+    settings.sync();
+    reportUnlessKept(settings.status() == QSettings::NoError);
+}

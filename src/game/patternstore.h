@@ -42,6 +42,10 @@ public:
 
     QString fileName() const { return m_fileName; }
 
+    // Whether a box tells every verdict; on unless turned off.
+    bool verdictBoxes() const;
+    void setVerdictBoxes(bool boxes);
+
 private:
     // Says, the first time only, that a change cannot be kept; returns kept.
     bool reportUnlessKept(bool kept);

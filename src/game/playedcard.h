@@ -35,6 +35,12 @@ struct CardView {
     std::vector<CellGroup> outlined;
     // Before the window's title: "（あと 3）", "（ビンゴ）" or nothing.
     QString titleCount;
+    // The last verdict of a check or a step of the card: what it still needs, then the unread
+    // input; the window shows it while boxes are off. verdictCount counts the verdicts given, so
+    // that the same line given again is said again.
+    QString verdictLine;
+    QString verdictSaid; // what a screen reader says with it: the hits and the closest lines
+    int verdictCount = 0;
 };
 
 // A card in play as the game reaches it: the card, the prompts of its window, its journal, and

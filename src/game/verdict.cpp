@@ -49,7 +49,9 @@ Verdict decideVerdict(const VerdictInput &input)
     for (const CardChange &card : cards)
         verdict.shown.push_back(
             {counted ? titleCount(*input.pattern, card.after.pattern) : QString(),
-             card.after.outlined});
+             card.after.outlined,
+             {},
+             {}});
 
     if (input.step == StepKind::Quiet || cards.empty() || input.origin >= cards.size())
         return verdict;
@@ -62,6 +64,21 @@ Verdict decideVerdict(const VerdictInput &input)
     if (!input.unreadLine.isEmpty())
         under << input.unreadLine;
     const QString informative = under.join(u'\n');
+    const auto lineOf = [&](std::size_t card) {
+        const CardProgress &progress = cards[card].after;
+        QString line =
+            progress.isComplete() ? CongratulationText : stillNeededMessage(progress.missing());
+        if (!input.unreadLine.isEmpty())
+            line += u'\n' + input.unreadLine;
+        return line;
+    };
+    for (std::size_t card = 0; card < cards.size(); ++card) {
+        if (input.step == StepKind::OneCard && card != input.origin)
+            continue;
+        verdict.shown[card].verdictLine = lineOf(card);
+        verdict.shown[card].verdictSaid = verdictDescription(input.hitsSaid, cards[card].after);
+    }
+
     const auto congratulate = [&](std::size_t card) {
         return VerdictBox{CongratulationText,
                           verdictDescription(input.hitsSaid, cards[card].after), informative,
@@ -73,6 +90,24 @@ Verdict decideVerdict(const VerdictInput &input)
                           card};
     };
     verdict.raiseFirst = several;
+
+    if (!input.boxes) {
+        // Only a new completion celebrates; its congratulation is the only box.
+        const auto completedNow = [&](std::size_t card) {
+            return cards[card].after.isComplete() && !cards[card].completeBefore;
+        };
+        if (input.step == StepKind::OneCard) {
+            if (completedNow(input.origin))
+                verdict.celebrating.push_back(input.origin);
+        } else {
+            for (std::size_t card = 0; card < cards.size(); ++card)
+                if (completedNow(card))
+                    verdict.celebrating.push_back(card);
+        }
+        if (!verdict.celebrating.empty())
+            verdict.box = congratulate(verdict.celebrating.back());
+        return verdict;
+    }
 
     if (input.step == StepKind::OneCard) {
         const CardChange &marked = cards[input.origin];

@@ -30,6 +30,9 @@ struct VerdictInput {
     bool checkedBefore = false; // a check has been made in this game, this one included
     QString hitsSaid;           // what a screen reader says of the step's hits
     QString unreadLine;         // the line under the box's text: input that was no number
+    // A box after each check and hand mark; without, only the congratulation after a celebration,
+    // and only a new completion celebrates.
+    bool boxes = true;
 };
 
 // A plain box: its text, what a screen reader says with it, the lines under it (the shape played
@@ -47,6 +50,11 @@ struct VerdictBox {
 struct CardShown {
     QString titleCount; // before the title: "（あと 3）", "（四隅 あと 2）", "（ビンゴ）", or nothing
     std::vector<CellGroup> outlined;
+    // The verdict said in the card's own window, where a check or a step of the card gave one:
+    // what it still needs, then the unread input.
+    std::optional<QString> verdictLine;
+    // What a screen reader says with the line: what the box's description says.
+    QString verdictSaid;
 };
 
 struct Verdict {
@@ -66,7 +74,10 @@ struct Verdict {
 //   says what it needs (the card of origin where cards tie), or, where every card had it
 //   complete already, the card of origin congratulates without a celebration;
 // - a step of one card: that card alone, by the same rules;
-// - a quiet step: no celebration and no box.
+// - a quiet step: no celebration and no box;
+// - without boxes, a card celebrates only the step that completed it, and the only box is the
+//   congratulation after a celebration.
+// Each card of a check, and the card of a step of one card, get their verdict line.
 Verdict decideVerdict(const VerdictInput &input);
 
 // What a screen reader says of a verdict: the hits said, then the outlined lines.

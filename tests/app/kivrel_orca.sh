@@ -1,7 +1,7 @@
 #!/bin/sh
 # What the Orca screen reader says after a check in the real kivrel: the verdict box's text (the
 # count, or the congratulation after a complete line), then the numbers that hit, or that none
-# did. Orca runs on a virtual X display with a session bus of its own and its speech output off;
+# did; with the verdict boxes off, the window's verdict line and the numbers that hit, no box. Orca runs on a virtual X display with a session bus of its own and its speech output off;
 # its debug file still holds every utterance as a "SPEECH OUTPUT" line, which is what is read back
 # here.
 # kivrel_orca.sh KIVREL FIXTURES
@@ -167,6 +167,27 @@ settle
 check "3,15" "当たった番号: 3 15"
 check "3,15,10" "当たった番号はありません"
 check "3,15,10,31,47,52,68,74,89" "当たった番号: 31 47 52 68 74 89。そろった列: 1 行目"
+
+# The boxes off, as kept from an earlier run: a check shows no box, and Orca says its verdict as
+# the notification that shows with it.
+kill -TERM "$kivrel_pid" 2>/dev/null || true
+wait "$kivrel_pid" 2>/dev/null || true
+mkdir -p "$XDG_CONFIG_HOME/kivrel" "$WORK/play2"
+printf '[General]\nverdictBoxes=false\n' >>"$XDG_CONFIG_HOME/kivrel/kivrel.conf"
+cp "$2/example-cardfile.ini" "$WORK/play2/QUORVEL.ini"
+cd "$WORK/play2"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$kivrel" 2>>"$WORK/kivrel.stderr" &
+kivrel_pid=$!
+within 200 has_window "Tallyfen for Zennaby" || fail "no main window with the boxes off"
+settle
+main=$(window "Tallyfen for Zennaby") || fail "no main window with the boxes off"
+xdotool windowfocus --sync "$main" key ctrl+a type --delay 20 "3,15"
+settle
+xdotool key --delay 0 Return
+lineSaid="notification 最低あと 6 必要です。 当たった番号: 3 15"
+within 100 said "$lineSaid" || true
+settle
+has_no_window Kivrel || fail "a verdict box showed with the boxes off"
 stop
 
 # after VERDICT DESCRIPTION: whether Orca said the verdict box as an alert with the verdict text
@@ -185,5 +206,6 @@ after "最低あと 6 必要です。" "当たった番号はありません" ||
     fail "the box after a check without a hit was not said with its description"
 after "おめでとうございます。" "当たった番号: 31 47 52 68 74 89。そろった列: 1 行目" ||
     fail "the congratulation was not said with the numbers that hit and its line"
+said "$lineSaid" || fail "the verdict with the boxes off was not said"
 echo "Orca said:"
 spoken

@@ -2,11 +2,13 @@
 #include "app/mainwindow.h"
 #include "app/windowplacement.h"
 #include "examplecard.h"
+#include "game/patternstore.h"
 #include "testfiles.h"
 
 #include <algorithm>
 #include <memory>
 #include <QApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -82,16 +84,28 @@ private slots:
         QCOMPARE(window.minimumSize(), window.maximumSize());
     }
 
+    void severalCardsAndOneMore_data()
+    {
+        QTest::addColumn<bool>("boxes");
+        QTest::newRow("verdict boxes") << true;
+        // Each window a verdict line taller.
+        QTest::newRow("verdict lines") << false;
+    }
+
     // Several cards are placed together, each whole on the screen, resizable; one more takes the
     // next free place.
     void severalCardsAndOneMore()
     {
-        CardWindows cards(m_dir->filePath("state"));
+        QFETCH(bool, boxes);
+        PatternStore store(m_dir->filePath("kivrel.conf"));
+        store.setVerdictBoxes(boxes);
+        const int extra = boxes ? 0 : VerdictLineHeight;
+        CardWindows cards(m_dir->filePath("state"), &store);
         const QStringList all = folders(4);
         cards.openAll(all.mid(0, 3));
         QTRY_COMPARE(int(shownWindows().size()), 3);
         const QMargins frame = frameOf(*shownWindows().front());
-        const WindowPlacement placement = placeCardWindows(available(), frame, 3);
+        const WindowPlacement placement = placeCardWindows(available(), frame, 3, extra);
         QTRY_VERIFY(framesOf(shownWindows()) == sorted(placement.frames));
         for (MainWindow *window : shownWindows()) {
             QVERIFY(available().contains(window->frameGeometry()));
@@ -101,13 +115,15 @@ private slots:
         const std::vector<QRect> taken = framesOf(shownWindows());
         cards.open(all[3]);
         QTRY_COMPARE(int(shownWindows().size()), 4);
-        const QRect added = nextFreePlace(available(), frame, placement.cellSize, taken);
+        const QRect added = nextFreePlace(available(), frame, placement.cellSize, taken, extra);
         std::vector<QRect> withAdded = taken;
         withAdded.push_back(added);
         QTRY_VERIFY(framesOf(shownWindows()) == sorted(withAdded));
         QVERIFY(available().contains(added));
-        for (MainWindow *window : shownWindows())
+        for (MainWindow *window : shownWindows()) {
             QVERIFY(window->minimumSize() != window->maximumSize());
+            QCOMPARE(window->verdictLine()->isVisible(), !boxes);
+        }
     }
 
 private:

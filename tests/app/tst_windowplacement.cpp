@@ -13,9 +13,9 @@ namespace
 const QMargins Framed(1, 20, 1, 5);
 const QMargins FramedAtTwo(1, 10, 1, 3);
 
-QSize outer(int cellSize, const QMargins &frame)
+QSize outer(int cellSize, const QMargins &frame, int extraHeight = 0)
 {
-    return cardClientSize(cellSize).grownBy(frame);
+    return cardClientSize(cellSize, extraHeight).grownBy(frame);
 }
 
 // How much of window's title bar, from its left end, the windows over it leave in sight: up to
@@ -235,6 +235,61 @@ private slots:
         }
     }
 
+    // Windows with the verdict line under their status bar (the boxes off) are that much taller:
+    // fewer fit at a size, so they shrink sooner, and none overlaps another.
+    void windowsWithTheVerdictLine_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("cellSize");
+        QTest::addColumn<QPoint>("first");
+        QTest::newRow("1366x768, 3") << QRect(0, 0, 1366, 768) << Framed << 3 << 32 << QPoint(0, 0);
+        // Without the line, 31 (windowsOnTheScreen).
+        QTest::newRow("1366x768 panel on top, 8")
+            << QRect(0, 28, 1366, 740) << Framed << 8 << 27 << QPoint(0, 28);
+        // Without the line, the normal size, moved up.
+        QTest::newRow("1366x768 at 2, 1")
+            << QRect(0, 0, 683, 384) << FramedAtTwo << 1 << 30 << QPoint(244, 4);
+    }
+
+    void windowsWithTheVerdictLine()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(int, count);
+        QFETCH(int, cellSize);
+        QFETCH(QPoint, first);
+        const WindowPlacement placement =
+            placeCardWindows(available, frame, count, VerdictLineHeight);
+        QCOMPARE(placement.cellSize, cellSize);
+        QVERIFY(!placement.cascaded);
+        QCOMPARE(placement.frames.front().topLeft(), first);
+        for (std::size_t i = 0; i < placement.frames.size(); ++i) {
+            const QRect &window = placement.frames[i];
+            QCOMPARE(window.size(), outer(cellSize, frame, VerdictLineHeight));
+            QVERIFY2(available.contains(window), qPrintable(QString::number(i)));
+            for (std::size_t j = i + 1; j < placement.frames.size(); ++j)
+                QVERIFY2(!window.intersects(placement.frames[j]),
+                         qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+        }
+        QCOMPARE(cellSizeFor(cardClientSize(cellSize, VerdictLineHeight), VerdictLineHeight),
+                 cellSize);
+    }
+
+    // One more window with the verdict line: a free place of its size, else over the last; four
+    // such windows fill the one row that 768 pixels hold.
+    void nextFreePlaceWithTheVerdictLine()
+    {
+        const QRect available(0, 0, 1366, 768);
+        const QSize size = outer(32, Framed, VerdictLineHeight);
+        const auto at = [&](int x, int y) { return QRect(QPoint(x, y), size); };
+        QCOMPARE(::nextFreePlace(available, Framed, 32, {at(0, 0)}, VerdictLineHeight), at(303, 0));
+        QCOMPARE(::nextFreePlace(available, Framed, 32,
+                                 {at(0, 0), at(303, 0), at(606, 0), at(909, 0)}, VerdictLineHeight),
+                 at(929, 20));
+    }
+
     void nextFreePlace_data()
     {
         QTest::addColumn<std::vector<QRect>>("taken");
@@ -330,6 +385,41 @@ private slots:
         QCOMPARE(grid->geometry(), QRect((client.width() - side) / 2, 29, side, side));
         QCOMPARE(toolBar->geometry(), QRect(0, 0, client.width(), 29));
         QCOMPARE(statusBar->geometry(), QRect(0, client.height() - 19, client.width(), 19));
+    }
+
+    // The verdict line, shown, goes under the status bar and makes the window taller by its
+    // height, the cells kept; hidden, the window is as before.
+    void verdictLineUnderTheStatusBar()
+    {
+        const Card card;
+        QWidget window;
+        auto *toolBar = new QWidget(&window);
+        auto *statusBar = new QWidget(&window);
+        auto *grid = new CardGrid(card, &window);
+        auto *line = new QWidget(&window);
+        auto *layout = new CardWindowLayout(window, *toolBar, *grid, *statusBar);
+        layout->setVerdictLine(line);
+        QVERIFY(line->isHidden());
+        layout->setVerdictLineShown(true);
+        QCOMPARE(window.size(), QSize(301, 349 + VerdictLineHeight));
+        QCOMPARE(grid->cellSize(), 32);
+        QCOMPARE(statusBar->geometry(), QRect(0, 330, 301, 19));
+        QCOMPARE(line->geometry(), QRect(0, 349, 301, VerdictLineHeight));
+        QVERIFY(!line->isHidden());
+
+        layout->setResizable(true);
+        QCOMPARE(window.minimumSize(), cardClientSize(SmallestCellSize, VerdictLineHeight));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(500, 600);
+        QCOMPARE(grid->cellSize(), cellSizeFor(QSize(500, 600), VerdictLineHeight));
+        QCOMPARE(line->geometry(), QRect(0, 600 - VerdictLineHeight, 500, VerdictLineHeight));
+        // Off again: the size the user gave, less the line.
+        layout->setVerdictLineShown(false);
+        QVERIFY(line->isHidden());
+        QCOMPARE(window.size(), QSize(500, 600 - VerdictLineHeight));
+        QCOMPARE(window.minimumSize(), cardClientSize(SmallestCellSize));
+        QCOMPARE(statusBar->geometry(), QRect(0, 600 - VerdictLineHeight - 19, 500, 19));
     }
 };
 

@@ -98,10 +98,13 @@ private slots:
     void verdictOfAStep();
     void boxNamesTheShapePlayedFor_data();
     void boxNamesTheShapePlayedFor();
+    void verdictWithoutBoxes_data();
+    void verdictWithoutBoxes();
     void titlesCountOnceChecked_data();
     void titlesCountOnceChecked();
 
     void celebrationsPlayInTurnThenTheBox();
+    void withoutBoxesEachWindowHasItsLine();
     void cardClosedDuringItsCelebrationLeavesTheBoxToAnother();
     void hitsOfTheLastStepAreTheHitsOfTheMoment();
     void undoGivesBackPanelsFromTheGame();
@@ -213,6 +216,77 @@ void TestVerdict::boxNamesTheShapePlayedFor()
     }
 }
 
+// With the boxes off: only a new completion celebrates, the congratulation after it is the only
+// box, and each card of the step has its verdict line (none: "-").
+void TestVerdict::verdictWithoutBoxes_data()
+{
+    QTest::addColumn<StepKind>("step");
+    QTest::addColumn<QList<CardChange>>("cards");
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<QList<int>>("celebrating");
+    QTest::addColumn<bool>("box"); // the congratulation, in the last celebrating card's window
+    QTest::addColumn<QStringList>("lines");
+
+    const QString congratulation = QStringLiteral("おめでとうございます。\n読めなかった入力: x");
+    const auto needs = [](int n) {
+        return QStringLiteral("最低あと %1 必要です。\n読めなかった入力: x").arg(n);
+    };
+    using C = QList<CardChange>;
+    QTest::newRow("one card, not complete: no box")
+        << StepKind::Check << C{change(false, 3)} << 0 << QList<int>{} << false
+        << QStringList{needs(3)};
+    QTest::newRow("one card complete before: no celebration again, no box")
+        << StepKind::Check << C{change(true, 0)} << 0 << QList<int>{} << false
+        << QStringList{congratulation};
+    QTest::newRow("one card completed now: celebration, then the congratulation")
+        << StepKind::Check << C{change(false, 0)} << 0 << QList<int>{0} << true
+        << QStringList{congratulation};
+    QTest::newRow("several: each card its own line")
+        << StepKind::Check << C{change(false, 5), change(true, 0), change(false, 0)} << 0
+        << QList<int>{2} << true << QStringList{needs(5), congratulation, congratulation};
+    QTest::newRow("hand mark: the marked card's line alone")
+        << StepKind::OneCard << C{change(false, 1), change(false, 4)} << 1 << QList<int>{} << false
+        << QStringList{"-", needs(4)};
+    QTest::newRow("hand mark on one card complete before: nothing celebrates")
+        << StepKind::OneCard << C{change(true, 0)} << 0 << QList<int>{} << false
+        << QStringList{congratulation};
+    QTest::newRow("hand mark completes: it celebrates")
+        << StepKind::OneCard << C{change(false, 0)} << 0 << QList<int>{0} << true
+        << QStringList{congratulation};
+    QTest::newRow("quiet: no line")
+        << StepKind::Quiet << C{change(false, 2)} << 0 << QList<int>{} << false << QStringList{"-"};
+}
+
+void TestVerdict::verdictWithoutBoxes()
+{
+    QFETCH(StepKind, step);
+    QFETCH(QList<CardChange>, cards);
+    QFETCH(int, origin);
+    QFETCH(QList<int>, celebrating);
+    QFETCH(bool, box);
+    QFETCH(QStringList, lines);
+    const Pattern pattern = oneLinePattern();
+    VerdictInput input{step,
+                       &pattern,
+                       {cards.begin(), cards.end()},
+                       std::size_t(origin),
+                       true,
+                       QStringLiteral("当たった番号: 12"),
+                       QStringLiteral("読めなかった入力: x"),
+                       false};
+    const Verdict verdict = decideVerdict(input);
+    QCOMPARE(QList<int>(verdict.celebrating.begin(), verdict.celebrating.end()), celebrating);
+    QCOMPARE(verdict.box.has_value(), box);
+    if (box) {
+        QCOMPARE(verdict.box->text, QStringLiteral("おめでとうございます。"));
+        QCOMPARE(int(verdict.box->owner), celebrating.back());
+    }
+    QStringList shownLines;
+    for (const CardShown &shown : verdict.shown)
+        shownLines << shown.verdictLine.value_or(QStringLiteral("-"));
+    QCOMPARE(shownLines, lines);
+}
+
 void TestVerdict::titlesCountOnceChecked_data()
 {
     QTest::addColumn<int>("cards");
@@ -268,6 +342,33 @@ void TestVerdict::celebrationsPlayInTurnThenTheBox()
     QCOMPARE(first.m_prompts.shown, QStringList());
     QVERIFY(!game.isCelebrating());
     QCOMPARE(celebrating.size(), 2);
+}
+
+// With the boxes off a check says its verdict in each card's line, a new verdict each time even
+// where the line is the same, and no box shows; an undo leaves the lines as they are.
+void TestVerdict::withoutBoxesEachWindowHasItsLine()
+{
+    Game game;
+    QSignalSpy turned(&game, &Game::verdictBoxesChanged);
+    game.setVerdictBoxes(false);
+    QCOMPARE(turned.size(), 1);
+    FakeCard first, second(column0Except(8));
+    game.addCard(&first);
+    game.addCard(&second);
+    game.setEntryText(QStringLiteral("12、#"));
+    game.check(first);
+    QCOMPARE(first.shown.verdictLine, QStringLiteral("最低あと 8 必要です。\n読めなかった入力: #"));
+    QCOMPARE(second.shown.verdictLine,
+             QStringLiteral("最低あと 1 必要です。\n読めなかった入力: #"));
+    QVERIFY(first.shown.verdictSaid.startsWith(QStringLiteral("当たった番号: 12")));
+    const int count = first.shown.verdictCount;
+    game.check(first);
+    QCOMPARE(first.shown.verdictCount, count + 1);
+    QCOMPARE(first.m_prompts.shown, QStringList());
+    QCOMPARE(second.m_prompts.shown, QStringList());
+    game.undo();
+    QCOMPARE(first.shown.verdictCount, count + 1);
+    QCOMPARE(second.celebrations, 0);
 }
 
 // A window closed while its card celebrates leaves the game; the verdict goes on without it, and
