@@ -16,6 +16,7 @@
 #include "unprivileged.h"
 
 #include <fcntl.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -50,6 +51,8 @@ private slots:
     void iniDropsQuotationMarks();
     void iniWriteKeepsForeignLines();
     void iniEraseRemovesWholeSection();
+    void iniWrittenBytesAreReadAsTheyGo_data();
+    void iniWrittenBytesAreReadAsTheyGo();
 
     // Card file.
     void exampleCardFileLoads();
@@ -266,6 +269,38 @@ void TestCard::iniEraseRemovesWholeSection()
     ini.eraseSection("Absent");
     ini.writeString("RegStatus", "registered", "0");
     QCOMPARE(ini.toBytes(), QByteArray("[regstatus]\r\nregistered=0\r\n[Mine]\r\nk=v\r\n"));
+}
+
+void TestCard::iniWrittenBytesAreReadAsTheyGo_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("CR LF, the last line without its end")
+        << QByteArray("[Other]\r\nk=v\r\n[RowData]\r\n0=old\r\n[Tail]\r\nx=y");
+    QTest::newRow("LF and CR") << QByteArray("[Other]\nk=v\r[RowData]\n0=old\r\n\n[Tail]\rx=y\n");
+    QTest::newRow("a line longer than a block")
+        << "[Other]\r\nk=" + QByteArray(300 * 1024, 'v') + "\r\n[RowData]\r\n0=old\r\n";
+    QTest::newRow("empty") << QByteArray();
+}
+
+// What a save writes goes out in blocks, read as they go by the reader of the card file: the
+// bytes are the text's, and the reader reads from them what a read of the whole text does.
+void TestCard::iniWrittenBytesAreReadAsTheyGo()
+{
+    QFETCH(QByteArray, text);
+    auto ini = IniDocument::parse(std::string_view(text.constData(), std::size_t(text.size())));
+    ini.writeString("RowData", "0", "new");
+    ini.writeString("RowData", "1", "added");
+    ini.writeString("RegStatus", "registered", "1");
+    const std::vector<IniDocument::Key> keys = {
+        {"RowData", "0"}, {"RowData", "1"}, {"RegStatus", "registered"}, {"Tail", "x"}};
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    IniDocument::ValueReader reader(keys);
+    QVERIFY(ini.writeTo(buffer, &reader));
+    QCOMPARE(buffer.data(), ini.toBytes());
+    const auto values = reader.takeValues();
+    QCOMPARE(values, ini.readValues(keys));
+    QCOMPARE(values[0], std::optional<std::string>("new"));
 }
 
 void TestCard::exampleCardFileLoads()
