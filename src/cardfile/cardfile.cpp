@@ -306,9 +306,13 @@ std::string CardFile::savedDateText() const
 
 std::string CardFile::ownValuesText() const
 {
-    // A value read between a pair of equal quotation marks loses them; a value that itself begins
-    // and ends with one goes between another pair, so that the read gives it whole.
+    // A read drops the blanks around a value and then a pair of equal quotation marks: a value
+    // with a blank at either end, or one that itself begins and ends with such a mark (both only
+    // read between marks), goes between a pair, so that the read gives it whole.
     const auto asWritten = [](const std::string &value) {
+        const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+        if (!value.empty() && (isBlank(value.front()) || isBlank(value.back())))
+            return '"' + value + '"';
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
             value.back() == value.front())
             return '"' + value + '"';

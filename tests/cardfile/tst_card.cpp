@@ -79,6 +79,8 @@ private slots:
     void saveThatWouldNotReadBackIsRefused_data();
     void saveThatWouldNotReadBackIsRefused();
     void saveLeavesNoOldNumbersBehind();
+    void ownValuesReadBackAsThemselves_data();
+    void ownValuesReadBackAsThemselves();
     void closeFlowAsksInOrder_data();
     void closeFlowAsksInOrder();
     void saveKeepsForeignLinesAndFileName();
@@ -697,6 +699,35 @@ void TestCard::saveLeavesNoOldNumbersBehind()
     QVERIFY2(!after.contains("[Numbers]"), after.constData());
     const Card loaded = CardFile::read(dir.path()).card();
     QCOMPARE(loaded.keptText(2, 0), std::string(" ** "));
+}
+
+void TestCard::ownValuesReadBackAsThemselves_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("a card with numbers, among other keys")
+        << QByteArray("[Mine]\r\nk=v\r\n[RowData]\r\n0=|   3|  15| ** |\r\n[Numbers]\r\n"
+                      "0=|   3|  15|  22|\r\n[RegStatus]\r\nregistered=1\r\n[DateStatus]\r\n"
+                      "LastUpDate=2024/03/09\r\n");
+    QTest::newRow("values read between quotation marks")
+        << QByteArray("[RowData]\r\n0=\"|  \"\r\n1=' \"x\" '\r\n2=\"'y'\"\r\n[RegStatus]\r\n"
+                      "registered='1'\r\n[DateStatus]\r\nLastUpDate=\" 2024/03/09\"\r\n");
+    QTest::newRow("no card, no rows") << QByteArray("[RegStatus]\r\nregistered=0\r\n");
+}
+
+// What an initialise keeps of a card file: its own values alone, which read back as themselves.
+void TestCard::ownValuesReadBackAsThemselves()
+{
+    QFETCH(QByteArray, text);
+    const CardFile file = CardFile::fromText(std::string_view(text.constData(), text.size()));
+    const std::string own = file.ownValuesText();
+    QVERIFY(!QByteArray::fromStdString(own).contains("[Mine]"));
+    const CardFile copy = CardFile::fromText(own);
+    QCOMPARE(copy.holdsCard(), file.holdsCard());
+    QCOMPARE(copy.savedDateText(), file.savedDateText());
+    for (int row = 0; row < Card::Size; ++row) {
+        QCOMPARE(copy.storedRowText(row), file.storedRowText(row));
+        QCOMPARE(copy.storedNumbersText(row), file.storedNumbersText(row));
+    }
 }
 
 void TestCard::closeFlowAsksInOrder_data()
