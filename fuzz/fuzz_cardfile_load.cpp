@@ -172,7 +172,7 @@ bool saveProvesItself(const std::string &text, const Card &card, const QLocale &
     IniDocument ini = IniDocument::fromText(text);
     writeCardValues(ini, card, locale);
     const std::string written = ini.toText();
-    const bool passed = firstCellNotReadBack(written, card) < 0;
+    const bool passed = firstCellNotReadBack(CardFile::fromText(written), card) < 0;
     if (passed != fitsTheCardFile(card))
         std::abort();
     if (passed) {

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <QBuffer>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,11 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string marked = firstLine.substr(0, IniDocument::MaxValueLength);
     writes.push_back({"Fuzz", "Marked", "'" + marked + "'", marked});
 
-    // The input read as it stands gives what its document gives, key for key.
+    // The input read as it stands gives what its document gives, key for key; and so does a
+    // reader of the bytes as they are written, which are the text's bytes.
     std::vector<IniDocument::Key> keys;
     for (const auto &write : writes)
         keys.push_back({write.section, write.key});
-    if (IniDocument::readValues(input, keys) != ini.readValues(keys))
+    const auto values = ini.readValues(keys);
+    if (IniDocument::readValues(input, keys) != values)
+        std::abort();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    IniDocument::ValueReader reader(keys);
+    if (!ini.writeTo(buffer, &reader) || buffer.data() != written || reader.takeValues() != values)
         std::abort();
 
     for (const auto &write : writes)

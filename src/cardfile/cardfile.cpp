@@ -12,12 +12,14 @@
 
 #include <cstdint>
 #include <dirent.h>
+#include <functional>
 #include <optional>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <utility>
+#include <QIODevice>
+#include <span>
 
 namespace
 {
@@ -33,6 +35,25 @@ constexpr std::string_view NumbersSection = "Numbers";
 std::string rowKey(int row)
 {
     return std::to_string(row);
+}
+
+// The keys a card file is read by: the flag, the date, the nine rows, the nine rows of numbers.
+std::span<const IniDocument::Key> cardFileKeys()
+{
+    static constexpr std::string_view RowKeys[Card::Size] = {"0", "1", "2", "3", "4",
+                                                             "5", "6", "7", "8"};
+    static const std::vector<IniDocument::Key> keys = [] {
+        std::vector<IniDocument::Key> all;
+        all.reserve(2 + 2 * Card::Size);
+        all.push_back({FlagSection, FlagKey});
+        all.push_back({DateSection, DateKey});
+        for (const std::string_view key : RowKeys)
+            all.push_back({RowSection, key});
+        for (const std::string_view key : RowKeys)
+            all.push_back({NumbersSection, key});
+        return all;
+    }();
+    return keys;
 }
 
 // The whole text of the card file, or nothing when it is missing, no regular file, cannot be read
@@ -79,10 +100,12 @@ std::optional<std::string> readCardFileText(const QString &path, ProgressReport 
 // Applies change to the card file's text and replaces the file in one step: the new text goes to
 // a temporary file beside it, which is renamed over the card file only once it is complete and on
 // the disk, so a failure at any point leaves the old file exactly as it was; the rename is flushed
-// to the disk before this returns. Before that, check(newText, path) is given the bytes to be
-// written, and throws to keep the old file.
-template <typename Change, typename Check>
-void rewriteCardFile(const QString &dir, FileSystem &files, Change change, Check check)
+// to the disk before this returns. Where there is a check, the bytes are read as they are written,
+// as a start-up reads the file, and the check is given what they hold (and the path) before the
+// rename; an AppError it throws keeps the old file and leaves this.
+void rewriteCardFile(const QString &dir, FileSystem &files,
+                     const std::function<void(IniDocument &)> &change,
+                     const std::function<void(const CardFile &, const QString &)> &check = {})
 {
     const QString path = resolveCardFile(dir, CardFileWriteName);
     // In a folder whose names cannot be listed the card file may be there under another case of
@@ -102,12 +125,29 @@ void rewriteCardFile(const QString &dir, FileSystem &files, Change change, Check
         ini = IniDocument::fromText(std::move(*text));
     }
     change(ini);
-    const std::string text = std::exchange(ini, {}).toText();
-    check(std::string_view(text), path);
 
+    std::optional<AppError> refused;
     QString error;
-    if (!writeFileDurably(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())), files,
-                          &error))
+    const bool written = writeFileDurably(
+        path,
+        [&](QIODevice &device) {
+            if (!check)
+                return ini.writeTo(device);
+            IniDocument::ValueReader reader(cardFileKeys());
+            if (!ini.writeTo(device, &reader))
+                return false;
+            try {
+                check(CardFile::fromValues(reader.takeValues()), path);
+            } catch (const AppError &refusal) {
+                refused = refusal;
+                return false;
+            }
+            return true;
+        },
+        files, &error);
+    if (refused)
+        throw *refused;
+    if (!written)
         throwCannotWrite(dir, path);
 }
 
@@ -209,22 +249,14 @@ CardFile CardFile::readFile(const QString &path, ProgressReport *progress)
 
 CardFile CardFile::fromText(std::string_view text)
 {
+    return fromValues(IniDocument::readValues(text, cardFileKeys()));
+}
+
+CardFile CardFile::fromValues(std::vector<std::optional<std::string>> values)
+{
     CardFile file;
     for (auto &row : file.m_rows)
         row = MissingRow;
-
-    const std::array<std::string, Card::Size> rowKeys = {rowKey(0), rowKey(1), rowKey(2),
-                                                         rowKey(3), rowKey(4), rowKey(5),
-                                                         rowKey(6), rowKey(7), rowKey(8)};
-    std::vector<IniDocument::Key> keys;
-    keys.reserve(2 + 2 * Card::Size);
-    keys.push_back({FlagSection, FlagKey});
-    keys.push_back({DateSection, DateKey});
-    for (const auto &key : rowKeys)
-        keys.push_back({RowSection, key});
-    for (const auto &key : rowKeys)
-        keys.push_back({NumbersSection, key});
-    auto values = IniDocument::readValues(text, keys);
     file.m_holdsCard = values[0] && readFlag(*values[0]);
     file.m_savedDate = values[1].value_or("");
     for (int row = 0; row < Card::Size; ++row)
@@ -274,9 +306,13 @@ std::string CardFile::savedDateText() const
 
 std::string CardFile::ownValuesText() const
 {
-    // A value read between a pair of equal quotation marks loses them; a value that itself begins
-    // and ends with one goes between another pair, so that the read gives it whole.
+    // A read drops the blanks around a value and then a pair of equal quotation marks: a value
+    // with a blank at either end, or one that itself begins and ends with such a mark (both only
+    // read between marks), goes between a pair, so that the read gives it whole.
     const auto asWritten = [](const std::string &value) {
+        const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+        if (!value.empty() && (isBlank(value.front()) || isBlank(value.back())))
+            return '"' + value + '"';
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
             value.back() == value.front())
             return '"' + value + '"';
@@ -308,8 +344,8 @@ void saveCardFile(const Card &card, const QString &dir, const QLocale &locale, F
 {
     rewriteCardFile(
         dir, files, [&](IniDocument &ini) { writeCardValues(ini, card, locale); },
-        [&](std::string_view written, const QString &path) {
-            const int entry = firstCellNotReadBack(written, card);
+        [&](const CardFile &readBack, const QString &path) {
+            const int entry = firstCellNotReadBack(readBack, card);
             if (entry < 0)
                 return;
             const int column = entry / Card::Size;
@@ -346,9 +382,8 @@ Card cardAsSaved(const Card &card)
     return saved;
 }
 
-int firstCellNotReadBack(std::string_view text, const Card &card)
+int firstCellNotReadBack(const CardFile &file, const Card &card)
 {
-    const CardFile file = CardFile::fromText(text);
     const Card read = file.card();
     const Card saved = cardAsSaved(card);
     for (int row = 0; row < Card::Size; ++row)
@@ -390,13 +425,10 @@ void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale)
 
 void initialiseCardFile(const QString &dir, FileSystem &files)
 {
-    rewriteCardFile(
-        dir, files,
-        [](IniDocument &ini) {
-            ini.eraseSection(RowSection);
-            ini.eraseSection(NumbersSection);
-            ini.eraseSection(DateSection);
-            ini.writeString(FlagSection, FlagKey, "0");
-        },
-        [](std::string_view, const QString &) {});
+    rewriteCardFile(dir, files, [](IniDocument &ini) {
+        ini.eraseSection(RowSection);
+        ini.eraseSection(NumbersSection);
+        ini.eraseSection(DateSection);
+        ini.writeString(FlagSection, FlagKey, "0");
+    });
 }

@@ -4,10 +4,12 @@
 #include "durable/durablefile.h"
 
 #include <array>
+#include <optional>
 #include <QLocale>
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class IniDocument;
 class ProgressReport;
@@ -46,6 +48,9 @@ public:
     static CardFile readFile(const QString &path, ProgressReport *progress = nullptr);
     // The values of a card file's text, as read() takes them from the file.
     static CardFile fromText(std::string_view text);
+    // The same from the values of the card file's keys, read in their order: the flag, the date,
+    // the nine rows of [RowData], the nine rows of [Numbers].
+    static CardFile fromValues(std::vector<std::optional<std::string>> values);
 
     // The card-present flag is set.
     bool holdsCard() const;
@@ -95,9 +100,9 @@ void saveCardFile(const Card &card, const QString &dir, const QLocale &locale,
 // writes it (writtenField); where no marked cell's number is known, or where an unmarked cell of
 // a row differs from its kept text, the row's kept texts are its cells, as a read takes them.
 Card cardAsSaved(const Card &card);
-// The first cell, row by row, where the card file text gives back another cell or kept text than
+// The first cell, row by row, where the card file read gives back another cell or kept text than
 // cardAsSaved(card); 0 where the flag does not read as set; -1 where all comes back.
-int firstCellNotReadBack(std::string_view text, const Card &card);
+int firstCellNotReadBack(const CardFile &readBack, const Card &card);
 // The change saveCardFile makes to the card file's text.
 void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <QIODevice>
 #include <utility>
 
 namespace
@@ -96,57 +97,6 @@ bool endsLinesWithCrLf(std::string_view bytes)
     return true;
 }
 
-// The values of keys in the lines that nextLine(line) gives one by one, as readValues reads them.
-template <typename NextLine>
-std::vector<std::optional<std::string>> readValuesOf(NextLine nextLine,
-                                                     std::span<const IniDocument::Key> keys)
-{
-    // Each section of the keys once: whether its first header has been passed, and whether the
-    // lines now read are under it.
-    struct Section {
-        std::string_view name;
-        bool seen = false;
-        bool current = false;
-    };
-    std::vector<Section> sections;
-    std::vector<std::size_t> sectionOf;
-    sections.reserve(keys.size());
-    sectionOf.reserve(keys.size());
-    for (const auto &key : keys) {
-        const auto known = std::find_if(sections.begin(), sections.end(), [&](const Section &s) {
-            return equalsIgnoringCase(s.name, key.section);
-        });
-        sectionOf.push_back(std::size_t(known - sections.begin()));
-        if (known == sections.end())
-            sections.push_back({key.section});
-    }
-
-    std::vector<std::optional<std::string>> values(keys.size());
-    bool inWantedSection = false;
-    std::string_view line;
-    while (nextLine(line)) {
-        if (const auto name = sectionName(line)) {
-            inWantedSection = false;
-            for (auto &section : sections) {
-                section.current = !section.seen && equalsIgnoringCase(*name, section.name);
-                section.seen = section.seen || section.current;
-                inWantedSection = inWantedSection || section.current;
-            }
-            continue;
-        }
-        if (!inWantedSection)
-            continue;
-        const auto pair = keyLine(line);
-        if (!pair)
-            continue;
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (!values[i] && sections[sectionOf[i]].current &&
-                equalsIgnoringCase(pair->key, keys[i].key))
-                values[i] = std::string(readValue(pair->value, IniDocument::MaxValueLength));
-    }
-    return values;
-}
-
 } // namespace
 
 IniDocument IniDocument::parse(std::string_view text)
@@ -186,24 +136,81 @@ bool IniDocument::nextLine(Cursor &cursor, std::string_view &line) const
     return false;
 }
 
+IniDocument::ValueReader::ValueReader(std::span<const Key> keys)
+    : m_keys(keys), m_values(keys.size())
+{
+    // Each section of the keys once: whether its first header has been passed, and whether the
+    // lines now read are under it.
+    m_sections.reserve(keys.size());
+    m_sectionOf.reserve(keys.size());
+    for (const auto &key : keys) {
+        const auto known =
+            std::find_if(m_sections.begin(), m_sections.end(),
+                         [&](const Section &s) { return equalsIgnoringCase(s.name, key.section); });
+        m_sectionOf.push_back(std::size_t(known - m_sections.begin()));
+        if (known == m_sections.end())
+            m_sections.push_back({key.section});
+    }
+}
+
+void IniDocument::ValueReader::readLine(std::string_view line)
+{
+    if (const auto name = sectionName(line)) {
+        m_inWantedSection = false;
+        for (auto &section : m_sections) {
+            section.current = !section.seen && equalsIgnoringCase(*name, section.name);
+            section.seen = section.seen || section.current;
+            m_inWantedSection = m_inWantedSection || section.current;
+        }
+        return;
+    }
+    if (!m_inWantedSection)
+        return;
+    const auto pair = keyLine(line);
+    if (!pair)
+        return;
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+        if (!m_values[i] && m_sections[m_sectionOf[i]].current &&
+            equalsIgnoringCase(pair->key, m_keys[i].key))
+            m_values[i] = std::string(readValue(pair->value, MaxValueLength));
+}
+
+void IniDocument::ValueReader::readText(std::string_view text)
+{
+    for (std::size_t start = 0; start < text.size();)
+        readLine(lineAt(text.data(), start, text.size(), start));
+}
+
+void IniDocument::ValueReader::readCrLfText(std::string_view text)
+{
+    // With no other line end, each LF ends a line and memchr finds it at once.
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        if (end == npos) {
+            readLine(text.substr(start));
+            return;
+        }
+        readLine(text.substr(start, end - 1 - start));
+        start = end + 1;
+    }
+}
+
 std::vector<std::optional<std::string>> IniDocument::readValues(std::span<const Key> keys) const
 {
+    ValueReader reader(keys);
     Cursor cursor;
-    return readValuesOf([&](std::string_view &line) { return nextLine(cursor, line); }, keys);
+    std::string_view line;
+    while (nextLine(cursor, line))
+        reader.readLine(line);
+    return reader.takeValues();
 }
 
 std::vector<std::optional<std::string>> IniDocument::readValues(std::string_view text,
                                                                 std::span<const Key> keys)
 {
-    std::size_t start = 0;
-    return readValuesOf(
-        [&](std::string_view &line) {
-            if (start >= text.size())
-                return false;
-            line = lineAt(text.data(), start, text.size(), start);
-            return true;
-        },
-        keys);
+    ValueReader reader(keys);
+    reader.readText(text);
+    return reader.takeValues();
 }
 
 std::string IniDocument::readString(std::string_view section, std::string_view key,
@@ -400,4 +407,63 @@ std::string IniDocument::toText() const
         }
     }
     return text;
+}
+
+bool IniDocument::writeTo(QIODevice &device, ValueReader *reader) const
+{
+    // Lines gather in a block; a run of lines that end in CR LF, as a file this program wrote has
+    // them, goes in whole. The reader reads the bytes as they go out.
+    constexpr std::size_t BlockSize = 256 * 1024;
+    std::string block;
+    block.reserve(BlockSize);
+    // Whether every line end in the block is a CR LF: a written line may hold a CR or an LF.
+    bool blockEndsInCrLf = true;
+    const auto write = [&](std::string_view bytes, bool crLfOnly) {
+        if (reader && crLfOnly)
+            reader->readCrLfText(bytes);
+        else if (reader)
+            reader->readText(bytes);
+        return device.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
+    };
+    const auto flush = [&] {
+        const bool written = block.empty() || write(block, blockEndsInCrLf);
+        block.clear();
+        blockEndsInCrLf = true;
+        return written;
+    };
+    // Whole lines, the last one ended by CR LF where ended is false.
+    const auto add = [&](std::string_view lines, bool ended, bool crLfOnly) {
+        if (block.size() + lines.size() + 2 > BlockSize && !flush())
+            return false;
+        if (lines.size() + 2 > BlockSize)
+            // More than a block goes out as it stands.
+            return write(lines, crLfOnly) && (ended || device.write("\r\n", 2) == 2);
+        block.append(lines);
+        if (!ended)
+            block.append("\r\n");
+        blockEndsInCrLf = blockEndsInCrLf && crLfOnly;
+        return true;
+    };
+    for (std::size_t index = 0; index < m_pieces.size(); ++index) {
+        const Piece &piece = m_pieces[index];
+        if (piece.isWritten) {
+            if (!add(piece.line, false, piece.line.find_first_of("\r\n") == npos))
+                return false;
+            continue;
+        }
+        const std::string_view bytes(m_text.data() + piece.begin, piece.end - piece.begin);
+        if (bytes.empty())
+            continue;
+        if (endsLinesWithCrLf(bytes)) {
+            if (!add(bytes, bytes.back() == '\n', true))
+                return false;
+            continue;
+        }
+        Cursor cursor{index, 0};
+        std::string_view line;
+        while (cursor.piece == index && nextLine(cursor, line))
+            if (!add(line, false, true))
+                return false;
+    }
+    return flush();
 }

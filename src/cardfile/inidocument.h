@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class QIODevice;
+
 // An INI text with the rules of the private-profile functions the card file was first written
 // with. Written by hand because QSettings rewrites the whole file in its own form, losing foreign
 // lines, their order and the byte-exact values.
@@ -59,9 +61,38 @@ public:
     // that name.
     void eraseSection(std::string_view section);
 
+    // Reads the values of keys from a text given a line or a run of whole lines at a time, as
+    // readValues reads them from the whole text.
+    class ValueReader
+    {
+    public:
+        explicit ValueReader(std::span<const Key> keys);
+        void readLine(std::string_view line);
+        // Lines that end at CR LF, LF or CR; the last one needs no line end.
+        void readText(std::string_view text);
+        // The same for lines that all end in CR LF, the last one perhaps without it.
+        void readCrLfText(std::string_view text);
+        std::vector<std::optional<std::string>> takeValues() { return std::move(m_values); }
+
+    private:
+        struct Section {
+            std::string_view name;
+            bool seen = false;
+            bool current = false;
+        };
+        std::span<const Key> m_keys;
+        std::vector<std::optional<std::string>> m_values;
+        std::vector<Section> m_sections;
+        std::vector<std::size_t> m_sectionOf;
+        bool m_inWantedSection = false;
+    };
+
     // The text as a write leaves it, every line ended by CR LF.
     QByteArray toBytes() const;
     std::string toText() const;
+    // Writes what toText gives, in blocks, and has reader read each block as it goes out; false
+    // when the device took less than it was given.
+    bool writeTo(QIODevice &device, ValueReader *reader = nullptr) const;
 
 private:
     // A run of whole lines of m_text, or one line that a write made.

@@ -16,6 +16,7 @@
 #include "unprivileged.h"
 
 #include <fcntl.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -50,6 +51,8 @@ private slots:
     void iniDropsQuotationMarks();
     void iniWriteKeepsForeignLines();
     void iniEraseRemovesWholeSection();
+    void iniWrittenBytesAreReadAsTheyGo_data();
+    void iniWrittenBytesAreReadAsTheyGo();
 
     // Card file.
     void exampleCardFileLoads();
@@ -76,6 +79,8 @@ private slots:
     void saveThatWouldNotReadBackIsRefused_data();
     void saveThatWouldNotReadBackIsRefused();
     void saveLeavesNoOldNumbersBehind();
+    void ownValuesReadBackAsThemselves_data();
+    void ownValuesReadBackAsThemselves();
     void closeFlowAsksInOrder_data();
     void closeFlowAsksInOrder();
     void saveKeepsForeignLinesAndFileName();
@@ -266,6 +271,38 @@ void TestCardFile::iniEraseRemovesWholeSection()
     ini.eraseSection("Absent");
     ini.writeString("RegStatus", "registered", "0");
     QCOMPARE(ini.toBytes(), QByteArray("[regstatus]\r\nregistered=0\r\n[Mine]\r\nk=v\r\n"));
+}
+
+void TestCardFile::iniWrittenBytesAreReadAsTheyGo_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("CR LF, the last line without its end")
+        << QByteArray("[Other]\r\nk=v\r\n[RowData]\r\n0=old\r\n[Tail]\r\nx=y");
+    QTest::newRow("LF and CR") << QByteArray("[Other]\nk=v\r[RowData]\n0=old\r\n\n[Tail]\rx=y\n");
+    QTest::newRow("a line longer than a block")
+        << "[Other]\r\nk=" + QByteArray(300 * 1024, 'v') + "\r\n[RowData]\r\n0=old\r\n";
+    QTest::newRow("empty") << QByteArray();
+}
+
+// What a save writes goes out in blocks, read as they go by the reader of the card file: the
+// bytes are the text's, and the reader reads from them what a read of the whole text does.
+void TestCardFile::iniWrittenBytesAreReadAsTheyGo()
+{
+    QFETCH(QByteArray, text);
+    auto ini = IniDocument::parse(std::string_view(text.constData(), std::size_t(text.size())));
+    ini.writeString("RowData", "0", "new");
+    ini.writeString("RowData", "1", "added");
+    ini.writeString("RegStatus", "registered", "1");
+    const std::vector<IniDocument::Key> keys = {
+        {"RowData", "0"}, {"RowData", "1"}, {"RegStatus", "registered"}, {"Tail", "x"}};
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    IniDocument::ValueReader reader(keys);
+    QVERIFY(ini.writeTo(buffer, &reader));
+    QCOMPARE(buffer.data(), ini.toBytes());
+    const auto values = reader.takeValues();
+    QCOMPARE(values, ini.readValues(keys));
+    QCOMPARE(values[0], std::optional<std::string>("new"));
 }
 
 void TestCardFile::exampleCardFileLoads()
@@ -662,6 +699,35 @@ void TestCardFile::saveLeavesNoOldNumbersBehind()
     QVERIFY2(!after.contains("[Numbers]"), after.constData());
     const Card loaded = CardFile::read(dir.path()).card();
     QCOMPARE(loaded.keptText(2, 0), std::string(" ** "));
+}
+
+void TestCardFile::ownValuesReadBackAsThemselves_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("a card with numbers, among other keys")
+        << QByteArray("[Mine]\r\nk=v\r\n[RowData]\r\n0=|   3|  15| ** |\r\n[Numbers]\r\n"
+                      "0=|   3|  15|  22|\r\n[RegStatus]\r\nregistered=1\r\n[DateStatus]\r\n"
+                      "LastUpDate=2024/03/09\r\n");
+    QTest::newRow("values read between quotation marks")
+        << QByteArray("[RowData]\r\n0=\"|  \"\r\n1=' \"x\" '\r\n2=\"'y'\"\r\n[RegStatus]\r\n"
+                      "registered='1'\r\n[DateStatus]\r\nLastUpDate=\" 2024/03/09\"\r\n");
+    QTest::newRow("no card, no rows") << QByteArray("[RegStatus]\r\nregistered=0\r\n");
+}
+
+// What an initialise keeps of a card file: its own values alone, which read back as themselves.
+void TestCardFile::ownValuesReadBackAsThemselves()
+{
+    QFETCH(QByteArray, text);
+    const CardFile file = CardFile::fromText(std::string_view(text.constData(), text.size()));
+    const std::string own = file.ownValuesText();
+    QVERIFY(!QByteArray::fromStdString(own).contains("[Mine]"));
+    const CardFile copy = CardFile::fromText(own);
+    QCOMPARE(copy.holdsCard(), file.holdsCard());
+    QCOMPARE(copy.savedDateText(), file.savedDateText());
+    for (int row = 0; row < Card::Size; ++row) {
+        QCOMPARE(copy.storedRowText(row), file.storedRowText(row));
+        QCOMPARE(copy.storedNumbersText(row), file.storedNumbersText(row));
+    }
 }
 
 void TestCardFile::closeFlowAsksInOrder_data()
