@@ -118,9 +118,9 @@ bool CardIntake::takeEntryPaste(const QString &text)
     const FoundCard found = findCardInText(bytes);
     bool taken = true;
     guarded([&] {
-        if (found.doubtful && m_played.prompts().question(doubtQuestion(found),
-                                                          Prompts::Answer::No) !=
-                                  Prompts::Answer::Yes) {
+        if (found.doubtful &&
+            m_played.prompts().question(doubtQuestion(found), Prompts::Answer::No) !=
+                Prompts::Answer::Yes) {
             taken = false;
             return;
         }

@@ -145,8 +145,7 @@ CardWindows::OpenCard *CardWindows::make(const QString &folder)
             [this, &opened] { chooseAnotherFolder(opened); });
     connect(opened.window->play(), &CardPlay::patternWanted, this,
             [this, &opened] { choosePattern(opened); });
-    connect(opened.window->intake(), &CardIntake::cardFolderWanted, this,
-            &CardWindows::openBeside);
+    connect(opened.window->intake(), &CardIntake::cardFolderWanted, this, &CardWindows::openBeside);
     opened.window->intake()->setCardFolder([&opened] { return opened.window->folder(); });
     return &opened;
 }

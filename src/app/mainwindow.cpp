@@ -3,8 +3,8 @@
 #include "app/accessibletexts.h"
 #include "app/cardintake.h"
 #include "app/cardplay.h"
-#include "app/entryfield.h"
 #include "app/cardwindowlayout.h"
+#include "app/entryfield.h"
 #include "app/toolbar.h"
 #include "app/windowplacement.h"
 #include "card/card.h"
@@ -29,8 +29,7 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal,
                        std::chrono::milliseconds frameTime, Game *game, const QString &folder)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_card(card), m_prompts(prompts), m_journal(journal),
-      m_celebration(*this, frameTime),
+      m_card(card), m_prompts(prompts), m_journal(journal), m_celebration(*this, frameTime),
       m_folder(folder.isEmpty() ? CardFolder() : CardFolder(folder))
 {
     setWindowTitle(Title);

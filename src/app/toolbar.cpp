@@ -1,9 +1,9 @@
 #include "app/toolbar.h"
 
-#include <algorithm>
-#include <qdrawutil.h>
 #include "app/entryfield.h"
 
+#include <algorithm>
+#include <qdrawutil.h>
 #include <QPainter>
 #include <QPushButton>
 

@@ -431,12 +431,13 @@ namespace
 bool holdsRowDataSection(QByteArrayView head)
 {
     bool found = false;
-    forEachLine(std::string_view(head.data(), std::size_t(head.size())), [&](std::string_view line) {
-        line = trimmed(line);
-        found = found ||
-                (line.size() == 9 &&
-                 QByteArrayView(line.data(), 9).compare("[RowData]", Qt::CaseInsensitive) == 0);
-    });
+    forEachLine(
+        std::string_view(head.data(), std::size_t(head.size())), [&](std::string_view line) {
+            line = trimmed(line);
+            found = found ||
+                    (line.size() == 9 &&
+                     QByteArrayView(line.data(), 9).compare("[RowData]", Qt::CaseInsensitive) == 0);
+        });
     return found;
 }
 
@@ -480,7 +481,8 @@ std::optional<FileCard> readCardSource(const QString &path, ProgressReport *prog
         return std::nullopt;
     // A card file is small; its head is enough to find the section.
     if (info.fileName().endsWith(QLatin1String(".ini"), Qt::CaseInsensitive) &&
-        holdsRowDataSection(QByteArrayView(*text).first(std::min<qsizetype>(text->size(), 1024 * 1024))))
+        holdsRowDataSection(
+            QByteArrayView(*text).first(std::min<qsizetype>(text->size(), 1024 * 1024))))
         return FileCard{true, {}};
     return FileCard{false, findCardInText(*text)};
 }

@@ -39,9 +39,7 @@ std::string_view foldedCell(const std::string &text, std::string &storage)
     return trimmed(storage);
 }
 
-
 } // namespace
-
 
 std::vector<std::string> unreadableOnEvery(const std::vector<std::vector<std::string>> &lists)
 {
@@ -73,7 +71,6 @@ QString unreadableInputLine(const std::vector<std::string> &fields)
         shown << QStringLiteral("…");
     return QStringLiteral("読めなかった入力: ") + shown.join(u' ');
 }
-
 
 CheckOutcome runCheck(Card &card, std::string_view entry)
 {

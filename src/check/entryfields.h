@@ -194,8 +194,8 @@ struct EntryEdit {
 
 // The changes that take out of entry every field that the check reads as the folded, trimmed
 // number: one that equals it, or one that is no text of the card and reads as it (see
-// decoratednumber.h); each with one separator beside it: the one before it, or the one after where no
-// field is left before it. What is left reads as the other fields, in their order, as they read
+// decoratednumber.h); each with one separator beside it: the one before it, or the one after where
+// no field is left before it. What is left reads as the other fields, in their order, as they read
 // before: where the fields around a field taken out would join into one (or one that held a blank
 // inside would be parted), a "," goes between the fields left there. Every other field and
 // separator stays as it is. In order, not overlapping.

@@ -168,7 +168,7 @@ bool DialogPrompts::areBoxesShut() const
 }
 
 void DialogPrompts::message(Box box, const QString &text, const QString &description,
-                      const QString &informativeText)
+                            const QString &informativeText)
 {
     if (areBoxesShut())
         return;

@@ -16,11 +16,11 @@ struct BoxOwner {
     bool centred = false;
 };
 
-// The prompts as the program's real dialogs: its modal boxes, centred on the screen, its file-open dialog and a read's progress.
-// Every box is a transient of its card's window once that window is on the screen, so that the
-// window manager keeps it over that window; while several cards are open it is centred on that
-// window. The window and the card's steps ask for every box through the prompts interface, so
-// tests answer them with a fake and never meet a modal loop.
+// The prompts as the program's real dialogs: its modal boxes, centred on the screen, its file-open
+// dialog and a read's progress. Every box is a transient of its card's window once that window is
+// on the screen, so that the window manager keeps it over that window; while several cards are open
+// it is centred on that window. The window and the card's steps ask for every box through the
+// prompts interface, so tests answer them with a fake and never meet a modal loop.
 //
 // Once the application is ending, every box shuts at once, as if closed from its title bar,
 // without showing: the application has been told to quit, or the window has been closed (during

@@ -18,8 +18,8 @@ struct Game::VerdictRun {
     std::vector<PlayedCard *> cards; // the game's cards when the verdict was decided
     const PlayedCard *origin;
     Verdict verdict;
-    std::size_t next = 0;               // the next of verdict.celebrating to play
-    PlayedCard *waitingOn = nullptr;    // the card whose celebration plays now
+    std::size_t next = 0;            // the next of verdict.celebrating to play
+    PlayedCard *waitingOn = nullptr; // the card whose celebration plays now
 };
 
 namespace
@@ -111,9 +111,9 @@ bool Game::hasCalledNumbers() const
     const std::string bytes = calledBytes();
     bool called = false;
     forEachEntryField(bytes, WholeCellTexts(), [&](EntryField field) {
-        called = called ||
-                 !trimmed(std::string_view(bytes).substr(field.begin, field.end - field.begin))
-                      .empty();
+        called =
+            called ||
+            !trimmed(std::string_view(bytes).substr(field.begin, field.end - field.begin)).empty();
     });
     return called;
 }
@@ -138,7 +138,8 @@ void Game::removeCard(PlayedCard *card)
         if (run->waitingOn != card)
             continue;
         run->waitingOn = nullptr;
-        QMetaObject::invokeMethod(this, [this, run] { play(run); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, run] { play(run); }, Qt::QueuedConnection);
     }
     finishStep(StepKind::Quiet, nullptr);
     emit cardsChanged();
@@ -229,10 +230,11 @@ void Game::pushStep(const QString &text, std::vector<CardStep::Part> parts, Entr
     // The push makes the step, through its first redo.
     if (!after)
         after = EntryState{m_entry, m_lastCheckedEntry};
-    m_undoStack->push(new CardStep(text, std::move(parts), std::move(before), *after,
-                                   [this](const auto &stepParts, auto direction, const auto &entry) {
-                                       applyStep(stepParts, direction, entry);
-                                   }));
+    m_undoStack->push(
+        new CardStep(text, std::move(parts), std::move(before), *after,
+                     [this](const auto &stepParts, auto direction, const auto &entry) {
+                         applyStep(stepParts, direction, entry);
+                     }));
 }
 
 void Game::check(PlayedCard &origin)
@@ -257,9 +259,10 @@ void Game::check(PlayedCard &origin)
         CardState after{std::move(checked), std::move(outcome.checkedText),
                         std::move(outcome.hitsText)};
         if (outcome.cardChanged) {
-            parts.push_back(
-                {player.card, {card, player.view.checkedPanel, player.view.hitsPanel},
-                 std::move(after), hits});
+            parts.push_back({player.card,
+                             {card, player.view.checkedPanel, player.view.hitsPanel},
+                             std::move(after),
+                             hits});
         } else {
             // A check that changed no cell of the card is no step of it: its panels and hits show
             // all the same.
@@ -286,8 +289,7 @@ void Game::markByHand(PlayedCard &card, int column, int row)
     if (!marked || isMarked(before.cell(column, row)))
         return;
     std::vector<bool> completeBefore(m_players.size());
-    completeBefore[std::size_t(marked - m_players.data())] =
-        isPatternComplete(m_pattern, before);
+    completeBefore[std::size_t(marked - m_players.data())] = isPatternComplete(m_pattern, before);
     CardState after{before, marked->view.checkedPanel, marked->view.hitsPanel};
     after.card.setCell(column, row, std::string(HitMarker));
     CellMask hit;
@@ -429,9 +431,7 @@ void Game::play(const std::shared_ptr<VerdictRun> &run)
         // The window to congratulate in has closed during the celebrations: another one does.
         if (!player(owner)) {
             const auto origin = std::ranges::find(m_cards, run->origin);
-            owner = origin != m_cards.end() ? *origin
-                    : m_cards.empty()       ? nullptr
-                                            : m_cards.front();
+            owner = origin != m_cards.end() ? *origin : m_cards.empty() ? nullptr : m_cards.front();
         }
         if (owner)
             owner->prompts().message(Prompts::Box::Plain, box->text, box->description,

@@ -80,14 +80,12 @@ Verdict decideVerdict(const VerdictInput &input)
     }
 
     const auto congratulate = [&](std::size_t card) {
-        return VerdictBox{CongratulationText,
-                          verdictDescription(input.hitsSaid, cards[card].after), informative,
-                          card};
+        return VerdictBox{CongratulationText, verdictDescription(input.hitsSaid, cards[card].after),
+                          informative, card};
     };
     const auto stillNeeded = [&](std::size_t card) {
         return VerdictBox{stillNeededMessage(cards[card].after.missing()),
-                          verdictDescription(input.hitsSaid, cards[card].after), informative,
-                          card};
+                          verdictDescription(input.hitsSaid, cards[card].after), informative, card};
     };
     verdict.raiseFirst = several;
 

@@ -6,9 +6,9 @@
 #include <QFont>
 #include <QModelIndex>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <utility>
 #include <vector>
-#include <QStyledItemDelegate>
 
 // Paints each cell of the card grid from the model's data, as the grid would around it: first
 // the grid's own fill (the highlight colour for a selected cell unless it is the focused current

@@ -1,5 +1,4 @@
 #include "app/mainwindow.h"
-#include "render/celebration.h"
 #include "app/statusbar.h"
 #include "app/toolbar.h"
 #include "card/card.h"
@@ -9,6 +8,7 @@
 #include "numberedcardfile.h"
 #include "pixels.h"
 #include "render/cardgrid.h"
+#include "render/celebration.h"
 #include "render/drawing.h"
 #include "testfiles.h"
 

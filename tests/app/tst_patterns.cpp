@@ -1,7 +1,6 @@
 #include "app/cardplay.h"
 #include "app/cardwindows.h"
 #include "app/mainwindow.h"
-#include "render/celebration.h"
 #include "card/card.h"
 #include "check/pattern.h"
 #include "dialogs/patterndialog.h"
@@ -11,6 +10,7 @@
 #include "game/patternstore.h"
 #include "numberedcardfile.h"
 #include "render/cardgrid.h"
+#include "render/celebration.h"
 #include "testfiles.h"
 
 #include <memory>
@@ -148,9 +148,9 @@ QString TestPatterns::folder(const QString &name, const QList<QPoint> &marked)
 
 void TestPatterns::openWindow(const QList<QPoint> &marked)
 {
-    m_window = std::make_unique<MainWindow>(m_card, *m_prompts, nullptr,
-                                            std::chrono::milliseconds(1), m_game.get(),
-                                            folder(QStringLiteral("card"), marked));
+    m_window =
+        std::make_unique<MainWindow>(m_card, *m_prompts, nullptr, std::chrono::milliseconds(1),
+                                     m_game.get(), folder(QStringLiteral("card"), marked));
     connect(&m_window->celebration(), &Celebration::letterShown, this, [this] { ++m_waits; });
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -94,7 +94,6 @@ private:
     QEvent::Type m_type;
 };
 
-
 } // namespace
 
 class TestDialogs : public QObject
@@ -409,7 +408,6 @@ private slots:
         report.reset();
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
-
 };
 
 QTEST_MAIN(TestDialogs)

@@ -22,8 +22,8 @@ public:
     {
         for (int c = 0; c < Card::Size; ++c)
             for (int r = 0; r < Card::Size; ++r)
-                m_card.setLoadedCell(c, r, QByteArray::number(10 * c + r + 1).rightJustified(4)
-                                                .toStdString());
+                m_card.setLoadedCell(
+                    c, r, QByteArray::number(10 * c + r + 1).rightJustified(4).toStdString());
         for (const auto &[c, r] : marked)
             m_card.setCell(c, r, std::string(HitMarker));
     }
@@ -85,6 +85,20 @@ CardChange change(bool completeBefore, int missingAfter)
     return card;
 }
 
+// A step under "1 列" after a check that hit 12 and read "x" as no number.
+VerdictInput checkedUnderOneLine(StepKind step, const QList<CardChange> &cards, int origin,
+                                 bool boxes)
+{
+    return {step,
+            &oneLinePattern(),
+            {cards.begin(), cards.end()},
+            std::size_t(origin),
+            true,
+            QStringLiteral("当たった番号: 12"),
+            QStringLiteral("読めなかった入力: x"),
+            boxes};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(StepKind)
@@ -128,22 +142,22 @@ void TestVerdict::verdictOfAStep_data()
     const QString congratulation = QStringLiteral("おめでとうございます。");
     const auto needs = [](int n) { return QStringLiteral("最低あと %1 必要です。").arg(n); };
     using C = QList<CardChange>;
-    QTest::newRow("one card, not complete") << StepKind::Check << C{change(false, 3)} << 0
-                                            << QList<int>{} << needs(3) << 0;
+    QTest::newRow("one card, not complete")
+        << StepKind::Check << C{change(false, 3)} << 0 << QList<int>{} << needs(3) << 0;
     QTest::newRow("one card celebrates every check while complete")
         << StepKind::Check << C{change(true, 0)} << 0 << QList<int>{0} << congratulation << 0;
     QTest::newRow("several: the best card's window")
         << StepKind::Check << C{change(false, 5), change(false, 2), change(false, 7)} << 0
         << QList<int>{} << needs(2) << 1;
     QTest::newRow("several tie: the window of origin")
-        << StepKind::Check << C{change(false, 4), change(false, 4)} << 1 << QList<int>{}
-        << needs(4) << 1;
+        << StepKind::Check << C{change(false, 4), change(false, 4)} << 1 << QList<int>{} << needs(4)
+        << 1;
     QTest::newRow("several: new completions celebrate in order, the last congratulates")
         << StepKind::Check << C{change(false, 0), change(true, 0), change(false, 0)} << 1
         << QList<int>{0, 2} << congratulation << 2;
     QTest::newRow("several: an earlier winner does not count against the best")
-        << StepKind::Check << C{change(true, 0), change(false, 6)} << 0 << QList<int>{}
-        << needs(6) << 1;
+        << StepKind::Check << C{change(true, 0), change(false, 6)} << 0 << QList<int>{} << needs(6)
+        << 1;
     QTest::newRow("several all complete before: one congratulation in the window of origin")
         << StepKind::Check << C{change(true, 0), change(true, 0)} << 1 << QList<int>{}
         << congratulation << 1;
@@ -158,8 +172,8 @@ void TestVerdict::verdictOfAStep_data()
         << congratulation << 0;
     QTest::newRow("hand mark on one card complete before: it celebrates again")
         << StepKind::OneCard << C{change(true, 0)} << 0 << QList<int>{0} << congratulation << 0;
-    QTest::newRow("quiet: undo of a complete card") << StepKind::Quiet << C{change(false, 0)} << 0
-                                                    << QList<int>{} << QString() << 0;
+    QTest::newRow("quiet: undo of a complete card")
+        << StepKind::Quiet << C{change(false, 0)} << 0 << QList<int>{} << QString() << 0;
 }
 
 void TestVerdict::verdictOfAStep()
@@ -170,10 +184,7 @@ void TestVerdict::verdictOfAStep()
     QFETCH(QList<int>, celebrating);
     QFETCH(QString, box);
     QFETCH(int, owner);
-    const Pattern pattern = oneLinePattern();
-    VerdictInput input{step, &pattern, {cards.begin(), cards.end()}, std::size_t(origin), true,
-                       QStringLiteral("当たった番号: 12"), QStringLiteral("読めなかった入力: x")};
-    const Verdict verdict = decideVerdict(input);
+    const Verdict verdict = decideVerdict(checkedUnderOneLine(step, cards, origin, true));
     QCOMPARE(QList<int>(verdict.celebrating.begin(), verdict.celebrating.end()), celebrating);
     QCOMPARE(verdict.raiseFirst, step != StepKind::Quiet && cards.size() > 1);
     QCOMPARE(verdict.box.has_value(), !box.isEmpty());
@@ -191,12 +202,18 @@ void TestVerdict::boxNamesTheShapePlayedFor_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("unread");
     QTest::addColumn<QString>("informative");
-    QTest::newRow("1 列: not named") << "1 列" << "" << "";
-    QTest::newRow("1 列 with input that was no number")
-        << "1 列" << "読めなかった入力: #" << "読めなかった入力: #";
-    QTest::newRow("四隅") << "四隅" << "" << "役: 四隅";
-    QTest::newRow("十字 with input that was no number")
-        << "十字" << "読めなかった入力: #" << "役: 十字\n読めなかった入力: #";
+    QTest::newRow("1 列: not named") << "1 列"
+                                     << ""
+                                     << "";
+    QTest::newRow("1 列 with input that was no number") << "1 列"
+                                                        << "読めなかった入力: #"
+                                                        << "読めなかった入力: #";
+    QTest::newRow("四隅") << "四隅"
+                          << ""
+                          << "役: 四隅";
+    QTest::newRow("十字 with input that was no number") << "十字"
+                                                        << "読めなかった入力: #"
+                                                        << "役: 十字\n読めなかった入力: #";
 }
 
 // Under any pattern but "1 列" the box names the shape, so that a player who counts lines knows
@@ -265,16 +282,7 @@ void TestVerdict::verdictWithoutBoxes()
     QFETCH(QList<int>, celebrating);
     QFETCH(bool, box);
     QFETCH(QStringList, lines);
-    const Pattern pattern = oneLinePattern();
-    VerdictInput input{step,
-                       &pattern,
-                       {cards.begin(), cards.end()},
-                       std::size_t(origin),
-                       true,
-                       QStringLiteral("当たった番号: 12"),
-                       QStringLiteral("読めなかった入力: x"),
-                       false};
-    const Verdict verdict = decideVerdict(input);
+    const Verdict verdict = decideVerdict(checkedUnderOneLine(step, cards, origin, false));
     QCOMPARE(QList<int>(verdict.celebrating.begin(), verdict.celebrating.end()), celebrating);
     QCOMPARE(verdict.box.has_value(), box);
     if (box) {
