@@ -58,14 +58,21 @@ answer() {
 # entry_text WINDOW: the text of WINDOW's entry field, which has the focus there, copied through
 # the clipboard.
 entry_text() {
-    printf 'not copied' | xclip -selection clipboard -loops 1 2>/dev/null &
-    xdotool windowfocus --sync "$1" key ctrl+a ctrl+c
-    i=0
-    while [ $i -lt 50 ]; do
-        text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
-        [ "$text" = "not copied" ] || { echo "$text"; return 0; }
-        i=$((i + 1))
-        sleep 0.1
+    # The copy is asked for again until the program has the clipboard: a slow build may take the
+    # keys before its window has the keyboard.
+    tries=0
+    while [ $tries -lt 5 ]; do
+        printf 'not copied' | xclip -selection clipboard -loops 1 2>/dev/null &
+        sleep 0.2
+        xdotool windowfocus --sync "$1" key ctrl+a ctrl+c
+        i=0
+        while [ $i -lt 20 ]; do
+            text=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+            [ "$text" = "not copied" ] || [ -z "$text" ] || { echo "$text"; return 0; }
+            i=$((i + 1))
+            sleep 0.1
+        done
+        tries=$((tries + 1))
     done
 }
 
