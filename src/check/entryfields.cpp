@@ -124,7 +124,9 @@ std::vector<EntryEdit> editsWithout(std::string_view entry, std::string_view num
     for (const EntryField &range : removed)
         edits.push_back({range.begin, range.end, {}});
 
-    const auto [rest, keptInRest] = whatIsLeft(entry, removed, kept);
+    const Rest left = whatIsLeft(entry, removed, kept);
+    const std::string &rest = left.text;
+    const std::vector<EntryField> &keptInRest = left.kept;
 
     // Each run of what is left between two separators must split into the fields kept in it.
     using namespace entryfields_detail;
