@@ -156,10 +156,9 @@ bool sameCells(const Card &a, const Card &b)
     return a == b && a.sameKeptTexts(b);
 }
 
-// Whether every field the save of card writes is the card file's four bytes.
-bool fitsTheCardFile(const Card &card)
+// Whether every field of a card as the save writes it is the card file's four bytes.
+bool fitsTheCardFile(const Card &saved)
 {
-    const Card saved = cardAsSaved(card);
     for (int i = 0; i < Card::CellCount; ++i)
         if (saved.cell(i).size() != 4 || saved.keptText(i).size() != 4)
             return false;
@@ -171,15 +170,13 @@ bool saveProvesItself(const std::string &text, const Card &card, const QLocale &
 {
     IniDocument ini = IniDocument::fromText(text);
     writeCardValues(ini, card, locale);
-    const std::string written = ini.toText();
-    const bool passed = firstCellNotReadBack(CardFile::fromText(written), card) < 0;
-    if (passed != fitsTheCardFile(card))
+    const CardFile readBack = CardFile::fromText(ini.toText());
+    const Card saved = cardAsSaved(card);
+    const bool passed = firstCellNotReadBack(readBack, card) < 0;
+    if (passed != fitsTheCardFile(saved))
         std::abort();
-    if (passed) {
-        const CardFile again = CardFile::fromText(written);
-        if (!again.holdsCard() || !sameCells(again.card(), cardAsSaved(card)))
-            std::abort();
-    }
+    if (passed && (!readBack.holdsCard() || !sameCells(readBack.card(), saved)))
+        std::abort();
     return passed;
 }
 
@@ -200,7 +197,7 @@ void saveAndLoad(const Card &card, const QLocale &locale)
     } catch (const AppError &) {
         refused = true;
     }
-    if (refused != !fitsTheCardFile(card))
+    if (refused != !fitsTheCardFile(cardAsSaved(card)))
         std::abort();
     if (refused) {
         QFile file(dir + "/QUORVEL.ini");

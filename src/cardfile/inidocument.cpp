@@ -177,8 +177,21 @@ void IniDocument::ValueReader::readLine(std::string_view line)
 
 void IniDocument::ValueReader::readText(std::string_view text)
 {
-    for (std::size_t start = 0; start < text.size();)
-        readLine(lineAt(text.data(), start, text.size(), start));
+    // The line ends as lineAt finds them, with memchr: the next LF is looked for once it is
+    // passed, a CR only up to it, so that no byte is looked at more than twice.
+    std::size_t lineFeed = 0;
+    bool lineFeedKnown = false;
+    for (std::size_t start = 0; start < text.size();) {
+        if (!lineFeedKnown || lineFeed < start) {
+            lineFeed = std::min(text.find('\n', start), text.size());
+            lineFeedKnown = true;
+        }
+        const std::size_t stop = std::min(text.substr(0, lineFeed).find('\r', start), lineFeed);
+        readLine(text.substr(start, stop - start));
+        start = stop + 1;
+        if (stop < text.size() && text[stop] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
 }
 
 void IniDocument::ValueReader::readCrLfText(std::string_view text)

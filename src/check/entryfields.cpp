@@ -31,6 +31,34 @@ std::string fieldText(std::string_view entry, EntryField field)
     return std::string(trimmed(foldedWidth(entry.substr(field.begin, field.end - field.begin))));
 }
 
+struct Rest {
+    std::string text;
+    std::vector<EntryField> kept; // where each kept field lies in it
+};
+
+// entry without the removed ranges; kept, the fields between them, in order.
+Rest whatIsLeft(std::string_view entry, const std::vector<EntryField> &removed,
+                const std::vector<EntryField> &kept)
+{
+    Rest rest;
+    std::size_t at = 0;
+    std::size_t next = 0; // the next removed range
+    const auto skipRemovedBefore = [&](std::size_t end) {
+        for (; next < removed.size() && removed[next].begin < end; ++next) {
+            rest.text += entry.substr(at, removed[next].begin - at);
+            at = removed[next].end;
+        }
+    };
+    for (const EntryField &field : kept) {
+        skipRemovedBefore(field.end);
+        const std::size_t shift = at - rest.text.size();
+        rest.kept.push_back({field.begin - shift, field.end - shift});
+    }
+    skipRemovedBefore(entry.size() + 1);
+    rest.text += entry.substr(at);
+    return rest;
+}
+
 } // namespace
 
 void WholeCellTexts::gather() const
@@ -111,24 +139,9 @@ std::vector<EntryEdit> editsWithout(std::string_view entry, std::string_view num
     for (const EntryField &range : removed)
         edits.push_back({range.begin, range.end, {}});
 
-    // What is left, with each kept field where it lies in it.
-    std::string rest;
-    std::vector<EntryField> keptInRest;
-    std::size_t at = 0;
-    std::size_t next = 0; // the next removed range
-    for (const EntryField &field : kept) {
-        for (; next < removed.size() && removed[next].begin < field.end; ++next) {
-            rest += entry.substr(at, removed[next].begin - at);
-            at = removed[next].end;
-        }
-        const std::size_t shift = at - rest.size();
-        keptInRest.push_back({field.begin - shift, field.end - shift});
-    }
-    for (; next < removed.size(); ++next) {
-        rest += entry.substr(at, removed[next].begin - at);
-        at = removed[next].end;
-    }
-    rest += entry.substr(at);
+    const Rest left = whatIsLeft(entry, removed, kept);
+    const std::string &rest = left.text;
+    const std::vector<EntryField> &keptInRest = left.kept;
 
     // Each run of what is left between two separators must split into the fields kept in it.
     using namespace entryfields_detail;

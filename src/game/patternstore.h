@@ -34,7 +34,8 @@ public:
     // added, changed or removed, by name) is applied to what the file holds now, under a lock
     // beside the file (its name and ".shapes.lock"), so that another Kivrel's shapes stay and a
     // shape removed there does not come back. Entries this version cannot read stay as they
-    // are. False where the file cannot be written, is too large, or the lock cannot be had.
+    // are; entries past the first MaxOwnShapes go. False where the file cannot be written, is
+    // too large, or the lock cannot be had.
     bool setOwnShapes(const std::vector<Pattern> &shapes);
 
     // Called once, the first time a change cannot be kept, with what to tell the user.
