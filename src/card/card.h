@@ -18,7 +18,26 @@ std::string_view trimmed(std::string_view text);
 bool isMarked(std::string_view cellText);
 bool isEmptyCell(std::string_view cellText);
 
-// One 9 x 9 bingo card, column-major: cell (column c, row r) has index c * 9 + r, 0 <= c, r < 9.
+// A card's rows and columns, each from MinSide to Card::Size. Its cells are the top-left
+// columns x rows of the card's 9 x 9 cells; the cells outside it stay empty.
+struct CardShape {
+    static constexpr int MinSide = 3;
+    static constexpr int MaxSide = 9;
+
+    int rows = MaxSide;
+    int columns = MaxSide;
+
+    bool contains(int column, int row) const { return column < columns && row < rows; }
+    bool isValid() const
+    {
+        return rows >= MinSide && rows <= MaxSide && columns >= MinSide && columns <= MaxSide;
+    }
+    bool isFull() const { return rows == MaxSide && columns == MaxSide; }
+    friend bool operator==(const CardShape &, const CardShape &) = default;
+};
+
+// One bingo card of up to 9 x 9 cells, column-major: cell (column c, row r) has index c * 9 + r, 0
+// <= c, r < 9.
 //
 // Besides its text, each cell keeps the text it held when the card was loaded or imported (its
 // kept text), so that a mark can be taken back. setCell leaves the kept text alone; whoever fills
@@ -30,6 +49,10 @@ public:
     static constexpr int CellCount = Size * Size;
 
     static constexpr int index(int column, int row) { return column * Size + row; }
+
+    // 9 x 9 unless a loader or an import found another shape.
+    CardShape shape() const { return m_shape; }
+    void setShape(CardShape shape) { m_shape = shape; }
 
     const std::string &cell(int column, int row) const { return m_cells[index(column, row)]; }
     const std::string &cell(int index) const { return m_cells[index]; }
@@ -73,12 +96,17 @@ public:
     // read from a file or a journal that lacks the numbers (written before they were kept, or by
     // another program) is the same game as one that has them, so comparing the two asks nothing.
     // sameKeptTexts tells the rest.
-    friend bool operator==(const Card &a, const Card &b) { return a.m_cells == b.m_cells; }
+    // Cards of different shapes are different games, even when their cells hold the same bytes.
+    friend bool operator==(const Card &a, const Card &b)
+    {
+        return a.m_shape == b.m_shape && a.m_cells == b.m_cells;
+    }
     bool sameKeptTexts(const Card &other) const { return m_kept == other.m_kept; }
 
 private:
     std::array<std::string, CellCount> m_cells;
     std::array<std::string, CellCount> m_kept;
+    CardShape m_shape;
 };
 
 // A set of the card's cells: bit Card::index(column, row) is cell (column, row).
