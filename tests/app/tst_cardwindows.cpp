@@ -84,6 +84,48 @@ private slots:
         QCOMPARE(window.minimumSize(), window.maximumSize());
     }
 
+    // Another game's windows on the screen: this game's go beside them, as one more card goes
+    // beside the others of a run; windows found off this screen leave the usual place.
+    void besideAnotherGamesWindows_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one card") << 1;
+        QTest::newRow("two cards") << 2;
+    }
+
+    void besideAnotherGamesWindows()
+    {
+        QFETCH(int, count);
+        // Where a game alone opens its windows: the other game's windows are there.
+        std::vector<QRect> others = placeCardWindows(available(), QMargins(), count).frames;
+        {
+            CardWindows offScreen(m_dir->filePath("state"));
+            offScreen.setOtherWindows({available().translated(available().width() + 100, 0)});
+            offScreen.openAll(folders(count));
+            QTRY_COMPARE(int(shownWindows().size()), count);
+            const QMargins frame = frameOf(*shownWindows().front());
+            QTRY_VERIFY(framesOf(shownWindows()) ==
+                        sorted(placeCardWindows(available(), frame, count).frames));
+            others = framesOf(shownWindows());
+        }
+        CardWindows cards(m_dir->filePath("state"));
+        cards.setOtherWindows(others);
+        cards.openAll(folders(count));
+        QTRY_COMPARE(int(shownWindows().size()), count);
+        const QMargins frame = frameOf(*shownWindows().front());
+        const int cellSize = placeCardWindows(available(), frame, count).cellSize;
+        std::vector<QRect> taken = others;
+        std::vector<QRect> expected;
+        for (int i = 0; i < count; ++i) {
+            expected.push_back(nextFreePlace(available(), frame, cellSize, taken));
+            taken.push_back(expected.back());
+        }
+        QTRY_VERIFY(framesOf(shownWindows()) == sorted(expected));
+        // One window beside one: a free place on any screen a card fits on twice.
+        if (count == 1)
+            QVERIFY(!expected.front().intersects(others.front()));
+    }
+
     void severalCardsAndOneMore_data()
     {
         QTest::addColumn<bool>("boxes");
