@@ -32,13 +32,18 @@ sockets() {
     find "$XDG_RUNTIME_DIR" -maxdepth 1 -type s -name 'card-*.socket' | wc -l
 }
 
-# on_top ABOVE BELOW: whether window ABOVE is stacked over window BELOW (the root's children are
-# listed bottom to top).
+# socket_of DIR: the socket of the card file in DIR, named as its journal is.
+socket_of() {
+    echo "$XDG_RUNTIME_DIR/card-$(printf '%s' "$1/QUORVEL.ini" | sha256sum | cut -c1-32).socket"
+}
+
+# on_top ABOVE BELOW: whether window ABOVE is stacked over window BELOW (xwininfo lists the root's
+# children top first).
 on_top() {
     order=$(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }')
     above=$(printf '0x%x' "$1")
     below=$(printf '0x%x' "$2")
-    [ "$(echo "$order" | grep -n -x "$above" | cut -d: -f1)" -gt \
+    [ "$(echo "$order" | grep -n -x "$above" | cut -d: -f1)" -lt \
         "$(echo "$order" | grep -n -x "$below" | cut -d: -f1)" ]
 }
 
@@ -88,18 +93,19 @@ echo "once the first is killed, its socket is replaced and a start is a normal o
 kill -KILL "$first"
 wait "$first" 2>/dev/null || true
 # The killed run could not remove its socket: a stale one is there for the next start to meet.
-[ "$(sockets)" -eq 2 ] || fail "$(sockets) sockets after the kill, not the other's and the stale one"
+[ -S "$(socket_of "$d")" ] || fail "the killed kivrel left no socket: $(ls "$XDG_RUNTIME_DIR")"
 start "$d"
 first=$pid
 main_window "$first" >/dev/null
 running "$first" || fail "the start after the kill ended"
 ! shown Kivrel "$first" || fail "a box at the start after the kill"
-# It answers a second start in its turn: the stale socket was replaced.
+# It answers a second start in its turn, on a socket where the stale one was.
 start "$d"
 handed_over "$pid"
 close "$first" Return
 close "$other" Return
-wait_for 50 test "$(sockets)" -eq 0 || fail "$(sockets) sockets are left after closing"
+[ ! -e "$(socket_of "$d")" ] && [ ! -e "$(socket_of "$e")" ] ||
+    fail "sockets are left after closing: $(ls "$XDG_RUNTIME_DIR")"
 
 echo "a journal held by a process that does not answer is said in a box"
 g=$(card_folder silent)
