@@ -121,9 +121,9 @@ private slots:
             taken.push_back(expected.back());
         }
         QTRY_VERIFY(framesOf(shownWindows()) == sorted(expected));
-        // One window beside one: a free place on any screen a card fits on twice.
-        if (count == 1)
-            QVERIFY(!expected.front().intersects(others.front()));
+        // Never exactly over the other game's window, where a game alone would go.
+        for (const QRect &mine : expected)
+            QVERIFY(std::find(others.begin(), others.end(), mine) == others.end());
     }
 
     void severalCardsAndOneMore_data()
