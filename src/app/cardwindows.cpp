@@ -41,7 +41,7 @@ QRect availableGeometry(const QWidget *window)
 } // namespace
 
 struct CardWindows::OpenCard {
-    QString folder; // canonical; empty for the current folder
+    QString folder;      // canonical; empty for the current folder
     QString cardFile;    // its absolute path, which keys its journal and its pattern
     QString handoverKey; // the card file a second start on this folder asks for; empty: none
     Card card;

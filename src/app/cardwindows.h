@@ -108,10 +108,10 @@ private:
     bool m_folderNamesShown = false;
     // The window system's frame round a window, as the first window shown has it.
     std::optional<QMargins> m_frame;
-    std::vector<OpenCard *> m_waiting; // windows of openAll() yet to place, the first one shown
-    bool m_opening = false;            // openAll() is loading its cards
-    int m_cellSize;                    // of the windows placed last
-    QTimer *m_frameWait;               // gives up on the first window's frame
+    std::vector<OpenCard *> m_waiting;    // windows of openAll() yet to place, the first one shown
+    bool m_opening = false;               // openAll() is loading its cards
+    int m_cellSize;                       // of the windows placed last
+    QTimer *m_frameWait;                  // gives up on the first window's frame
     HandoverServer *m_handover = nullptr; // none: a second start is not answered
     std::vector<QRect> m_otherWindows;    // of other Kivrels, as they were at start
 };

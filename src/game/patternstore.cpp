@@ -31,8 +31,8 @@ std::optional<Pattern> ownShape(const QString &name, const QString &cells)
     return shapePattern(name, *shape);
 }
 
-// The pattern named name with the cells given for an own shape: a built-in pattern by its name, else
-// the own shape; nothing where neither reads.
+// The pattern named name with the cells given for an own shape: a built-in pattern by its name,
+// else the own shape; nothing where neither reads.
 std::optional<Pattern> patternNamed(const QString &name, const QString &cells)
 {
     if (const Pattern *pattern = findBuiltInPattern(name))
@@ -144,8 +144,7 @@ bool PatternStore::reportUnlessKept(bool kept, const QString &fileName)
         m_notKeptSaid = true;
         m_onNotKept(QStringLiteral("%1 に書き込めません。役と自分で決めた形は、次に起動したときには"
                                    "戻りません。")
-                        .arg(QDir::toNativeSeparators(fileName.isEmpty() ? m_fileName
-                                                                          : fileName)));
+                        .arg(QDir::toNativeSeparators(fileName.isEmpty() ? m_fileName : fileName)));
     }
     return kept;
 }

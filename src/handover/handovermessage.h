@@ -2,10 +2,9 @@
 
 #include <optional>
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
-
-#include <QRect>
 #include <vector>
 
 // What a starting Kivrel and a running one say to each other: one line each way. A request is
@@ -42,7 +41,8 @@ std::optional<std::vector<QRect>> decodeFrames(const QByteArray &line);
 QByteArray encodeAnswer(Answer answer);
 std::optional<Answer> decodeAnswer(const QByteArray &line);
 
-// The socket of the card file at cardFilePath (absolute), in runtimeFolder, named as its journal is.
+// The socket of the card file at cardFilePath (absolute), in runtimeFolder, named as its journal
+// is.
 QString socketPath(const QString &runtimeFolder, const QString &cardFilePath);
 
 } // namespace Handover

@@ -119,7 +119,7 @@ void HandoverServer::onReadyRead(QLocalSocket *socket)
     if (!raised)
         qWarning("kivrel: a second start asked for %s, not all open here; nothing raised",
                  qPrintable(request->folders.join(QStringLiteral(", "))));
-    socket->write(Handover::encodeAnswer(raised ? Handover::Answer::Raised
-                                                : Handover::Answer::Refused));
+    socket->write(
+        Handover::encodeAnswer(raised ? Handover::Answer::Raised : Handover::Answer::Refused));
     socket->disconnectFromServer();
 }

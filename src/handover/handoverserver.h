@@ -3,8 +3,8 @@
 #include <functional>
 #include <map>
 #include <QObject>
-#include <QString>
 #include <QRect>
+#include <QString>
 #include <QStringList>
 #include <vector>
 

@@ -35,8 +35,7 @@ std::optional<QByteArray> ask(const QString &path, const QByteArray &request, in
         if (!answer && socket.canReadLine())
             answer = socket.readLine(Handover::MaxRequestSize).chopped(1);
     };
-    QObject::connect(&socket, &QLocalSocket::connected, &loop,
-                     [&] { socket.write(request); });
+    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] { socket.write(request); });
     QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
         readAnswer();
         if (answer || socket.bytesAvailable() >= Handover::MaxRequestSize)
@@ -62,8 +61,8 @@ bool handOverToRunningKivrel(const QStringList &folders, const QString &journalF
 {
     if (journalFolder.isEmpty() || runtimeFolder.isEmpty())
         return false;
-    const QStringList wanted = folders.isEmpty() ? QStringList{QDir::current().canonicalPath()}
-                                                 : folders;
+    const QStringList wanted =
+        folders.isEmpty() ? QStringList{QDir::current().canonicalPath()} : folders;
     // A journal free, or never made, is the normal start: nothing is asked.
     if (!allHeldElsewhere(journalFolder, wanted))
         return false;

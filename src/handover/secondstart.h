@@ -17,7 +17,8 @@ class Prompts;
 // folders are absolute and canonical, none for the current folder; journalFolder and runtimeFolder
 // as the running Kivrel has them (either empty: nothing to ask).
 bool handOverToRunningKivrel(const QStringList &folders, const QString &journalFolder,
-                             const QString &runtimeFolder, Prompts &prompts, int answerWaitMs = 3000);
+                             const QString &runtimeFolder, Prompts &prompts,
+                             int answerWaitMs = 3000);
 
 // The outer rectangles of the windows of the other Kivrels that answer on a socket in
 // runtimeFolder, each once: those a new game's windows go beside. A socket no Kivrel answers on

@@ -3,6 +3,7 @@
 #include "app/windowplacement.h"
 #include "examplecard.h"
 #include "game/patternstore.h"
+#include "handover/secondstart.h"
 #include "testfiles.h"
 
 #include <algorithm>
@@ -124,6 +125,25 @@ private slots:
         // Never exactly over the other game's window, where a game alone would go.
         for (const QRect &mine : expected)
             QVERIFY(std::find(others.begin(), others.end(), mine) == others.end());
+    }
+
+    // A later start is answered for the cards open here alone, and told where their windows are.
+    void answersLaterStartsForItsOpenCards()
+    {
+        const QString runtime = m_dir->filePath("runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        CardWindows cards(m_dir->filePath("state"));
+        cards.answerSecondStarts(runtime);
+        const QStringList made = folders(2);
+        cards.openAll({made[0]});
+        QTRY_COMPARE(int(shownWindows().size()), 1);
+        const QString open = QFileInfo(made[0]).canonicalFilePath();
+        const QString notOpen = QFileInfo(made[1]).canonicalFilePath();
+        QVERIFY(cards.raiseFolders({open}));
+        QVERIFY(!cards.raiseFolders({open, notOpen}));
+        QVERIFY(!cards.raiseFolders({notOpen}));
+        QTRY_VERIFY(otherKivrelWindows(runtime, 1000) == cards.shownFrames());
+        QCOMPARE(int(cards.shownFrames().size()), 1);
     }
 
     void severalCardsAndOneMore_data()

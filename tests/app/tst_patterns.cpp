@@ -731,9 +731,9 @@ void TestPatterns::settingsThatCannotBeKeptAreSaidOnceInABox()
     QTRY_COMPARE(boxes.size(), 1);
     QCOMPARE(boxes.front(),
              QDir::toNativeSeparators(cardStateFile(m_dir->filePath("state"), cardFileOf("d1"),
-                                                   QStringLiteral(".pattern"))) +
-                                " に書き込めません。役と自分で決めた形は、次に起動したときには"
-                                "戻りません。");
+                                                    QStringLiteral(".pattern"))) +
+                 " に書き込めません。役と自分で決めた形は、次に起動したときには"
+                 "戻りません。");
     windows.game().setPattern(builtIn("X"));
     QTest::qWait(200);
     QCOMPARE(boxes.size(), 1);

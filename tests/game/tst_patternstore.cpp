@@ -307,7 +307,8 @@ void TestPatternStore::unreadableCardPatternIsLeftOut()
     QCOMPARE(store.startingPattern("/events/one/QUORVEL.ini"), *findBuiltInPattern("X"));
 }
 
-// Where no journals are kept there is no state folder: the single setting is the pattern, as before.
+// Where no journals are kept there is no state folder: the single setting is the pattern, as
+// before.
 void TestPatternStore::withoutStateFolderTheSingleSettingIsKept()
 {
     PatternStore store(settingsFile());

@@ -51,8 +51,8 @@ bool leaveStaleSocket(const QString &path)
         return false;
     std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address),
-                                         sizeof address) == 0;
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     if (fd >= 0)
         ::close(fd);
     return bound && QFileInfo::exists(path);
@@ -94,8 +94,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_runtime;
     QString m_journals;
-    QStringList m_open;                // the folders the fake Kivrel has open
-    QList<QStringList> m_raised;       // every call of the handler that raised
+    QStringList m_open;          // the folders the fake Kivrel has open
+    QList<QStringList> m_raised; // every call of the handler that raised
     int m_handlerCalls = 0;
 };
 
@@ -222,17 +222,16 @@ void tst_Handover::badRequestIsDroppedWithOneWarning_data()
     QTest::newRow("a JSON array") << QByteArray("[\"/x\"]\n") << unreadable << QByteArray();
     QTest::newRow("no raise") << QByteArray("{\"open\":[\"/x\"]}\n") << unreadable << QByteArray();
     QTest::newRow("raise nothing") << QByteArray("{\"raise\":[]}\n") << unreadable << QByteArray();
-    QTest::newRow("raise a string") << QByteArray("{\"raise\":\"/x\"}\n") << unreadable
-                                    << QByteArray();
+    QTest::newRow("raise a string")
+        << QByteArray("{\"raise\":\"/x\"}\n") << unreadable << QByteArray();
     QTest::newRow("a number") << QByteArray("{\"raise\":[\"/x\",3]}\n") << unreadable
                               << QByteArray();
-    QTest::newRow("frames and raise") << QByteArray("{\"frames\":true,\"raise\":[\"/x\"]}\n")
-                                      << unreadable << QByteArray();
-    QTest::newRow("a relative folder") << QByteArray("{\"raise\":[\"x\"]}\n") << unreadable
-                                       << QByteArray();
-    QTest::newRow("too long, no line end")
-        << QByteArray(Handover::MaxRequestSize + 10, 'x') << QStringLiteral("longer than")
-        << QByteArray();
+    QTest::newRow("frames and raise")
+        << QByteArray("{\"frames\":true,\"raise\":[\"/x\"]}\n") << unreadable << QByteArray();
+    QTest::newRow("a relative folder")
+        << QByteArray("{\"raise\":[\"x\"]}\n") << unreadable << QByteArray();
+    QTest::newRow("too long, no line end") << QByteArray(Handover::MaxRequestSize + 10, 'x')
+                                           << QStringLiteral("longer than") << QByteArray();
     // A well-formed request whose folder is long enough to pass the limit.
     QTest::newRow("too long, a request")
         << Handover::encodeRequest({u'/' + QString(Handover::MaxRequestSize, u'a')})
