@@ -51,19 +51,21 @@ int main(int argc, char *argv[])
     // Qt's own dialogs (the file dialog) in the user's language; the program's texts are its own.
     installQtTranslation(application, QLocale::system());
 
-    // A window for each card folder given, else for the current folder's card. Each card is
-    // empty until its window's start-up load fills it; the journals outlive the windows, so that
-    // their last writes are on disk before the program ends.
-    // The pattern in play and the player's own shapes, from the user's configuration folder.
+    // A start on folders that another Kivrel has open, every one of them, raises them there.
     const QString journals =
         journalFolder(qEnvironmentVariable("XDG_STATE_HOME"), qEnvironmentVariable("HOME"));
-    // A start on folders that another Kivrel has open, every one of them, raises them there.
     const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     {
         DialogPrompts prompts;
         if (handOverToRunningKivrel(folders, journals, runtimeFolder, prompts))
             return 0;
     }
+
+    // A window for each card folder given, else for the current folder's card. Each card is
+    // empty until its window's start-up load fills it; the journals outlive the windows, so that
+    // their last writes are on disk before the program ends.
+    // The player's own shapes, from the user's configuration folder; each card's pattern beside
+    // its journal.
     PatternStore patterns;
     CardWindows cards(journals, &patterns);
     cards.answerSecondStarts(runtimeFolder);
