@@ -14,6 +14,7 @@
 #include "handover/handoverserver.h"
 #include "journal/cardjournal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -138,9 +139,14 @@ CardWindows::OpenCard *CardWindows::make(const QString &folder)
     auto card = std::make_unique<OpenCard>();
     OpenCard &opened = *card;
     opened.folder = folder;
+    opened.cardFile = journaledCardFile(folder.isEmpty() ? QDir::currentPath() : folder);
     opened.journal = std::make_unique<CardJournal>(m_journalFolder);
     opened.dialogs = std::make_unique<DialogPrompts>();
     m_cards.push_back(std::move(card));
+    // From before the card loads, so that a later start while its load asks something raises
+    // that box.
+    if (m_handover && !m_journalFolder.isEmpty() && m_handover->listenFor(opened.cardFile))
+        opened.handoverKey = opened.cardFile;
     if (openCount() > 1 || m_folderNamesShown)
         opened.dialogs->setCardName(QDir::toNativeSeparators(folder));
     // The card loads as its window is made: its boxes name its folder while others are open.
@@ -155,7 +161,6 @@ CardWindows::OpenCard *CardWindows::make(const QString &folder)
             [this, &opened] { choosePattern(opened); });
     connect(opened.window->intake(), &CardIntake::cardFolderWanted, this, &CardWindows::openBeside);
     opened.window->intake()->setCardFolder([&opened] { return opened.window->folder(); });
-    opened.cardFile = journaledCardFile(opened.window->folder());
     // The game's first card brings its pattern; a card that joins a game takes the game's.
     if (m_patterns && openCount() == 1)
         m_game.startWithPattern(m_patterns->startingPattern(opened.cardFile));
@@ -163,9 +168,9 @@ CardWindows::OpenCard *CardWindows::make(const QString &folder)
         keepGamePattern(opened);
     // Only the Kivrel that holds the card's journal answers for it: a second start asks only
     // where the journal is held.
-    if (m_handover && opened.journal->isOpen()) {
-        if (m_handover->listenFor(opened.cardFile))
-            opened.handoverKey = opened.cardFile;
+    if (!opened.handoverKey.isEmpty() && !opened.journal->isOpen()) {
+        m_handover->stopFor(opened.handoverKey);
+        opened.handoverKey.clear();
     }
     return &opened;
 }
@@ -188,17 +193,23 @@ void CardWindows::answerSecondStarts(const QString &runtimeFolder)
 
 bool CardWindows::raiseFolders(const QStringList &folders)
 {
-    std::vector<MainWindow *> windows;
+    // A card whose window is still being made is loading: its box, if it asks one, is raised.
+    std::vector<QWidget *> windows;
     for (const QString &folder : folders) {
         const auto open = std::find_if(m_cards.begin(), m_cards.end(), [&](const auto &card) {
-            return card->isOpen && card->window &&
-                   QFileInfo(card->window->folder()).canonicalFilePath() == folder;
+            const QString path = card->window             ? card->window->folder()
+                                 : card->folder.isEmpty() ? QDir::currentPath()
+                                                          : card->folder;
+            return card->isOpen && QFileInfo(path).canonicalFilePath() == folder;
         });
         if (open == m_cards.end())
             return false;
-        windows.push_back((*open)->window.get());
+        QWidget *window =
+            (*open)->window ? (*open)->window.get() : QApplication::activeModalWidget();
+        if (window && std::find(windows.begin(), windows.end(), window) == windows.end())
+            windows.push_back(window);
     }
-    for (MainWindow *window : windows) {
+    for (QWidget *window : windows) {
         window->raise();
         window->activateWindow();
     }

@@ -42,15 +42,15 @@ bool HandoverServer::listenFor(const QString &cardFilePath)
     // The runtime folder is this user's alone as well; the socket says so once more.
     server->setSocketOptions(QLocalServer::UserAccessOption);
     // A listen with socket options renames its socket over whatever is at path, so a Kivrel that
-    // answers there is looked for first.
-    const bool taken = QFileInfo::exists(path) && answers(path);
-    if (!taken)
-        QLocalServer::removeServer(path);
-    if (taken || !server->listen(path)) {
+    // answers there is looked for first: that one holds the card, and this one says nothing.
+    if (QFileInfo::exists(path) && answers(path)) {
+        delete server;
+        return false;
+    }
+    QLocalServer::removeServer(path);
+    if (!server->listen(path)) {
         qWarning("kivrel: cannot listen on %s (%s); a second start on %s opens a window of its own",
-                 qPrintable(path),
-                 qPrintable(taken ? QStringLiteral("another Kivrel answers there")
-                                  : server->errorString()),
+                 qPrintable(path), qPrintable(server->errorString()),
                  qPrintable(QDir::toNativeSeparators(cardFilePath)));
         delete server;
         return false;

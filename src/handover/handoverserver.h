@@ -34,8 +34,8 @@ public:
     ~HandoverServer() override;
 
     // Listens on the socket of the card file at cardFilePath (absolute). A socket file that no
-    // Kivrel answers on, left by one that was killed, is removed first; where another answers,
-    // or the socket cannot be made, this one does not listen (said on standard error).
+    // Kivrel answers on, left by one that was killed, is removed first. Where another answers,
+    // this one does not listen; nor where the socket cannot be made, said on standard error.
     bool listenFor(const QString &cardFilePath);
     // Stops listening for that card file and removes its socket.
     void stopFor(const QString &cardFilePath);

@@ -1,8 +1,9 @@
 #!/bin/sh
 # A second start of the real kivrel on folders another one has open, on a virtual X display: it
 # ends at once with status 0 and the first raises the folder's window; once the first is killed
-# with SIGKILL, the socket it left is replaced and the next start is a normal one; and where the
-# journal is held by a process that does not answer, a box says so before the window opens.
+# with SIGKILL, the socket it left is replaced and the next start is a normal one; where the
+# journal is held by a process that does not answer, a box says so before the window opens; and a
+# start while the first still asks about its card raises that question.
 # kivrel_second_start_on_x.sh KIVREL SENDCLOSE FIXTURES JOURNALHOLDER
 #
 # Which window is on top is read from the X server's stacking order (no window manager runs).
@@ -126,5 +127,18 @@ close "$pid" Return
 grep -q "another Kivrel" "$g/stderr" || fail "nothing said on standard error"
 exec 3>&-
 wait "$holder" 2>/dev/null || true
+
+echo "a second start while the first asks whether to resume: handed over, the question raised"
+# The holder has gone and left its journal, whose marks the next start offers back.
+start "$g"
+first=$pid
+question=$(window 確認 "$first")
+[ -n "$question" ] || fail "no offer of the journal's marks"
+start "$g"
+handed_over "$pid"
+viewable "$question" || fail "the question went"
+press Escape 確認 "$first"
+main_window "$first" >/dev/null
+close "$first" Return
 
 echo "PASS"

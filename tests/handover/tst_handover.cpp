@@ -285,7 +285,6 @@ void tst_Handover::answeringSocketIsLeftAlone()
         QTest::qFail("the second server answered", __FILE__, __LINE__);
         return false;
     });
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot listen")));
     QVERIFY(!second->listenFor(journaledCardFile(folder)));
     QCOMPARE(exchange(Handover::socketPath(m_runtime, journaledCardFile(folder)),
                       Handover::encodeRequest({folder})),
