@@ -322,8 +322,8 @@ private slots:
 
     // A card window keeps the size of its cells until it may be resized; then its grid takes the
     // largest cells that fit the size the user gives it, never smaller than the smallest.
-    // The figures README gives: up to these many cards every title bar stays in sight, one more
-    // and one does not.
+    // The figures docs/playing.md gives: up to these many cards every title bar stays in sight,
+    // one more and one does not.
     void cascadeHoldsItsCapacity_data()
     {
         QTest::addColumn<QRect>("available");
