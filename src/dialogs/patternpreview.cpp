@@ -1,5 +1,6 @@
 #include "dialogs/patternpreview.h"
 
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,7 +38,7 @@ void PatternPreview::setCells(const CellMask &cells)
 void PatternPreview::showPattern(const Pattern &pattern)
 {
     const std::size_t ways = pattern.ways.size();
-    const std::size_t needed = std::clamp<std::size_t>(std::size_t(pattern.needed), 1, ways);
+    const std::size_t needed = std::min(std::size_t(std::max(pattern.needed, 1)), ways);
     std::vector<CellMask> pictures;
     for (std::size_t first = 0; first < (needed < ways ? ways : 1); ++first) {
         CellMask picture;
@@ -45,8 +46,6 @@ void PatternPreview::showPattern(const Pattern &pattern)
             picture |= pattern.ways[(first + way) % ways];
         pictures.push_back(picture);
     }
-    if (pictures.empty())
-        pictures.emplace_back();
     m_pictures = std::move(pictures);
     m_picture = 0;
     m_cells = m_pictures.front();
