@@ -19,4 +19,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Where the text goes: inside the frame and the margin, indented as a label indents.
+    QRect textRoom() const;
 };
