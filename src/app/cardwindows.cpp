@@ -365,27 +365,25 @@ void CardWindows::updateTitles()
     for (auto &card : m_cards) {
         if (!card->isOpen || !card->window) // a window still being made is titled once it is
             continue;
-        // The count first, then the folder, then the program: a narrow task bar still shows the
-        // count.
-        QString title = MainWindow::Title;
+        QString name;
         if (m_folderNamesShown || several) {
             const QFileInfo info(card->window->folder());
-            QString name = info.fileName();
+            name = info.fileName();
             for (auto &other : m_cards)
                 if (other != card && other->isOpen && other->window &&
                     QFileInfo(other->window->folder()).fileName() == name) {
                     name = info.dir().dirName() + u'/' + name;
                     break;
                 }
-            title = name + QStringLiteral(" — ") + MainWindow::Title;
         }
         // The boxes of one card say which card they are about while several are open.
         card->dialogs->setCardName(several ? QDir::toNativeSeparators(card->window->folder())
                                            : QString());
         card->dialogs->setCentredOnWindow(several);
         // What the card still needs, as the game's verdict counts it.
+        QString count;
         if (std::ranges::find(m_game.cards(), card->window->play()) != m_game.cards().end())
-            title.prepend(m_game.view(card->window->play()).titleCount);
-        card->window->setWindowTitle(title);
+            count = m_game.view(card->window->play()).titleCount;
+        card->window->setTitleParts(count, name);
     }
 }
