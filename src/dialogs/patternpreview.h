@@ -2,19 +2,37 @@
 
 #include "check/pattern.h"
 
+#include <chrono>
 #include <QWidget>
+#include <vector>
 
-// A 9 x 9 picture of a shape: its cells filled in the highlight colour. While editable, a click,
-// or Space on the current cell (moved with the arrow keys), adds the cell or takes it away.
+class QTimer;
+
+// A 9 x 9 picture of a shape: its cells filled in the highlight colour. A pattern that several
+// ways complete shows its ways in turn, one every WayTime while the picture is shown. While
+// editable, a click, or Space on the current cell (moved with the arrow keys), adds the cell or
+// takes it away.
 class PatternPreview : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::milliseconds WayTime{800};
+
     explicit PatternPreview(QWidget *parent = nullptr);
 
     CellMask cells() const { return m_cells; }
+    // One picture, kept until changed.
     void setCells(const CellMask &cells);
+    // The ways of pattern, starting with its first: each picture shows `needed` of its ways,
+    // picture i the ways from i on; a pattern of no other choice shows all its ways at once.
+    void showPattern(const Pattern &pattern);
+    // How many pictures the preview takes turns with (1 for a single picture).
+    int pictureCount() const { return int(m_pictures.size()); }
+    // Whether the pictures are taking turns now: there are several and the preview is shown.
+    bool isTakingTurns() const;
+    // The next picture, as the turn's timer shows it.
+    void showNextPicture();
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
     // The rectangle of cell (column, row).
@@ -30,11 +48,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void toggle(int column, int row);
+    void updateTurns(bool shown);
 
     CellMask m_cells;
+    std::vector<CellMask> m_pictures;
+    std::size_t m_picture = 0;
+    QTimer *m_turns;
     bool m_editable = false;
     int m_currentColumn = Card::Size / 2;
     int m_currentRow = Card::Size / 2;
