@@ -11,8 +11,10 @@
 #include "dialogs/dialogprompts.h"
 #include "dialogs/patterndialog.h"
 #include "game/patternstore.h"
+#include "handover/handoverserver.h"
 #include "journal/cardjournal.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +42,9 @@ QRect availableGeometry(const QWidget *window)
 } // namespace
 
 struct CardWindows::OpenCard {
-    QString folder; // canonical; empty for the current folder
+    QString folder;      // canonical; empty for the current folder
+    QString cardFile;    // its absolute path, which keys its journal and its pattern
+    QString handoverKey; // the card file a second start on this folder asks for; empty: none
     Card card;
     std::unique_ptr<CardJournal> journal;
     std::unique_ptr<DialogPrompts> dialogs;
@@ -59,6 +63,9 @@ CardWindows::CardWindows(QString journalFolder, PatternStore *patterns, QObject 
     m_frameWait->setInterval(FrameWaitMs);
     connect(m_frameWait, &QTimer::timeout, this, &CardWindows::onFirstFramed);
     if (m_patterns) {
+        // Each card's pattern is kept beside its journal; until the first card opens, the game
+        // has the single setting.
+        m_patterns->setStateFolder(m_journalFolder);
         m_game.startWithPattern(m_patterns->patternInPlay());
         m_game.setVerdictBoxes(m_patterns->verdictBoxes());
         // Said over the first card's window once the change that could not be kept is done.
@@ -80,10 +87,12 @@ CardWindows::CardWindows(QString journalFolder, PatternStore *patterns, QObject 
         // Once every window has grown or shrunk by its line.
         QMetaObject::invokeMethod(this, &CardWindows::placeAgain, Qt::QueuedConnection);
     });
-    // Chosen, undone or redone, the pattern in play is the one the next run starts with.
+    // Chosen, undone or redone, the pattern in play is the one the next run of these cards
+    // starts with.
     connect(&m_game, &Game::patternChanged, this, [this] {
-        if (m_patterns)
-            m_patterns->setPatternInPlay(m_game.pattern());
+        for (auto &card : m_cards)
+            if (card->isOpen)
+                keepGamePattern(*card);
         updateTitles();
     });
     connect(&m_game, &Game::titlesChanged, this, &CardWindows::updateTitles);
@@ -135,9 +144,14 @@ CardWindows::OpenCard *CardWindows::make(const QString &folder)
     auto card = std::make_unique<OpenCard>();
     OpenCard &opened = *card;
     opened.folder = folder;
+    opened.cardFile = journaledCardFile(folder.isEmpty() ? QDir::currentPath() : folder);
     opened.journal = std::make_unique<CardJournal>(m_journalFolder);
     opened.dialogs = std::make_unique<DialogPrompts>();
     m_cards.push_back(std::move(card));
+    // From before the card loads, so that a later start while its load asks something raises
+    // that box.
+    if (m_handover && !m_journalFolder.isEmpty() && m_handover->listenFor(opened.cardFile))
+        opened.handoverKey = opened.cardFile;
     if (openCount() > 1 || m_folderNamesShown)
         opened.dialogs->setCardName(QDir::toNativeSeparators(folder));
     // The card loads as its window is made: its boxes name its folder while others are open.
@@ -152,7 +166,59 @@ CardWindows::OpenCard *CardWindows::make(const QString &folder)
             [this, &opened] { choosePattern(opened); });
     connect(opened.window->intake(), &CardIntake::cardFolderWanted, this, &CardWindows::openBeside);
     opened.window->intake()->setCardFolder([&opened] { return opened.window->folder(); });
+    // The game's first card brings its pattern; a card that joins a game takes the game's.
+    if (m_patterns && openCount() == 1)
+        m_game.startWithPattern(m_patterns->startingPattern(opened.cardFile));
+    else
+        keepGamePattern(opened);
+    // Only the Kivrel that holds the card's journal answers for it: a second start asks only
+    // where the journal is held.
+    if (!opened.handoverKey.isEmpty() && !opened.journal->isOpen()) {
+        m_handover->stopFor(opened.handoverKey);
+        opened.handoverKey.clear();
+    }
     return &opened;
+}
+
+void CardWindows::keepGamePattern(const OpenCard &card)
+{
+    // Written only where it changes what the card would start with.
+    if (m_patterns && m_patterns->startingPattern(card.cardFile) != m_game.pattern())
+        m_patterns->setCardPattern(card.cardFile, m_game.pattern());
+}
+
+void CardWindows::answerSecondStarts(const QString &runtimeFolder)
+{
+    if (m_handover || runtimeFolder.isEmpty())
+        return;
+    m_handover = new HandoverServer(
+        runtimeFolder, [this](const QStringList &folders) { return raiseFolders(folders); },
+        [this] { return shownFrames(); }, this);
+}
+
+bool CardWindows::raiseFolders(const QStringList &folders)
+{
+    // A card whose window is still being made is loading: its box, if it asks one, is raised.
+    std::vector<QWidget *> windows;
+    for (const QString &folder : folders) {
+        const auto open = std::find_if(m_cards.begin(), m_cards.end(), [&](const auto &card) {
+            const QString path = card->window             ? card->window->folder()
+                                 : card->folder.isEmpty() ? QDir::currentPath()
+                                                          : card->folder;
+            return card->isOpen && QFileInfo(path).canonicalFilePath() == folder;
+        });
+        if (open == m_cards.end())
+            return false;
+        QWidget *window =
+            (*open)->window ? (*open)->window.get() : QApplication::activeModalWidget();
+        if (window && std::find(windows.begin(), windows.end(), window) == windows.end())
+            windows.push_back(window);
+    }
+    for (QWidget *window : windows) {
+        window->raise();
+        window->activateWindow();
+    }
+    return true;
 }
 
 void CardWindows::openAll(const QStringList &folders)
@@ -181,11 +247,12 @@ void CardWindows::showFirst(OpenCard &first, int count)
     updateTitles();
     if (count > 1)
         first.window->cardLayout()->setResizable(true);
+    const QRect available = availableGeometry(nullptr);
     const WindowPlacement unframed =
-        placeCardWindows(availableGeometry(nullptr), QMargins(), count, verdictLineHeight());
+        placeCardWindows(available, QMargins(), count, verdictLineHeight());
     m_cellSize = unframed.cellSize;
     if (placesWindows())
-        moveTo(first, unframed.frames.front(), m_cellSize);
+        moveTo(first, besideOtherWindows(unframed, available, QMargins()).front(), m_cellSize);
     first.window->show();
     first.window->windowHandle()->installEventFilter(this);
     m_frameWait->start();
@@ -221,16 +288,17 @@ void CardWindows::placeWaiting()
     const std::vector<OpenCard *> waiting = std::exchange(m_waiting, {});
     if (waiting.empty())
         return;
+    const QRect available = availableGeometry(waiting.front()->window.get());
     const WindowPlacement placement =
-        placeCardWindows(availableGeometry(waiting.front()->window.get()), *m_frame,
-                         int(waiting.size()), verdictLineHeight());
+        placeCardWindows(available, *m_frame, int(waiting.size()), verdictLineHeight());
     m_cellSize = placement.cellSize;
+    const std::vector<QRect> frames = besideOtherWindows(placement, available, *m_frame);
     for (std::size_t index = 0; index < waiting.size(); ++index) {
         OpenCard &card = *waiting[index];
         if (!card.isOpen)
             continue;
         if (placesWindows())
-            moveTo(card, placement.frames[index], m_cellSize);
+            moveTo(card, frames[index], m_cellSize);
         else
             card.window->cardLayout()->setCellSize(m_cellSize);
         // The keyboard stays where it is, in the first window as a rule, rather than going to
@@ -239,6 +307,34 @@ void CardWindows::placeWaiting()
         card.window->show();
         card.window->setAttribute(Qt::WA_ShowWithoutActivating, false);
     }
+}
+
+std::vector<QRect> CardWindows::besideOtherWindows(const WindowPlacement &placement,
+                                                   const QRect &available,
+                                                   const QMargins &frame) const
+{
+    std::vector<QRect> taken;
+    for (const QRect &other : m_otherWindows)
+        if (other.intersects(available))
+            taken.push_back(other);
+    if (taken.empty())
+        return placement.frames;
+    std::vector<QRect> frames;
+    for (std::size_t index = 0; index < placement.frames.size(); ++index) {
+        frames.push_back(
+            nextFreePlace(available, frame, placement.cellSize, taken, verdictLineHeight()));
+        taken.push_back(frames.back());
+    }
+    return frames;
+}
+
+std::vector<QRect> CardWindows::shownFrames() const
+{
+    std::vector<QRect> frames;
+    for (const auto &card : m_cards)
+        if (card->isOpen && card->window && card->window->isVisible())
+            frames.push_back(card->window->frameGeometry());
+    return frames;
 }
 
 void CardWindows::open(const QString &folder)
@@ -289,12 +385,14 @@ void CardWindows::placeAgain()
         if (card->placedAt != card->window->pos() ||
             card->placedCellSize != card->window->cardLayout()->cellSize())
             return;
+    const QRect available = availableGeometry(open.front()->window.get());
+    const QMargins frame = m_frame.value_or(QMargins());
     const WindowPlacement placement =
-        placeCardWindows(availableGeometry(open.front()->window.get()),
-                         m_frame.value_or(QMargins()), int(open.size()), verdictLineHeight());
+        placeCardWindows(available, frame, int(open.size()), verdictLineHeight());
     m_cellSize = placement.cellSize;
+    const std::vector<QRect> frames = besideOtherWindows(placement, available, frame);
     for (std::size_t index = 0; index < open.size(); ++index)
-        moveTo(*open[index], placement.frames[index], m_cellSize);
+        moveTo(*open[index], frames[index], m_cellSize);
 }
 
 void CardWindows::updateResizable()
@@ -309,6 +407,9 @@ void CardWindows::updateResizable()
 void CardWindows::onClosing(OpenCard &card)
 {
     card.isOpen = false;
+    // Its journal is closed: a start on its folder now opens a window of its own.
+    if (m_handover && !card.handoverKey.isEmpty())
+        m_handover->stopFor(card.handoverKey);
     card.dialogs->shutBoxesFromNowOn();
     updateTitles();
     // The window goes once its close is over; its card, journal and boxes go with it.

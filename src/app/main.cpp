@@ -2,6 +2,7 @@
 #include "desktop/applicationicon.h"
 #include "dialogs/dialogprompts.h"
 #include "game/patternstore.h"
+#include "handover/secondstart.h"
 #include "journal/cardjournal.h"
 #include "startup/commandline.h"
 #include "startup/deferredwindowicon.h"
@@ -12,6 +13,7 @@
 #include <optional>
 #include <QApplication>
 #include <QLocale>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
@@ -49,14 +51,26 @@ int main(int argc, char *argv[])
     // Qt's own dialogs (the file dialog) in the user's language; the program's texts are its own.
     installQtTranslation(application, QLocale::system());
 
+    // A start on folders that another Kivrel has open, every one of them, raises them there.
+    const QString journals =
+        journalFolder(qEnvironmentVariable("XDG_STATE_HOME"), qEnvironmentVariable("HOME"));
+    const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    {
+        DialogPrompts prompts;
+        if (handOverToRunningKivrel(folders, journals, runtimeFolder, prompts))
+            return 0;
+    }
+
     // A window for each card folder given, else for the current folder's card. Each card is
     // empty until its window's start-up load fills it; the journals outlive the windows, so that
     // their last writes are on disk before the program ends.
-    // The pattern in play and the player's own shapes, from the user's configuration folder.
+    // The player's own shapes, from the user's configuration folder; each card's pattern beside
+    // its journal.
     PatternStore patterns;
-    CardWindows cards(
-        journalFolder(qEnvironmentVariable("XDG_STATE_HOME"), qEnvironmentVariable("HOME")),
-        &patterns);
+    CardWindows cards(journals, &patterns);
+    cards.answerSecondStarts(runtimeFolder);
+    // Another game's windows on the screen: this game's go beside them.
+    cards.setOtherWindows(otherKivrelWindows(runtimeFolder));
     cards.setFolderNamesShown(folders.size() > 1);
     cards.openAll(folders);
     application.exec();

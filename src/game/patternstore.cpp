@@ -1,8 +1,14 @@
 #include "game/patternstore.h"
 
+#include "durable/durablefile.h"
+#include "journal/cardjournal.h"
+
 #include <algorithm>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QSettings>
 #include <QVariant>
@@ -24,6 +30,19 @@ std::optional<Pattern> ownShape(const QString &name, const QString &cells)
         return std::nullopt;
     return shapePattern(name, *shape);
 }
+
+// The pattern named name with the cells given for an own shape: a built-in pattern by its name,
+// else the own shape; nothing where neither reads.
+std::optional<Pattern> patternNamed(const QString &name, const QString &cells)
+{
+    if (const Pattern *pattern = findBuiltInPattern(name))
+        return *pattern;
+    // An own shape stays in play even once it is no longer kept among the shapes.
+    return ownShape(name, cells);
+}
+
+// A card's state file holds no more than a name and 81 cells; anything larger is not one.
+constexpr qint64 MaxCardPatternSize = 64 * 1024;
 
 // How long a write of the shapes waits for another Kivrel's.
 constexpr int LockWaitMs = 5000;
@@ -119,13 +138,13 @@ void PatternStore::setOnNotKept(std::function<void(const QString &)> onNotKept)
     m_onNotKept = std::move(onNotKept);
 }
 
-bool PatternStore::reportUnlessKept(bool kept)
+bool PatternStore::reportUnlessKept(bool kept, const QString &fileName)
 {
     if (!kept && !m_notKeptSaid && m_onNotKept) {
         m_notKeptSaid = true;
         m_onNotKept(QStringLiteral("%1 に書き込めません。役と自分で決めた形は、次に起動したときには"
                                    "戻りません。")
-                        .arg(QDir::toNativeSeparators(m_fileName)));
+                        .arg(QDir::toNativeSeparators(fileName.isEmpty() ? m_fileName : fileName)));
     }
     return kept;
 }
@@ -136,13 +155,46 @@ bool PatternStore::reportUnlessKept(bool kept)
 Pattern PatternStore::patternInPlay() const
 {
     const QSettings settings(m_fileName, QSettings::IniFormat);
-    const QString name = settings.value(PatternKey).toString();
-    if (const Pattern *pattern = findBuiltInPattern(name))
-        return *pattern;
-    // An own shape stays in play even once it is no longer kept among the shapes.
-    if (const auto shape = ownShape(name, settings.value(PatternCellsKey).toString()))
-        return *shape;
-    return oneLinePattern();
+    return patternNamed(settings.value(PatternKey).toString(),
+                        settings.value(PatternCellsKey).toString())
+        .value_or(oneLinePattern());
+}
+
+// A card's pattern is a small JSON object, {"name": ..., "cells": ...}, the cells only for an own
+// shape, written whole so that a crash leaves the old one or the new one.
+
+std::optional<Pattern> PatternStore::cardPattern(const QString &cardFilePath) const
+{
+    if (m_stateFolder.isEmpty())
+        return std::nullopt;
+    QFile file(cardStateFile(m_stateFolder, cardFilePath, QStringLiteral(".pattern")));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxCardPatternSize)
+        return std::nullopt;
+    const QJsonObject kept = QJsonDocument::fromJson(file.readAll()).object();
+    return patternNamed(kept.value(NameKey).toString(), kept.value(CellsKey).toString());
+}
+
+Pattern PatternStore::startingPattern(const QString &cardFilePath) const
+{
+    if (const auto own = cardPattern(cardFilePath))
+        return *own;
+    return patternInPlay();
+}
+
+bool PatternStore::setCardPattern(const QString &cardFilePath, const Pattern &pattern)
+{
+    if (m_stateFolder.isEmpty())
+        return setPatternInPlay(pattern);
+    QJsonObject kept{{NameKey, pattern.name}};
+    if (!findBuiltInPattern(pattern.name))
+        kept.insert(CellsKey, shapeText(pattern.ways.front()));
+    FileSystem &files = systemFileSystem();
+    const QString path = cardStateFile(m_stateFolder, cardFilePath, QStringLiteral(".pattern"));
+    QString reason;
+    const bool written =
+        makeFolderDurably(m_stateFolder, files) &&
+        writeFileDurably(path, QJsonDocument(kept).toJson(QJsonDocument::Compact), files, &reason);
+    return reportUnlessKept(written, path);
 }
 
 bool PatternStore::setPatternInPlay(const Pattern &pattern)

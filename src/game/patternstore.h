@@ -3,14 +3,19 @@
 #include "check/pattern.h"
 
 #include <functional>
+#include <optional>
 #include <QString>
 #include <utility>
 #include <vector>
 
-// The pattern in play and the player's own shapes, kept between runs in the user's configuration
-// folder ("kivrel/kivrel.conf"), or in the settings file given. What cannot be read is left out:
-// a pattern in play that cannot be read is "1 列". Several Kivrels may share the file: each
-// change to the shapes is merged into what the file holds at that moment.
+// The pattern in play and the player's own shapes, kept between runs. The shapes are one list in
+// the user's configuration folder ("kivrel/kivrel.conf"), or in the settings file given; several
+// Kivrels may share the file: each change to the shapes is merged into what the file holds at that
+// moment. The pattern in play belongs to the game: where a state folder is set, it is kept for each
+// card file in a state file beside the card's journal, so that two events in two Kivrels keep a
+// pattern each; without one, it is the single setting of the settings file, which is also what a
+// card with no pattern of its own starts with. What cannot be read is left out: a pattern in play
+// that cannot be read is "1 列".
 class PatternStore
 {
 public:
@@ -24,9 +29,24 @@ public:
     explicit PatternStore(const QString &fileName);
     ~PatternStore();
 
+    // The single pattern setting of the settings file, "1 列" where none is kept.
     Pattern patternInPlay() const;
     // False where the settings file cannot be written.
     bool setPatternInPlay(const Pattern &pattern);
+
+    // Where the pattern of each card file is kept: the folder of the card journals; empty, as
+    // at first, keeps none.
+    void setStateFolder(const QString &folder) { m_stateFolder = folder; }
+    QString stateFolder() const { return m_stateFolder; }
+    // The pattern kept for the card file at cardFilePath (absolute); nothing where none is kept,
+    // no state folder is set, or the state file cannot be read.
+    std::optional<Pattern> cardPattern(const QString &cardFilePath) const;
+    // The pattern a game whose first card file is cardFilePath starts with: the card's own, else
+    // the single setting.
+    Pattern startingPattern(const QString &cardFilePath) const;
+    // Keeps pattern for the card file at cardFilePath: in its state file where a state folder is
+    // set, else as the single setting. False where it cannot be written.
+    bool setCardPattern(const QString &cardFilePath, const Pattern &pattern);
 
     // The player's own shapes, in the order made, as the file holds them now.
     std::vector<Pattern> ownShapes();
@@ -48,10 +68,12 @@ public:
     void setVerdictBoxes(bool boxes);
 
 private:
-    // Says, the first time only, that a change cannot be kept; returns kept.
-    bool reportUnlessKept(bool kept);
+    // Says, the first time only, that a change cannot be kept in fileName (by default the
+    // settings file); returns kept.
+    bool reportUnlessKept(bool kept, const QString &fileName = {});
 
     QString m_fileName;
+    QString m_stateFolder;
     // Each own shape as ownShapes() last gave it: its name and its cells as written.
     std::vector<std::pair<QString, QString>> m_seen;
     std::function<void(const QString &)> m_onNotKept;

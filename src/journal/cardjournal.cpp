@@ -78,6 +78,17 @@ bool CardJournal::open(const QString &cardFilePath)
     return true;
 }
 
+bool CardJournal::isHeldElsewhere(const QString &folder, const QString &cardFilePath)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString lockFile =
+        cardStateFile(folder, cardFilePath, QStringLiteral(".journal")) + QStringLiteral(".lock");
+    if (!QFileInfo::exists(lockFile))
+        return false;
+    return FileLock(lockFile).status() == FileLock::Status::HeldElsewhere;
+}
+
 bool CardJournal::lock()
 {
     // Made durably, so that a power cut cannot take the folder, and the journal in it, away.

@@ -50,6 +50,11 @@ public:
     bool open(const QString &cardFilePath);
     bool isOpen() const { return m_writer != nullptr; }
 
+    // Whether another open lock holds the journal of the card file at cardFilePath (absolute) in
+    // folder: another running Kivrel has the card. Takes the lock for a moment where it is free;
+    // makes nothing where the lock file is not there, as is the case before any Kivrel opens it.
+    static bool isHeldElsewhere(const QString &folder, const QString &cardFilePath);
+
     // The card the journal holds, when a whole journal of this card file is there.
     std::optional<Card> read() const;
     // Queues the card to be written and returns at once; only the newest card queued is written.

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The card journal with the real kivrel on a virtual X display: runs killed with SIGKILL are
 # offered back at the next start, a normal close leaves no journal, a second kivrel in the same
-# folder keeps its hands off the first one's journal, and a journal that cannot be written does
-# not stop the game.
+# folder hands it over to the first and keeps its hands off the first one's journal, and a journal
+# that cannot be written does not stop the game.
 # kivrel_journal_on_x.sh KIVREL SENDCLOSE FIXTURES
 #
 # What a window shows is read back by saving the card at close and comparing the card file's rows.
@@ -130,7 +130,7 @@ for answers in "Return" "Escape alt+y" "Escape Escape Return-info"; do
     rm -f "$journals"/*.journal
 done
 
-echo "a second kivrel in the same folder leaves the first one's journal alone"
+echo "a second kivrel in the same folder hands it over and leaves the first one's journal alone"
 d=$(card_folder second)
 start "$d"
 first=$pid
@@ -139,10 +139,8 @@ wait_marks 4
 press Return Kivrel "$first"
 start "$d"
 second=$pid
-no_question "$second"
-close "$second" Escape Escape Return-info # leave unchanged: removes nothing of the first's
+ended "$second" # the first raises its window; the second opens none
 ls "$journals"/*.journal >/dev/null 2>&1 || fail "the second kivrel removed the first's journal"
-grep -q "another Kivrel" "$d/stderr" || fail "the second kivrel did not say why it keeps none"
 wait_marks 4
 # Once the first is gone, killed, the kernel has let its lock go and its journal is offered.
 kill_hard "$first"

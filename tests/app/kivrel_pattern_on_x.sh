@@ -1,8 +1,8 @@
 #!/bin/sh
 # The pattern in play with the real kivrel on a virtual X display: the four corners marked by a
 # check give a count under "1 列"; Ctrl+P chooses "四隅" in its dialog, which titles the window
-# with the bingo and celebrates nothing; the next start keeps "四隅", and there the same check
-# celebrates.
+# with the bingo and celebrates nothing; the next start of that card keeps "四隅", and there the
+# same check celebrates, while a start in another folder plays for "1 列".
 # kivrel_pattern_on_x.sh KIVREL
 #
 # The celebration is read from a pixel of the grid's area, boxes and titles by their names. Every
@@ -94,12 +94,20 @@ title_is "$w" "（ビンゴ）$title"
 sleep 1
 [ "$(pixel "$w")" = "$before" ] || fail "choosing a pattern celebrated"
 [ -z "$(named Kivrel)" ] || fail "a box after choosing a pattern"
-grep -q '^name=四隅' "$HOME/.config/kivrel/kivrel.conf" || fail "四隅 not kept"
+grep -q '"name":"四隅"' "$XDG_STATE_HOME"/kivrel/*.pattern || fail "四隅 not kept for the card"
 stop
 
-echo "the next start plays for 四隅: the four corners celebrate"
+echo "another event, in a folder of its own, plays for 1 列"
 card "$WORK/b"
 start "$WORK/b"
+w=$(named "$title")
+[ -n "$w" ] || fail "no main window titled for 1 列"
+stop
+
+echo "the next start of the same card plays for 四隅: the four corners celebrate"
+start "$WORK/a"
+# The killed run's marks are offered back: No starts from the card file.
+press Escape 確認 "$pid"
 w=$(named "（四隅 あと 4）$title")
 [ -n "$w" ] || fail "no main window titled for 四隅"
 before=$(pixel "$w")

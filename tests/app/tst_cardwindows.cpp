@@ -4,6 +4,7 @@
 #include "app/windowplacement.h"
 #include "examplecard.h"
 #include "game/patternstore.h"
+#include "handover/secondstart.h"
 #include "testfiles.h"
 
 #include <algorithm>
@@ -83,6 +84,67 @@ private slots:
         if (available().contains(own))
             QCOMPARE(window.frameGeometry(), own);
         QCOMPARE(window.minimumSize(), window.maximumSize());
+    }
+
+    // Another game's windows on the screen: this game's go beside them, as one more card goes
+    // beside the others of a run; windows found off this screen leave the usual place.
+    void besideAnotherGamesWindows_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one card") << 1;
+        QTest::newRow("two cards") << 2;
+    }
+
+    void besideAnotherGamesWindows()
+    {
+        QFETCH(int, count);
+        // Where a game alone opens its windows: the other game's windows are there.
+        std::vector<QRect> others = placeCardWindows(available(), QMargins(), count).frames;
+        {
+            CardWindows offScreen(m_dir->filePath("state"));
+            offScreen.setOtherWindows({available().translated(available().width() + 100, 0)});
+            offScreen.openAll(folders(count));
+            QTRY_COMPARE(int(shownWindows().size()), count);
+            const QMargins frame = frameOf(*shownWindows().front());
+            QTRY_VERIFY(framesOf(shownWindows()) ==
+                        sorted(placeCardWindows(available(), frame, count).frames));
+            others = framesOf(shownWindows());
+        }
+        CardWindows cards(m_dir->filePath("state"));
+        cards.setOtherWindows(others);
+        cards.openAll(folders(count));
+        QTRY_COMPARE(int(shownWindows().size()), count);
+        const QMargins frame = frameOf(*shownWindows().front());
+        const int cellSize = placeCardWindows(available(), frame, count).cellSize;
+        std::vector<QRect> taken = others;
+        std::vector<QRect> expected;
+        for (int i = 0; i < count; ++i) {
+            expected.push_back(nextFreePlace(available(), frame, cellSize, taken));
+            taken.push_back(expected.back());
+        }
+        QTRY_VERIFY(framesOf(shownWindows()) == sorted(expected));
+        // Never exactly over the other game's window, where a game alone would go.
+        for (const QRect &mine : expected)
+            QVERIFY(std::find(others.begin(), others.end(), mine) == others.end());
+    }
+
+    // A later start is answered for the cards open here alone, and told where their windows are.
+    void answersLaterStartsForItsOpenCards()
+    {
+        const QString runtime = m_dir->filePath("runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        CardWindows cards(m_dir->filePath("state"));
+        cards.answerSecondStarts(runtime);
+        const QStringList made = folders(2);
+        cards.openAll({made[0]});
+        QTRY_COMPARE(int(shownWindows().size()), 1);
+        const QString open = QFileInfo(made[0]).canonicalFilePath();
+        const QString notOpen = QFileInfo(made[1]).canonicalFilePath();
+        QVERIFY(cards.raiseFolders({open}));
+        QVERIFY(!cards.raiseFolders({open, notOpen}));
+        QVERIFY(!cards.raiseFolders({notOpen}));
+        QTRY_VERIFY(otherKivrelWindows(runtime, 1000) == cards.shownFrames());
+        QCOMPARE(int(cards.shownFrames().size()), 1);
     }
 
     void severalCardsAndOneMore_data()

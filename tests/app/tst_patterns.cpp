@@ -8,6 +8,7 @@
 #include "fakeprompts.h"
 #include "game/game.h"
 #include "game/patternstore.h"
+#include "journal/cardjournal.h"
 #include "numberedcardfile.h"
 #include "render/cardgrid.h"
 #include "render/celebration.h"
@@ -87,6 +88,7 @@ private slots:
     void titlesNameThePatternAndItsCount();
     void severalCardsTitledWithPatternFolderAndCount();
     void restartKeepsThePatternAndOwnShapes();
+    void eachGameKeepsItsPatternAndTheFirstFolderWins();
     void menuItemChoosesThePatternInADialog();
 
     void dialogMakesANamedShapeFromClickedCells();
@@ -107,6 +109,11 @@ private:
     void check(const QString &entry);
     bool celebrationsOver() const;
     QString folder(const QString &name, const QList<QPoint> &marked = {});
+    // The card file of folder name, as its journal and its pattern are keyed.
+    QString cardFileOf(const QString &name) const
+    {
+        return journaledCardFile(m_dir->filePath(name));
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Game> m_game;
@@ -445,9 +452,9 @@ void TestPatterns::restartKeepsThePatternAndOwnShapes()
     {
         PatternStore store(settings);
         CardWindows windows(m_dir->filePath("state"), &store);
-        QCOMPARE(windows.game().pattern(), builtIn("外周"));
         QCOMPARE(store.ownShapes(), std::vector<Pattern>{diamond});
         windows.open(folder("d1"));
+        QCOMPARE(windows.game().pattern(), builtIn("外周"));
         QCOMPARE(QApplication::topLevelWidgets().constFirst()->windowTitle(),
                  QStringLiteral("（外周 あと 32）Tallyfen for Zennaby"));
         // An own shape in play is kept with its cells, even once it is no longer among the
@@ -457,12 +464,55 @@ void TestPatterns::restartKeepsThePatternAndOwnShapes()
     }
     {
         PatternStore store(settings);
-        QCOMPARE(store.patternInPlay(), diamond);
+        store.setStateFolder(m_dir->filePath("state"));
+        QCOMPARE(store.startingPattern(cardFileOf("d1")), diamond);
         CardWindows windows(m_dir->filePath("state"), &store);
+        windows.open(folder("d1"));
         windows.game().setPattern(builtIn("X"));
         windows.game().undo();
     }
-    QCOMPARE(PatternStore(settings).patternInPlay(), diamond);
+    PatternStore store(settings);
+    store.setStateFolder(m_dir->filePath("state"));
+    QCOMPARE(store.startingPattern(cardFileOf("d1")), diamond);
+    // The single setting is not the game's: another card starts as before.
+    QCOMPARE(store.startingPattern(cardFileOf("d2")), oneLinePattern());
+}
+
+// Two events in two Kivrels at once keep a pattern each; a game of both cards later plays for the
+// first folder's, which the other card then keeps too.
+void TestPatterns::eachGameKeepsItsPatternAndTheFirstFolderWins()
+{
+    const QString settings = m_dir->filePath("kivrel.conf");
+    const QString state = m_dir->filePath("state");
+    writeAll(settings, "[pattern]\nname=十字\n");
+    {
+        PatternStore firstStore(settings);
+        PatternStore secondStore(settings);
+        CardWindows first(state, &firstStore);
+        CardWindows second(state, &secondStore);
+        first.open(folder("d1"));
+        second.open(folder("d2"));
+        // No pattern of their own yet: the single setting kept by an earlier version.
+        QCOMPARE(first.game().pattern(), builtIn("十字"));
+        first.game().setPattern(builtIn("四隅"));
+        second.game().setPattern(builtIn("X"));
+        QCOMPARE(first.game().pattern(), builtIn("四隅"));
+    }
+    PatternStore store(settings);
+    {
+        CardWindows again(state, &store);
+        again.open(m_dir->filePath("d1"));
+        QCOMPARE(again.game().pattern(), builtIn("四隅"));
+    }
+    {
+        CardWindows both(state, &store);
+        both.openAll({m_dir->filePath("d2"), m_dir->filePath("d1")});
+        QCOMPARE(both.game().pattern(), builtIn("X"));
+    }
+    QCOMPARE(store.startingPattern(cardFileOf("d1")), builtIn("X"));
+    QCOMPARE(store.startingPattern(cardFileOf("d2")), builtIn("X"));
+    QCOMPARE(store.patternInPlay(), builtIn("十字"));
+    QCOMPARE(store.startingPattern(cardFileOf("d3")), builtIn("十字"));
 }
 
 void TestPatterns::menuItemChoosesThePatternInADialog()
@@ -505,7 +555,7 @@ void TestPatterns::menuItemChoosesThePatternInADialog()
     QCOMPARE(shown, cellsAt(Corners));
     QCOMPARE(windows.game().pattern().name, QStringLiteral("四隅"));
     QCOMPARE(window->windowTitle(), QStringLiteral("（四隅 あと 4）Tallyfen for Zennaby"));
-    QCOMPARE(store.patternInPlay().name, QStringLiteral("四隅"));
+    QCOMPARE(store.startingPattern(cardFileOf("d1")).name, QStringLiteral("四隅"));
 
     // Ctrl+P from the entry field opens it on the pattern in play.
     window->activateWindow();
@@ -524,7 +574,7 @@ void TestPatterns::menuItemChoosesThePatternInADialog()
 
     play->undoAction()->trigger();
     QCOMPARE(window->windowTitle(), QStringLiteral("Tallyfen for Zennaby"));
-    QCOMPARE(store.patternInPlay(), oneLinePattern());
+    QCOMPARE(store.startingPattern(cardFileOf("d1")), oneLinePattern());
 }
 
 void TestPatterns::dialogMakesANamedShapeFromClickedCells()
@@ -744,12 +794,12 @@ void TestPatterns::storeLivesInTheUsersConfigurationFolder()
     QCOMPARE(PatternStore(file).patternInPlay(), builtIn("全部"));
 }
 
-// Where the settings folder cannot be written, the first pattern chosen says so in a box over the
+// Where the state folder cannot be written, the first pattern chosen says so in a box over the
 // card's window; later ones say nothing more.
 void TestPatterns::settingsThatCannotBeKeptAreSaidOnceInABox()
 {
-    writeAll(m_dir->filePath("kivrel"), "not a folder");
-    PatternStore store(m_dir->filePath("kivrel/kivrel.conf"));
+    writeAll(m_dir->filePath("state"), "not a folder");
+    PatternStore store(m_dir->filePath("kivrel.conf"));
     CardWindows windows(m_dir->filePath("state"), &store);
     windows.open(folder("d1"));
     QStringList boxes;
@@ -763,9 +813,11 @@ void TestPatterns::settingsThatCannotBeKeptAreSaidOnceInABox()
     watcher.start(20);
     windows.game().setPattern(builtIn("四隅"));
     QTRY_COMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.front(), QDir::toNativeSeparators(m_dir->filePath("kivrel/kivrel.conf")) +
-                                " に書き込めません。役と自分で決めた形は、次に起動したときには"
-                                "戻りません。");
+    QCOMPARE(boxes.front(),
+             QDir::toNativeSeparators(cardStateFile(m_dir->filePath("state"), cardFileOf("d1"),
+                                                    QStringLiteral(".pattern"))) +
+                 " に書き込めません。役と自分で決めた形は、次に起動したときには"
+                 "戻りません。");
     windows.game().setPattern(builtIn("X"));
     QTest::qWait(200);
     QCOMPARE(boxes.size(), 1);

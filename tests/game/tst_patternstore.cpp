@@ -87,6 +87,12 @@ private slots:
     void changeThatCannotBeKeptIsSaidOnce();
     void readOnlyFolderKeepsNothing();
 
+    void eachCardKeepsItsOwnPattern();
+    void cardWithoutPatternStartsWithTheSingleSetting();
+    void unreadableCardPatternIsLeftOut_data();
+    void unreadableCardPatternIsLeftOut();
+    void withoutStateFolderTheSingleSettingIsKept();
+
 private:
     QString settingsFile() const { return m_dir->filePath("kivrel.conf"); }
 
@@ -235,6 +241,81 @@ void TestPatternStore::readOnlyFolderKeepsNothing()
         QVERIFY(
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     });
+}
+
+// Two events in two Kivrels: neither card's pattern is the other's, and the single setting is left
+// as it was.
+void TestPatternStore::eachCardKeepsItsOwnPattern()
+{
+    writeFile(settingsFile(), "[pattern]\nname=十字\n");
+    const QString state = m_dir->filePath("state");
+    const Pattern diamond = shape("ひし形", 40);
+    PatternStore first(settingsFile());
+    first.setStateFolder(state);
+    PatternStore second(settingsFile());
+    second.setStateFolder(state);
+    QVERIFY(first.setCardPattern("/events/one/QUORVEL.ini", *findBuiltInPattern("四隅")));
+    QVERIFY(second.setCardPattern("/events/two/QUORVEL.ini", diamond));
+    // State files only, in a folder made for them.
+    QCOMPARE(QDir(state).entryList(QDir::Files).size(), 2);
+
+    PatternStore later(settingsFile());
+    later.setStateFolder(state);
+    QCOMPARE(later.startingPattern("/events/one/QUORVEL.ini"), *findBuiltInPattern("四隅"));
+    // An own shape is kept with its cells, whatever the list of shapes holds.
+    QCOMPARE(later.startingPattern("/events/two/QUORVEL.ini"), diamond);
+    QCOMPARE(later.patternInPlay(), *findBuiltInPattern("十字"));
+}
+
+void TestPatternStore::cardWithoutPatternStartsWithTheSingleSetting()
+{
+    PatternStore store(settingsFile());
+    store.setStateFolder(m_dir->filePath("state"));
+    QCOMPARE(store.cardPattern("/events/new/QUORVEL.ini"), std::nullopt);
+    QCOMPARE(store.startingPattern("/events/new/QUORVEL.ini"), oneLinePattern());
+    writeFile(settingsFile(), "[pattern]\nname=X\n");
+    QCOMPARE(store.startingPattern("/events/new/QUORVEL.ini"), *findBuiltInPattern("X"));
+}
+
+void TestPatternStore::unreadableCardPatternIsLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("kept");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not JSON") << QByteArray("name=四隅");
+    QTest::newRow("no name") << QByteArray("{\"cells\":\"#\"}");
+    QTest::newRow("an unknown name without cells") << QByteArray("{\"name\":\"星\"}");
+    QTest::newRow("cells that are no shape")
+        << QByteArray("{\"name\":\"星\",\"cells\":\"#########\"}");
+    QTest::newRow("larger than any pattern")
+        << QByteArray("{\"name\":\"四隅\",\"x\":\"" + QByteArray(70000, 'x') + "\"}");
+}
+
+void TestPatternStore::unreadableCardPatternIsLeftOut()
+{
+    QFETCH(QByteArray, kept);
+    writeFile(settingsFile(), "[pattern]\nname=X\n");
+    const QString state = m_dir->filePath("state");
+    QVERIFY(QDir().mkpath(state));
+    PatternStore store(settingsFile());
+    store.setStateFolder(state);
+    // Written once, so that the test writes the file the store reads.
+    QVERIFY(store.setCardPattern("/events/one/QUORVEL.ini", *findBuiltInPattern("四隅")));
+    const QStringList files = QDir(state).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    writeFile(QDir(state).filePath(files.front()), kept);
+    QCOMPARE(store.cardPattern("/events/one/QUORVEL.ini"), std::nullopt);
+    QCOMPARE(store.startingPattern("/events/one/QUORVEL.ini"), *findBuiltInPattern("X"));
+}
+
+// Where no journals are kept there is no state folder: the single setting is the pattern, as
+// before.
+void TestPatternStore::withoutStateFolderTheSingleSettingIsKept()
+{
+    PatternStore store(settingsFile());
+    QVERIFY(store.setCardPattern("/events/one/QUORVEL.ini", *findBuiltInPattern("四隅")));
+    QCOMPARE(store.cardPattern("/events/one/QUORVEL.ini"), std::nullopt);
+    QCOMPARE(PatternStore(settingsFile()).patternInPlay(), *findBuiltInPattern("四隅"));
+    QCOMPARE(store.startingPattern("/events/two/QUORVEL.ini"), *findBuiltInPattern("四隅"));
 }
 
 QTEST_GUILESS_MAIN(TestPatternStore)
