@@ -15,14 +15,46 @@ const QString PatternCellsKey = QStringLiteral("pattern/cells");
 const QString ShapesKey = QStringLiteral("shapes");
 const QString NameKey = QStringLiteral("name");
 const QString CellsKey = QStringLiteral("cells");
+// The card shape an own shape is drawn for, "<rows>x<columns>"; none for 9 x 9, as written before
+// shapes were kept.
+const QString PatternShapeKey = QStringLiteral("pattern/shape");
+const QString ShapeKey = QStringLiteral("shape");
 
-// An own shape as kept: a name that is not a built-in one, and at least one cell.
-std::optional<Pattern> ownShape(const QString &name, const QString &cells)
+QString cardShapeText(CardShape shape)
+{
+    return shape.isFull() ? QString() : QStringLiteral("%1x%2").arg(shape.rows).arg(shape.columns);
+}
+
+std::optional<CardShape> cardShapeFromText(const QString &text)
+{
+    if (text.isEmpty())
+        return CardShape();
+    if (text.size() != 3 || text[1] != u'x')
+        return std::nullopt;
+    const CardShape shape{text[0].digitValue(), text[2].digitValue()};
+    return shape.isValid() ? std::optional(shape) : std::nullopt;
+}
+
+// An own shape as kept: a name that is not a built-in one, and at least one cell, all of them on
+// the card shape it is for.
+std::optional<Pattern> ownShape(const QString &name, const QString &cells,
+                                const QString &cardShape = {})
 {
     const auto shape = shapeFromText(cells);
-    if (name.trimmed().isEmpty() || findBuiltInPattern(name) || !shape || shape->none())
+    const auto forShape = cardShapeFromText(cardShape);
+    if (name.trimmed().isEmpty() || findBuiltInPattern(name) || !shape || shape->none() ||
+        !forShape)
         return std::nullopt;
-    return shapePattern(name, *shape);
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (shape->test(std::size_t(i)) && !forShape->contains(i / Card::Size, i % Card::Size))
+            return std::nullopt;
+    return shapePattern(name, *shape, *forShape);
+}
+
+// An own shape's cells and card shape as one text, to tell whether it changed.
+QString keptForm(const QString &cells, const QString &cardShape)
+{
+    return cardShape.isEmpty() ? cells : cells + u' ' + cardShape;
 }
 
 // How long a write of the shapes waits for another Kivrel's.
@@ -140,7 +172,8 @@ Pattern PatternStore::patternInPlay() const
     if (const Pattern *pattern = findBuiltInPattern(name))
         return *pattern;
     // An own shape stays in play even once it is no longer kept among the shapes.
-    if (const auto shape = ownShape(name, settings.value(PatternCellsKey).toString()))
+    if (const auto shape = ownShape(name, settings.value(PatternCellsKey).toString(),
+                                    settings.value(PatternShapeKey).toString()))
         return *shape;
     return oneLinePattern();
 }
@@ -149,10 +182,16 @@ bool PatternStore::setPatternInPlay(const Pattern &pattern)
 {
     QSettings settings(m_fileName, QSettings::IniFormat);
     settings.setValue(PatternKey, pattern.name);
-    if (findBuiltInPattern(pattern.name))
+    if (findBuiltInPattern(pattern.name)) {
         settings.remove(PatternCellsKey);
-    else
+        settings.remove(PatternShapeKey);
+    } else {
         settings.setValue(PatternCellsKey, shapeText(pattern.ways.front()));
+        if (pattern.shape.isFull())
+            settings.remove(PatternShapeKey);
+        else
+            settings.setValue(PatternShapeKey, cardShapeText(pattern.shape));
+    }
     settings.sync();
     return reportUnlessKept(settings.status() == QSettings::NoError);
 }
@@ -169,9 +208,11 @@ std::vector<Pattern> PatternStore::ownShapes()
         const QString name = valueOf(entry, NameKey);
         const bool taken = std::any_of(shapes.begin(), shapes.end(),
                                        [&](const Pattern &shape) { return shape.name == name; });
-        if (const auto shape = ownShape(name, valueOf(entry, CellsKey)); shape && !taken) {
+        const QString cells = valueOf(entry, CellsKey);
+        const QString cardShape = valueOf(entry, ShapeKey);
+        if (const auto shape = ownShape(name, cells, cardShape); shape && !taken) {
             shapes.push_back(*shape);
-            m_seen.emplace_back(name, valueOf(entry, CellsKey));
+            m_seen.emplace_back(name, keptForm(cells, cardShape));
         }
     }
     return shapes;
@@ -186,10 +227,17 @@ bool PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
                          [&](const Pattern &shape) { return shape.name == name; }))
             removed.push_back(name);
     std::vector<std::pair<QString, QString>> changed;
+    std::vector<Entry> changedEntries;
     for (const Pattern &shape : shapes) {
-        std::pair<QString, QString> kept(shape.name, shapeText(shape.ways.front()));
-        if (std::find(m_seen.begin(), m_seen.end(), kept) == m_seen.end())
-            changed.push_back(std::move(kept));
+        const QString cells = shapeText(shape.ways.front());
+        const QString cardShape = cardShapeText(shape.shape);
+        std::pair<QString, QString> kept(shape.name, keptForm(cells, cardShape));
+        if (std::find(m_seen.begin(), m_seen.end(), kept) != m_seen.end())
+            continue;
+        changed.push_back(std::move(kept));
+        changedEntries.push_back({{NameKey, shape.name}, {CellsKey, cells}});
+        if (!cardShape.isEmpty())
+            changedEntries.back().emplace_back(ShapeKey, cardShape);
     }
 
     const QString folder = QFileInfo(m_fileName).absolutePath();
@@ -204,14 +252,14 @@ bool PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
     // A shape this version reads is replaced or removed by name; any other entry stays.
     std::erase_if(entries, [&](const Entry &entry) {
         const QString name = valueOf(entry, NameKey);
-        if (!ownShape(name, valueOf(entry, CellsKey)))
+        if (!ownShape(name, valueOf(entry, CellsKey), valueOf(entry, ShapeKey)))
             return false;
         const auto named = [&](const auto &item) { return item.first == name; };
         return std::find(removed.begin(), removed.end(), name) != removed.end() ||
                std::any_of(changed.begin(), changed.end(), named);
     });
-    for (const auto &[name, cells] : changed)
-        entries.push_back({{NameKey, name}, {CellsKey, cells}});
+    for (Entry &entry : changedEntries)
+        entries.push_back(std::move(entry));
 
     settings.remove(ShapesKey);
     settings.beginWriteArray(ShapesKey, int(entries.size()));
@@ -230,8 +278,10 @@ bool PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
         const QString name = valueOf(entry, NameKey);
         const bool taken = std::any_of(m_seen.begin(), m_seen.end(),
                                        [&](const auto &seen) { return seen.first == name; });
-        if (ownShape(name, valueOf(entry, CellsKey)) && !taken)
-            m_seen.emplace_back(name, valueOf(entry, CellsKey));
+        const QString cells = valueOf(entry, CellsKey);
+        const QString cardShape = valueOf(entry, ShapeKey);
+        if (ownShape(name, cells, cardShape) && !taken)
+            m_seen.emplace_back(name, keptForm(cells, cardShape));
     }
     return true;
 }

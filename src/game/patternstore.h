@@ -10,7 +10,9 @@
 // The pattern in play and the player's own shapes, kept between runs in the user's configuration
 // folder ("kivrel/kivrel.conf"), or in the settings file given. What cannot be read is left out:
 // a pattern in play that cannot be read is "1 列". Several Kivrels may share the file: each
-// change to the shapes is merged into what the file holds at that moment.
+// change to the shapes is merged into what the file holds at that moment. An own shape is kept
+// with the card shape it is drawn for ("shape=5x5"), in the one list of every shape; one kept
+// without it is for 9 x 9, as every shape was before cards had other shapes.
 class PatternStore
 {
 public:
@@ -52,7 +54,8 @@ private:
     bool reportUnlessKept(bool kept);
 
     QString m_fileName;
-    // Each own shape as ownShapes() last gave it: its name and its cells as written.
+    // Each own shape as ownShapes() last gave it: its name, and its cells and card shape as
+    // written.
     std::vector<std::pair<QString, QString>> m_seen;
     std::function<void(const QString &)> m_onNotKept;
     bool m_notKeptSaid = false;
