@@ -84,7 +84,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kivrel.6.gz DESTINATION ${CMAKE_INSTAL
 set(KIVREL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kivrel)
 install(FILES ${KIVREL_DATA_DIR}/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${KIVREL_DOC_DIR})
-install(FILES ${KIVREL_DATA_DIR}/sample-card.txt DESTINATION ${KIVREL_DOC_DIR}/examples)
+install(FILES ${KIVREL_DATA_DIR}/sample-card.txt ${KIVREL_DATA_DIR}/sample-card-5x5.txt
+              ${KIVREL_DATA_DIR}/sample-card-3x9.txt DESTINATION ${KIVREL_DOC_DIR}/examples)
 
 # The Debian package. dpkg-shlibdeps (dpkg-dev) works out the Qt 6 runtime libraries from the
 # program; the Japanese font is named by hand, since nothing links against it. There is no home

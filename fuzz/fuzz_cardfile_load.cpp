@@ -1,6 +1,7 @@
 // The card file from arbitrary bytes: its values as the start-up reads them, then a save and a
 // second read, all from memory: the read never fails, the copy of its own values that an
-// initialise keeps reads back as the same values, and the save gives back every cell it read.
+// initialise keeps reads back as the same values and shape, and the save gives back every cell it
+// read and the card's shape.
 // Then a card cut from the same bytes, with cells and kept texts of up to six bytes: the save's
 // own read-back passes exactly where every field it writes is four bytes, and a card it passes
 // reads back as itself; one it fails is never written.
@@ -50,13 +51,22 @@ std::string savedDateStatus(const CardFile &file, const QLocale &locale)
     return statusText(saved.isValid() ? saved : QDate::currentDate(), locale);
 }
 
+// A cell as a save and a read give it back: padded to the card file's field, and empty outside
+// the card's shape.
+std::string cellAsReadBack(const Card &card, int index)
+{
+    const bool inside = card.shape().contains(index / Card::Size, index % Card::Size);
+    return inside ? paddedField(card.cell(index)) : std::string();
+}
+
 // Whether the text holds a card.
 bool readSaveAndReadAgain(const std::string &text, const QLocale &locale)
 {
     const CardFile file = CardFile::fromText(text);
     // The copy an initialise keeps holds the same values.
     const CardFile copy = CardFile::fromText(file.ownValuesText());
-    if (copy.holdsCard() != file.holdsCard() || copy.savedDateText() != file.savedDateText())
+    if (copy.holdsCard() != file.holdsCard() || copy.savedDateText() != file.savedDateText() ||
+        copy.card().shape() != file.card().shape())
         std::abort();
     for (int row = 0; row < Card::Size; ++row)
         if (copy.storedRowText(row) != file.storedRowText(row) ||
@@ -79,8 +89,10 @@ bool readSaveAndReadAgain(const std::string &text, const QLocale &locale)
     if (!again.holdsCard())
         std::abort();
     const Card reloaded = again.card();
+    if (reloaded.shape() != loaded.shape())
+        std::abort();
     for (int i = 0; i < Card::CellCount; ++i)
-        if (reloaded.cell(i) != paddedField(loaded.cell(i)))
+        if (reloaded.cell(i) != cellAsReadBack(loaded, i))
             std::abort();
     if (savedDateStatus(again, locale) != statusText(QDate::currentDate(), locale))
         std::abort();
@@ -115,10 +127,10 @@ void loadSaveAndLoadAgain(const std::uint8_t *data, std::size_t size, const QLoc
     Card reloaded;
     FakePrompts again;
     const std::string savedDate = loadCardAtStartup(reloaded, again, dir, locale);
-    if (again.fileDialogs() != 0)
+    if (again.fileDialogs() != 0 || reloaded.shape() != loaded.shape())
         std::abort();
     for (int i = 0; i < Card::CellCount; ++i)
-        if (reloaded.cell(i) != paddedField(loaded.cell(i)))
+        if (reloaded.cell(i) != cellAsReadBack(loaded, i))
             std::abort();
     if (savedDate != statusText(QDate::currentDate(), locale))
         std::abort();
@@ -126,7 +138,9 @@ void loadSaveAndLoadAgain(const std::uint8_t *data, std::size_t size, const QLoc
 
 // A card cut from bytes: for each cell a byte of flags, then its text as a length (0 to 6) and as
 // many bytes; flag 1 marks it (its kept text stays the text), flag 2 gives it a kept text of its
-// own, cut the same way. Where the bytes run out the rest stays empty.
+// own, cut the same way. Where the bytes run out the rest stays empty. Flag 4 of the first cell
+// gives the card the shape of the next byte: 3 to 9 rows in its low bits, 3 to 9 columns in its
+// high; the cells outside it may hold text all the same, which the save writes blank.
 Card cardCutFrom(std::string_view bytes)
 {
     std::size_t at = 0;
@@ -140,8 +154,14 @@ Card cardCutFrom(std::string_view bytes)
         return text;
     };
     Card card;
+    if (!bytes.empty() && (std::uint8_t(bytes.front()) & 4)) {
+        const unsigned sides = at + 1 < bytes.size() ? std::uint8_t(bytes[at + 1]) : 0;
+        card.setShape({int(sides % 16 % 7) + 3, int(sides / 16 % 7) + 3});
+    }
     for (int i = 0; i < Card::CellCount && at < bytes.size(); ++i) {
         const unsigned flags = nextByte();
+        if (i == 0 && (flags & 4))
+            nextByte();
         card.setLoadedCell(i, nextText());
         if (flags & 1)
             card.setCell(i, std::string(HitMarker));
@@ -156,12 +176,15 @@ bool sameCells(const Card &a, const Card &b)
     return a == b && a.sameKeptTexts(b);
 }
 
-// Whether every field of a card as the save writes it is the card file's four bytes.
+// Whether every field of a card as the save writes it is the card file's four bytes; outside its
+// shape, where the save writes blanks, every cell is empty.
 bool fitsTheCardFile(const Card &saved)
 {
-    for (int i = 0; i < Card::CellCount; ++i)
-        if (saved.cell(i).size() != 4 || saved.keptText(i).size() != 4)
+    for (int i = 0; i < Card::CellCount; ++i) {
+        const std::size_t size = saved.shape().contains(i / Card::Size, i % Card::Size) ? 4 : 0;
+        if (saved.cell(i).size() != size || saved.keptText(i).size() != size)
             return false;
+    }
     return true;
 }
 
@@ -172,7 +195,7 @@ bool saveProvesItself(const std::string &text, const Card &card, const QLocale &
     writeCardValues(ini, card, locale);
     const CardFile readBack = CardFile::fromText(ini.toText());
     const Card saved = cardAsSaved(card);
-    const bool passed = firstCellNotReadBack(readBack, card) < 0;
+    const bool passed = readBackFault(readBack, card).isEmpty();
     if (passed != fitsTheCardFile(saved))
         std::abort();
     if (passed && (!readBack.holdsCard() || !sameCells(readBack.card(), saved)))

@@ -31,26 +31,35 @@ constexpr std::string_view DateSection = "DateStatus";
 constexpr std::string_view DateKey = "LastUpDate";
 constexpr std::string_view MissingRow = "0000";
 constexpr std::string_view NumbersSection = "Numbers";
+// A card of another shape than 9 x 9 names it here; its rows still hold nine fields, those outside
+// the shape blank, so that a reader that knows no shapes sees the same cells on a 9 x 9 card.
+constexpr std::string_view ShapeSection = "CardShape";
+constexpr std::string_view ShapeRowsKey = "Rows";
+constexpr std::string_view ShapeColumnsKey = "Columns";
+constexpr std::size_t ShapeRowsValue = 2 + 2 * Card::Size;
 
 std::string rowKey(int row)
 {
     return std::to_string(row);
 }
 
-// The keys a card file is read by: the flag, the date, the nine rows, the nine rows of numbers.
+// The keys a card file is read by: the flag, the date, the nine rows, the nine rows of numbers, the
+// shape's rows and columns.
 std::span<const IniDocument::Key> cardFileKeys()
 {
     static constexpr std::string_view RowKeys[Card::Size] = {"0", "1", "2", "3", "4",
                                                              "5", "6", "7", "8"};
     static const std::vector<IniDocument::Key> keys = [] {
         std::vector<IniDocument::Key> all;
-        all.reserve(2 + 2 * Card::Size);
+        all.reserve(ShapeRowsValue + 2);
         all.push_back({FlagSection, FlagKey});
         all.push_back({DateSection, DateKey});
         for (const std::string_view key : RowKeys)
             all.push_back({RowSection, key});
         for (const std::string_view key : RowKeys)
             all.push_back({NumbersSection, key});
+        all.push_back({ShapeSection, ShapeRowsKey});
+        all.push_back({ShapeSection, ShapeColumnsKey});
         return all;
     }();
     return keys;
@@ -175,6 +184,29 @@ std::optional<std::uint64_t> parseDigits(std::string_view digits, int base)
     return value;
 }
 
+// A side of the shape section: one decimal digit from CardShape::MinSide to CardShape::MaxSide.
+std::optional<int> readSide(const std::optional<std::string> &value)
+{
+    const std::string_view digit = value ? trimmed(*value) : std::string_view();
+    if (digit.size() != 1)
+        return std::nullopt;
+    const int side = digit.front() - '0';
+    if (side < CardShape::MinSide || side > CardShape::MaxSide)
+        return std::nullopt;
+    return side;
+}
+
+// The card with every cell and kept text outside its shape empty, as the file writes it.
+Card withinShape(const Card &card)
+{
+    Card within = card;
+    for (int column = 0; column < Card::Size; ++column)
+        for (int row = 0; row < Card::Size; ++row)
+            if (!card.shape().contains(column, row))
+                within.setLoadedCell(column, row, {});
+    return within;
+}
+
 // The numbers row belongs to the stored row: every unmarked cell of the stored row is the same
 // field in both.
 bool rowKeepsNumbers(std::string_view storedRow, std::string_view numbersRow)
@@ -269,6 +301,12 @@ CardFile CardFile::fromValues(std::vector<std::optional<std::string>> values)
                 ? *numbers
                 : file.m_rows[std::size_t(row)];
     }
+    if (values.size() >= ShapeRowsValue + 2) {
+        const std::optional<int> rows = readSide(values[ShapeRowsValue]);
+        const std::optional<int> columns = readSide(values[ShapeRowsValue + 1]);
+        if (rows && columns)
+            file.m_shape = {*rows, *columns};
+    }
     return file;
 }
 
@@ -290,13 +328,28 @@ std::string CardFile::storedNumbersText(int row) const
 Card CardFile::card() const
 {
     Card card;
+    bool textOutside = false;
     for (int row = 0; row < Card::Size; ++row)
         for (int column = 0; column < Card::Size; ++column) {
             card.setCell(column, row, std::string(cellField(m_rows[std::size_t(row)], column)));
             card.setKeptText(column, row,
                              std::string(cellField(m_numbers[std::size_t(row)], column)));
+            textOutside = textOutside || (!m_shape.contains(column, row) &&
+                                          (!isEmptyCell(card.cell(column, row)) ||
+                                           !isEmptyCell(card.keptText(column, row))));
         }
-    return card;
+    // Text outside the shape: the file was saved as 9 x 9 since, by a program that knows no shapes.
+    // Else the blank fields outside are no cells of the card: they are empty, as an import leaves
+    // them.
+    if (textOutside || m_shape.isFull())
+        return card;
+    card.setShape(m_shape);
+    return withinShape(card);
+}
+
+CardShape CardFile::storedShape() const
+{
+    return m_shape;
 }
 
 std::string CardFile::savedDateText() const
@@ -334,6 +387,12 @@ std::string CardFile::ownValuesText() const
             pairs[std::size_t(row)].value = numbers[std::size_t(row)];
         ini.writeStrings(NumbersSection, pairs);
     }
+    const std::string rowsValue = std::to_string(m_shape.rows);
+    const std::string columnsValue = std::to_string(m_shape.columns);
+    if (!m_shape.isFull())
+        ini.writeStrings(ShapeSection,
+                         std::vector<IniDocument::KeyValue>{{ShapeRowsKey, rowsValue},
+                                                            {ShapeColumnsKey, columnsValue}});
     ini.writeString(FlagSection, FlagKey, m_holdsCard ? "1" : "0");
     if (!m_savedDate.empty())
         ini.writeString(DateSection, DateKey, asWritten(m_savedDate));
@@ -345,26 +404,42 @@ void saveCardFile(const Card &card, const QString &dir, const QLocale &locale, F
     rewriteCardFile(
         dir, files, [&](IniDocument &ini) { writeCardValues(ini, card, locale); },
         [&](const CardFile &readBack, const QString &path) {
-            const int entry = firstCellNotReadBack(readBack, card);
-            if (entry < 0)
-                return;
-            const int column = entry / Card::Size;
-            const int row = entry % Card::Size;
-            const std::string &text = isMarked(card.cell(entry)) && !card.keptText(entry).empty()
-                                          ? card.keptText(entry)
-                                          : card.cell(entry);
-            throw AppError(QStringLiteral("%1 に書き込めません（%2 行 %3 列のマス「%4」を書くと、"
-                                          "読み戻したときに違うマスになります）")
-                               .arg(path)
-                               .arg(row + 1)
-                               .arg(column + 1)
-                               .arg(fromCp932(trimmed(text))));
+            const QString fault = readBackFault(readBack, card);
+            if (!fault.isEmpty())
+                throw AppError(QStringLiteral("%1 に書き込めません（%2）").arg(path, fault));
         });
 }
 
-Card cardAsSaved(const Card &card)
+QString readBackFault(const CardFile &readBack, const Card &card)
 {
+    // A shape read back otherwise would also give other cells outside one of the two shapes: the
+    // shape is what went wrong.
+    const CardShape shapeRead = readBack.card().shape();
+    if (shapeRead != card.shape())
+        return QStringLiteral("%1 行 %2 列のカードの形が、読み戻したときに %3 行 %4 列になります")
+            .arg(card.shape().rows)
+            .arg(card.shape().columns)
+            .arg(shapeRead.rows)
+            .arg(shapeRead.columns);
+    const int entry = firstCellNotReadBack(readBack, card);
+    if (entry < 0)
+        return {};
+    const int column = entry / Card::Size;
+    const int row = entry % Card::Size;
+    const std::string &text = isMarked(card.cell(entry)) && !card.keptText(entry).empty()
+                                  ? card.keptText(entry)
+                                  : card.cell(entry);
+    return QStringLiteral("%1 行 %2 列のマス「%3」を書くと、読み戻したときに違うマスになります")
+        .arg(row + 1)
+        .arg(column + 1)
+        .arg(fromCp932(trimmed(text)));
+}
+
+Card cardAsSaved(const Card &shaped)
+{
+    const Card card = shaped.shape().isFull() ? shaped : withinShape(shaped);
     Card saved;
+    saved.setShape(card.shape());
     const bool numbersWritten = card.hasKnownNumber();
     for (int row = 0; row < Card::Size; ++row) {
         bool rowKeepsNumbers = numbersWritten;
@@ -379,7 +454,7 @@ Card cardAsSaved(const Card &card)
             for (int column = 0; column < Card::Size; ++column)
                 saved.setKeptText(column, row, saved.cell(column, row));
     }
-    return saved;
+    return card.shape().isFull() ? saved : withinShape(saved);
 }
 
 int firstCellNotReadBack(const CardFile &file, const Card &card)
@@ -394,8 +469,13 @@ int firstCellNotReadBack(const CardFile &file, const Card &card)
     return file.holdsCard() ? -1 : 0;
 }
 
-void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale)
+void writeCardValues(IniDocument &ini, const Card &shaped, const QLocale &locale)
 {
+    // Outside its shape a card's cells are written blank, whatever they hold.
+    std::optional<Card> within;
+    if (!shaped.shape().isFull())
+        within = withinShape(shaped);
+    const Card &card = within ? *within : shaped;
     std::vector<std::string> keys, rows;
     std::vector<IniDocument::KeyValue> pairs;
     keys.reserve(Card::Size);
@@ -410,6 +490,15 @@ void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale)
     ini.writeStrings(RowSection, pairs);
     ini.writeString(FlagSection, FlagKey, "1");
     ini.writeString(DateSection, DateKey, toCp932(formatSavedDate(QDate::currentDate(), locale)));
+    if (card.shape().isFull()) {
+        ini.eraseSection(ShapeSection);
+    } else {
+        const std::string rowsValue = std::to_string(card.shape().rows);
+        const std::string columnsValue = std::to_string(card.shape().columns);
+        ini.writeStrings(ShapeSection,
+                         std::vector<IniDocument::KeyValue>{{ShapeRowsKey, rowsValue},
+                                                            {ShapeColumnsKey, columnsValue}});
+    }
     if (!card.hasKnownNumber()) {
         ini.eraseSection(NumbersSection);
         return;
@@ -429,6 +518,7 @@ void initialiseCardFile(const QString &dir, FileSystem &files)
         ini.eraseSection(RowSection);
         ini.eraseSection(NumbersSection);
         ini.eraseSection(DateSection);
+        ini.eraseSection(ShapeSection);
         ini.writeString(FlagSection, FlagKey, "0");
     });
 }

@@ -127,12 +127,43 @@ private:
     bool m_isCardLine = false;
 };
 
+// How many cells a card line holds as a row of a card of another shape: bars at offsets 0, 5, ...,
+// 5 c and nothing but blanks after the last; nothing for any other line.
+std::optional<int> rectangleCells(std::string_view line)
+{
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    if (line.size() < 6 || (line.size() - 1) % 5 != 0)
+        return std::nullopt;
+    const int cells = int(line.size() - 1) / 5;
+    for (int column = 0; column <= cells; ++column)
+        if (line[std::size_t(5 * column)] != '|')
+            return std::nullopt;
+    return cells;
+}
+
+// The shape of card lines that form one whole rectangle of 3 to 9 lines of 3 to 9 cells each;
+// 9 x 9 for any other lines.
+CardShape rectangleOf(const std::vector<std::string> &lines)
+{
+    std::optional<int> columns;
+    for (const std::string &line : lines) {
+        const std::optional<int> cells = rectangleCells(line);
+        if (!cells || (columns && *columns != *cells))
+            return {};
+        columns = cells;
+    }
+    const CardShape shape{int(lines.size()), columns.value_or(0)};
+    return shape.isValid() ? shape : CardShape();
+}
+
 // The card of the card lines collected from a card text.
 CardText cardTextOf(std::vector<std::string> lines)
 {
     convertUtf8CardLines(lines, KeptPrefix);
     CardText text;
     text.cardLines = int(lines.size());
+    text.rectangle = rectangleOf(lines);
     // The rows past the last card line stay as a card starts: every cell empty.
     for (int row = 0; row < text.cardLines; ++row) {
         const std::string_view line = lines[std::size_t(row)];
@@ -197,5 +228,11 @@ bool importCardText(Card &card, const QString &path, ProgressReport *progress)
     if (!text)
         return false;
     card = std::move(text->card);
+    card.setShape(text->rectangle);
+    // Outside the rectangle a card line holds blanks at most: no cells of the card.
+    for (int column = 0; column < Card::Size; ++column)
+        for (int row = 0; row < Card::Size; ++row)
+            if (!text->rectangle.contains(column, row))
+                card.setLoadedCell(column, row, {});
     return true;
 }

@@ -15,6 +15,10 @@ class ProgressReport;
 struct CardText {
     Card card;
     int cardLines = 0;
+    // The shape of card lines that form one whole rectangle: 3 to 9 lines, each of the same 3 to
+    // 9 cells, "|" at its start and after each cell, and nothing after the last but blanks.
+    // 9 x 9 for any other lines; the card itself is 9 x 9 whatever this says.
+    CardShape rectangle;
 };
 
 // The rules of a card text: the first nine lines holding "|" give rows 0 to 8, the field "FREE"
@@ -35,8 +39,10 @@ CardText readCardText(QByteArrayView text);
 CardText cardTextOfLines(const std::vector<std::string_view> &lines);
 
 // Reads a card text file into the card, as readCardTextFile; a file without card lines gives an
-// empty card. The card changes only once the file is read. Throws AppError with the cause when the
-// file cannot be opened or read, or is no regular file; a missing folder or a name the file system
-// cannot carry is reported as an invalid name, not as a missing file. False, with the card as it
-// was, when the user cancelled through progress.
+// empty card. Card lines that form one whole rectangle other than nine lines of nine cells give a
+// card of that shape (CardText::rectangle), not a 9 x 9 card whose lines could never be complete.
+// The card changes only once the file is read. Throws AppError with the cause when the file cannot
+// be opened or read, or is no regular file; a missing folder or a name the file system cannot carry
+// is reported as an invalid name, not as a missing file. False, with the card as it was, when the
+// user cancelled through progress.
 bool importCardText(Card &card, const QString &path, ProgressReport *progress = nullptr);

@@ -86,6 +86,15 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
     // The card's cells take the marker once every field is checked, so that the texts the fields
     // are read against stay those the check found.
     std::array<bool, Card::CellCount> hit{};
+    // Only the cells of the card's lines are hit: on a card that is not 9 x 9, never a blank or a
+    // cell outside its shape.
+    std::array<bool, Card::CellCount> hittable;
+    hittable.fill(true);
+    if (!card.shape().isFull()) {
+        const CellMask numbered = numberedCells(card);
+        for (int i = 0; i < Card::CellCount; ++i)
+            hittable[std::size_t(i)] = numbered.test(std::size_t(i));
+    }
     const WholeCellTexts whole(card);
     std::unordered_set<std::string> unreadableSeen;
 
@@ -110,7 +119,7 @@ CheckOutcome runCheck(Card &card, std::string_view entry)
         const auto mark = [&](std::string_view number) {
             bool any = false;
             for (int i = 0; i < Card::CellCount; ++i) {
-                if (cells[i] != number)
+                if (cells[i] != number || !hittable[std::size_t(i)])
                     continue;
                 any = true;
                 outcome.hits.push_back({i / Card::Size, i % Card::Size,

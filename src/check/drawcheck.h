@@ -37,7 +37,8 @@ struct CheckOutcome {
 // The check: splits the entry (code page 932 bytes, see entryBytes()) into fields (see
 // entryfields.h) and marks every cell whose folded, trimmed text equals a folded, trimmed field;
 // a field that hits none and is no cell's text marks the cells of the number it reads as (see
-// decoratednumber.h). Changes the card and nothing else. Linear in the length of the entry.
+// decoratednumber.h). Only the cells of the card's lines are hit (see numberedCells()). Changes the
+// card and nothing else. Linear in the length of the entry.
 CheckOutcome runCheck(Card &card, std::string_view entry);
 
 // The fields that were unreadable on every card checked, each once, in the order of the first:

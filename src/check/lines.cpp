@@ -2,6 +2,7 @@
 
 #include "card/card.h"
 
+#include <algorithm>
 #include <array>
 #include <QStringList>
 
@@ -48,30 +49,113 @@ const std::array<CardLine, LineCount> &allLines()
     return Lines;
 }
 
+std::vector<CardLine> linesOf(CardShape shape)
+{
+    if (shape.isFull()) {
+        const auto &lines = allLines();
+        return {lines.begin(), lines.end()};
+    }
+    std::vector<CardLine> lines;
+    const bool square = shape.rows == shape.columns;
+    if (square)
+        for (int column = 0; column < shape.columns; ++column)
+            lines.push_back({CardLine::Kind::Column, column});
+    for (int row = 0; row < shape.rows; ++row)
+        lines.push_back({CardLine::Kind::Row, row});
+    if (square) {
+        lines.push_back({CardLine::Kind::Diagonal, 0});
+        lines.push_back({CardLine::Kind::Diagonal, 1});
+    }
+    return lines;
+}
+
+CellMask numberedCells(const Card &card)
+{
+    const CardShape shape = card.shape();
+    CellMask numbered;
+    CellMask inShape;
+    for (int column = 0; column < shape.columns; ++column)
+        for (int row = 0; row < shape.rows; ++row) {
+            const auto i = std::size_t(Card::index(column, row));
+            inShape.set(i);
+            if (shape.isFull() || !isEmptyCell(card.cell(int(i))))
+                numbered.set(i);
+        }
+    return numbered.any() ? numbered : inShape;
+}
+
+CardLines linesOfCard(const Card &card)
+{
+    const CardShape shape = card.shape();
+    const CellMask numbered = numberedCells(card);
+    CardLines lines;
+    for (const CardLine &line : linesOf(shape)) {
+        CellMask cells;
+        for (const auto &[column, row] : cellsOf(line, shape))
+            cells.set(std::size_t(Card::index(column, row)));
+        cells &= numbered;
+        if (cells.none())
+            continue;
+        lines.lines.push_back(line);
+        lines.cells.push_back(cells);
+    }
+    return lines;
+}
+
 bool LineEvaluation::isComplete() const
 {
-    return bestCount == Card::Size;
+    return missing == 0;
 }
 
 LineEvaluation evaluateLines(const Card &card)
 {
     LineEvaluation evaluation;
-    for (const CardLine &line : allLines()) {
-        const int count = countMarked(card, line);
-        if (count > evaluation.bestCount) {
+    evaluation.shape = card.shape();
+    if (card.shape().isFull()) {
+        for (const CardLine &line : allLines()) {
+            const int count = countMarked(card, line);
+            if (count > evaluation.bestCount) {
+                evaluation.bestCount = count;
+                evaluation.bestLines.clear();
+            }
+            if (count == evaluation.bestCount)
+                evaluation.bestLines.push_back(line);
+        }
+        evaluation.missing = Card::Size - evaluation.bestCount;
+        return evaluation;
+    }
+    CellMask marked;
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (isMarked(card.cell(i)))
+            marked.set(std::size_t(i));
+    const CardLines lines = linesOfCard(card);
+    evaluation.missing = Card::CellCount;
+    for (std::size_t i = 0; i < lines.lines.size(); ++i) {
+        const int count = int((lines.cells[i] & marked).count());
+        const int missing = int(lines.cells[i].count()) - count;
+        if (missing < evaluation.missing) {
+            evaluation.missing = missing;
             evaluation.bestCount = count;
             evaluation.bestLines.clear();
         }
-        if (count == evaluation.bestCount)
-            evaluation.bestLines.push_back(line);
+        if (missing == evaluation.missing) {
+            evaluation.bestCount = std::max(evaluation.bestCount, count);
+            evaluation.bestLines.push_back(lines.lines[i]);
+        }
     }
     return evaluation;
 }
 
 CellGroup cellsOf(const CardLine &line)
 {
+    return cellsOf(line, CardShape());
+}
+
+CellGroup cellsOf(const CardLine &line, CardShape shape)
+{
     CellGroup cells;
-    for (int k = 0; k < Card::Size; ++k) {
+    const int length = line.kind == CardLine::Kind::Column ? shape.rows : shape.columns;
+    for (int k = 0; k < length; ++k) {
         switch (line.kind) {
         case CardLine::Kind::Column:
             cells.emplace_back(line.index, k);
@@ -80,7 +164,7 @@ CellGroup cellsOf(const CardLine &line)
             cells.emplace_back(k, line.index);
             break;
         case CardLine::Kind::Diagonal:
-            cells.emplace_back(k, line.index == 0 ? k : Card::Size - 1 - k);
+            cells.emplace_back(k, line.index == 0 ? k : shape.rows - 1 - k);
             break;
         }
     }
@@ -90,8 +174,8 @@ CellGroup cellsOf(const CardLine &line)
 namespace
 {
 
-// Outlined from this many marked cells: a line that needs two hits or fewer.
-constexpr int OutlinedFrom = Card::Size - 2;
+// Outlined once a line needs two hits or fewer.
+constexpr int OutlinedUpTo = 2;
 
 QString lineName(const CardLine &line)
 {
@@ -112,16 +196,16 @@ QString lineName(const CardLine &line)
 std::vector<CellGroup> outlinedGroups(const LineEvaluation &lines)
 {
     std::vector<CellGroup> groups;
-    if (lines.bestCount < OutlinedFrom)
+    if (lines.missing > OutlinedUpTo)
         return groups;
     for (const CardLine &line : lines.bestLines)
-        groups.push_back(cellsOf(line));
+        groups.push_back(cellsOf(line, lines.shape));
     return groups;
 }
 
 QString outlinedLinesText(const LineEvaluation &lines)
 {
-    if (lines.bestCount < OutlinedFrom || lines.bestLines.empty())
+    if (lines.missing > OutlinedUpTo || lines.bestLines.empty())
         return {};
     QStringList names;
     for (const CardLine &line : lines.bestLines)
@@ -132,6 +216,8 @@ QString outlinedLinesText(const LineEvaluation &lines)
 
 int bestLineCount(const Card &card)
 {
+    if (!card.shape().isFull())
+        return evaluateLines(card).bestCount;
     int best = 0;
     for (const CardLine &line : allLines())
         best = std::max(best, countMarked(card, line));

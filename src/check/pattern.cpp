@@ -169,9 +169,151 @@ const Pattern *findBuiltInPattern(const QString &name)
     return nullptr;
 }
 
-Pattern shapePattern(const QString &name, const CellMask &cells)
+Pattern shapePattern(const QString &name, const CellMask &cells, CardShape shape)
 {
-    return {name, {cells}, 1};
+    return {name, {cells}, 1, shape};
+}
+
+namespace
+{
+
+enum BuiltIn { OneLine, TwoLines, ThreeLines, Corners, Cross, Border, Plus, Whole, NotBuiltIn };
+
+BuiltIn builtInOf(const Pattern &pattern)
+{
+    const std::vector<Pattern> &builtIns = builtInPatterns();
+    for (std::size_t i = 0; i < builtIns.size(); ++i)
+        if (builtIns[i].name == pattern.name && builtIns[i].needed == pattern.needed &&
+            pattern.shape.isFull())
+            return BuiltIn(i);
+    return NotBuiltIn;
+}
+
+// A pattern as a card of a shape other than 9 x 9 plays it, given the card's numbered cells and
+// lines; nothing where it does not apply.
+std::optional<Pattern> patternOnShape(const Pattern &pattern, CardShape shape,
+                                      const CellMask &numbered, const CardLines &lines)
+{
+    const BuiltIn builtIn = builtInOf(pattern);
+    if (builtIn == NotBuiltIn) {
+        if (pattern.shape != shape || pattern.ways.size() != 1)
+            return std::nullopt;
+        return Pattern{pattern.name, {pattern.ways.front() & numbered}, 1, pattern.shape};
+    }
+    if (builtIn <= ThreeLines) {
+        if (lines.cells.size() < std::size_t(pattern.needed))
+            return std::nullopt;
+        return Pattern{pattern.name, lines.cells, pattern.needed, CardShape()};
+    }
+    const int lastColumn = shape.columns - 1;
+    const int lastRow = shape.rows - 1;
+    const bool oddSquare = shape.rows == shape.columns && shape.rows % 2 == 1;
+    const int middle = shape.rows / 2;
+    CellMask cells;
+    const auto add = [&](int column, int row) { cells.set(std::size_t(Card::index(column, row))); };
+    switch (builtIn) {
+    case Corners:
+        // The numbered cells nearest each end of the top and the bottom row.
+        for (const int row : {0, lastRow}) {
+            int first = -1;
+            int last = -1;
+            for (int column = 0; column <= lastColumn; ++column)
+                if (numbered.test(std::size_t(Card::index(column, row)))) {
+                    first = first < 0 ? column : first;
+                    last = column;
+                }
+            if (first < 0)
+                return std::nullopt;
+            add(first, row);
+            add(last, row);
+        }
+        break;
+    case Cross:
+    case Plus:
+        if (!oddSquare)
+            return std::nullopt;
+        for (int k = 0; k <= lastRow; ++k) {
+            if (builtIn == Cross) {
+                add(k, k);
+                add(k, lastRow - k);
+            } else {
+                add(middle, k);
+                add(k, middle);
+            }
+        }
+        break;
+    case Border:
+        for (int column = 0; column <= lastColumn; ++column)
+            for (int row = 0; row <= lastRow; ++row)
+                if (column == 0 || column == lastColumn || row == 0 || row == lastRow)
+                    add(column, row);
+        break;
+    default: // Whole
+        cells = numbered;
+        break;
+    }
+    cells &= numbered;
+    if (cells.none())
+        return std::nullopt;
+    return Pattern{pattern.name, {cells}, 1, CardShape()};
+}
+
+// The pattern a card plays: the pattern itself, or its form on the card's shape, or the card's "1
+// 列" where it does not apply.
+struct PlayedPattern {
+    const Pattern *pattern = nullptr; // the pattern played, in storage or the pattern in play
+    bool applies = true;
+    // Ways that are lines, and which: empty for other patterns.
+    std::vector<CardLine> lines;
+    std::optional<Pattern> storage;
+};
+
+PlayedPattern playedOn(const Pattern &pattern, const Card &card)
+{
+    PlayedPattern played;
+    const CardShape shape = card.shape();
+    const BuiltIn builtIn = builtInOf(pattern);
+    if (shape.isFull()) {
+        if (builtIn == NotBuiltIn && !pattern.shape.isFull()) {
+            played.applies = false;
+            played.pattern = &oneLinePattern();
+        } else {
+            played.pattern = &pattern;
+        }
+        if (!played.applies || builtIn <= ThreeLines)
+            played.lines.assign(allLines().begin(), allLines().end());
+        return played;
+    }
+    CardLines lines = linesOfCard(card);
+    played.storage = patternOnShape(pattern, shape, numberedCells(card), lines);
+    if (!played.storage) {
+        played.applies = false;
+        played.storage = Pattern{oneLinePattern().name, lines.cells, 1, CardShape()};
+    }
+    if (!played.applies || builtIn <= ThreeLines)
+        played.lines = std::move(lines.lines);
+    played.pattern = &*played.storage;
+    return played;
+}
+
+} // namespace
+
+std::optional<Pattern> patternOnCard(const Pattern &pattern, const Card &card)
+{
+    PlayedPattern played = playedOn(pattern, card);
+    if (!played.applies)
+        return std::nullopt;
+    return *played.pattern;
+}
+
+std::optional<CellMask> patternCellsOnShape(const Pattern &pattern, CardShape shape)
+{
+    Card card;
+    card.setShape(shape);
+    const std::optional<Pattern> played = patternOnCard(pattern, card);
+    if (!played)
+        return std::nullopt;
+    return evaluatePattern(*played, CellMask()).bestCells;
 }
 
 CellMask markedCells(const Card &card)
@@ -194,7 +336,7 @@ bool isPatternComplete(const Pattern &pattern, const CellMask &marked)
 
 bool isPatternComplete(const Pattern &pattern, const Card &card)
 {
-    return isPatternComplete(pattern, markedCells(card));
+    return isPatternComplete(*playedOn(pattern, card).pattern, markedCells(card));
 }
 
 PatternProgress evaluatePattern(const Pattern &pattern, const CellMask &marked)
@@ -204,14 +346,16 @@ PatternProgress evaluatePattern(const Pattern &pattern, const CellMask &marked)
 
 PatternProgress evaluatePattern(const Pattern &pattern, const Card &card)
 {
-    return evaluatePattern(pattern, markedCells(card));
+    return evaluatePattern(*playedOn(pattern, card).pattern, markedCells(card));
 }
 
 CardProgress evaluateCard(const Pattern &pattern, const Card &card)
 {
+    const PlayedPattern played = playedOn(pattern, card);
     CardProgress progress;
-    progress.pattern = evaluatePattern(pattern, card);
-    if (pattern == oneLinePattern()) {
+    progress.patternApplies = played.applies;
+    progress.pattern = evaluatePattern(*played.pattern, markedCells(card));
+    if (played.pattern->needed == 1 && !played.lines.empty()) {
         const LineEvaluation lines = evaluateLines(card);
         progress.outlined = outlinedGroups(lines);
         progress.outlinedText = outlinedLinesText(lines);
@@ -221,17 +365,19 @@ CardProgress evaluateCard(const Pattern &pattern, const Card &card)
     if (progress.pattern.missing > 2)
         return progress;
     // Ways that are the card's lines are said as lines are.
-    if (pattern.ways == oneLinePattern().ways) {
+    if (!played.lines.empty()) {
         LineEvaluation lines;
+        lines.missing = progress.pattern.missing;
         lines.bestCount = Card::Size - progress.pattern.missing;
+        lines.shape = card.shape();
         for (const std::size_t way : progress.pattern.bestWays)
-            lines.bestLines.push_back(allLines()[way]);
+            lines.bestLines.push_back(played.lines[way]);
         progress.outlinedText = outlinedLinesText(lines);
     }
     for (const std::size_t way : progress.pattern.bestWays) {
         CellGroup cells;
         for (int i = 0; i < Card::CellCount; ++i)
-            if (pattern.ways[way].test(std::size_t(i)))
+            if (played.pattern->ways[way].test(std::size_t(i)))
                 cells.emplace_back(i / Card::Size, i % Card::Size);
         progress.outlined.push_back(std::move(cells));
     }

@@ -286,7 +286,9 @@ void Game::markByHand(PlayedCard &card, int column, int row)
 {
     const Player *marked = player(&card);
     const Card &before = card.card();
-    if (!marked || isMarked(before.cell(column, row)))
+    // A blank of a card that is not 9 x 9, or a cell outside its shape, is in no line.
+    if (!marked || isMarked(before.cell(column, row)) ||
+        !numberedCells(before).test(std::size_t(Card::index(column, row))))
         return;
     std::vector<bool> completeBefore(m_players.size());
     completeBefore[std::size_t(marked - m_players.data())] = isPatternComplete(m_pattern, before);

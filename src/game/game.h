@@ -56,7 +56,7 @@ public:
     // one after another, each on a timer, and the box follows the last of them.
     void check(PlayedCard &origin);
     // Marks cell (column, row) of card by hand, as a step with a verdict of its own; nothing
-    // where it is marked already.
+    // where it is marked already or is in none of the card's lines (see numberedCells()).
     void markByHand(PlayedCard &card, int column, int row);
     // Takes the mark of cell (column, row) of card back to its number, and the number out of the
     // entry, as a step; nothing where the number is not known.

@@ -21,24 +21,57 @@ const QString PatternCellsKey = QStringLiteral("pattern/cells");
 const QString ShapesKey = QStringLiteral("shapes");
 const QString NameKey = QStringLiteral("name");
 const QString CellsKey = QStringLiteral("cells");
+// The card shape an own shape is drawn for, "<rows>x<columns>"; none for 9 x 9, as written before
+// shapes were kept.
+const QString PatternShapeKey = QStringLiteral("pattern/shape");
+const QString ShapeKey = QStringLiteral("shape");
 
-// An own shape as kept: a name that is not a built-in one, and at least one cell.
-std::optional<Pattern> ownShape(const QString &name, const QString &cells)
+QString cardShapeText(CardShape shape)
 {
-    const auto shape = shapeFromText(cells);
-    if (name.trimmed().isEmpty() || findBuiltInPattern(name) || !shape || shape->none())
-        return std::nullopt;
-    return shapePattern(name, *shape);
+    return shape.isFull() ? QString() : QStringLiteral("%1x%2").arg(shape.rows).arg(shape.columns);
 }
 
-// The pattern named name with the cells given for an own shape: a built-in pattern by its name,
-// else the own shape; nothing where neither reads.
-std::optional<Pattern> patternNamed(const QString &name, const QString &cells)
+std::optional<CardShape> cardShapeFromText(const QString &text)
+{
+    if (text.isEmpty())
+        return CardShape();
+    if (text.size() != 3 || text[1] != u'x')
+        return std::nullopt;
+    const CardShape shape{text[0].digitValue(), text[2].digitValue()};
+    return shape.isValid() ? std::optional(shape) : std::nullopt;
+}
+
+// An own shape as kept: a name that is not a built-in one, and at least one cell, all of them on
+// the card shape it is for.
+std::optional<Pattern> ownShape(const QString &name, const QString &cells,
+                                const QString &cardShape = {})
+{
+    const auto shape = shapeFromText(cells);
+    const auto forShape = cardShapeFromText(cardShape);
+    if (name.trimmed().isEmpty() || findBuiltInPattern(name) || !shape || shape->none() ||
+        !forShape)
+        return std::nullopt;
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (shape->test(std::size_t(i)) && !forShape->contains(i / Card::Size, i % Card::Size))
+            return std::nullopt;
+    return shapePattern(name, *shape, *forShape);
+}
+
+// An own shape's cells and card shape as one text, to tell whether it changed.
+QString keptForm(const QString &cells, const QString &cardShape)
+{
+    return cardShape.isEmpty() ? cells : cells + u' ' + cardShape;
+}
+
+// The pattern named name with the cells and card shape given for an own shape: a built-in pattern
+// by its name, else the own shape; nothing where neither reads.
+std::optional<Pattern> patternNamed(const QString &name, const QString &cells,
+                                    const QString &cardShape)
 {
     if (const Pattern *pattern = findBuiltInPattern(name))
         return *pattern;
     // An own shape stays in play even once it is no longer kept among the shapes.
-    return ownShape(name, cells);
+    return ownShape(name, cells, cardShape);
 }
 
 // A card's state file holds no more than a name and 81 cells; anything larger is not one.
@@ -156,12 +189,14 @@ Pattern PatternStore::patternInPlay() const
 {
     const QSettings settings(m_fileName, QSettings::IniFormat);
     return patternNamed(settings.value(PatternKey).toString(),
-                        settings.value(PatternCellsKey).toString())
+                        settings.value(PatternCellsKey).toString(),
+                        settings.value(PatternShapeKey).toString())
         .value_or(oneLinePattern());
 }
 
-// A card's pattern is a small JSON object, {"name": ..., "cells": ...}, the cells only for an own
-// shape, written whole so that a crash leaves the old one or the new one.
+// A card's pattern is a small JSON object, {"name": ..., "cells": ..., "shape": ...}, the cells
+// only for an own shape and the shape only for one drawn for a card other than 9 x 9, written whole
+// so that a crash leaves the old one or the new one.
 
 std::optional<Pattern> PatternStore::cardPattern(const QString &cardFilePath) const
 {
@@ -171,7 +206,8 @@ std::optional<Pattern> PatternStore::cardPattern(const QString &cardFilePath) co
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxCardPatternSize)
         return std::nullopt;
     const QJsonObject kept = QJsonDocument::fromJson(file.readAll()).object();
-    return patternNamed(kept.value(NameKey).toString(), kept.value(CellsKey).toString());
+    return patternNamed(kept.value(NameKey).toString(), kept.value(CellsKey).toString(),
+                        kept.value(ShapeKey).toString());
 }
 
 Pattern PatternStore::startingPattern(const QString &cardFilePath) const
@@ -186,8 +222,11 @@ bool PatternStore::setCardPattern(const QString &cardFilePath, const Pattern &pa
     if (m_stateFolder.isEmpty())
         return setPatternInPlay(pattern);
     QJsonObject kept{{NameKey, pattern.name}};
-    if (!findBuiltInPattern(pattern.name))
+    if (!findBuiltInPattern(pattern.name)) {
         kept.insert(CellsKey, shapeText(pattern.ways.front()));
+        if (!pattern.shape.isFull())
+            kept.insert(ShapeKey, cardShapeText(pattern.shape));
+    }
     FileSystem &files = systemFileSystem();
     const QString path = cardStateFile(m_stateFolder, cardFilePath, QStringLiteral(".pattern"));
     QString reason;
@@ -201,10 +240,16 @@ bool PatternStore::setPatternInPlay(const Pattern &pattern)
 {
     QSettings settings(m_fileName, QSettings::IniFormat);
     settings.setValue(PatternKey, pattern.name);
-    if (findBuiltInPattern(pattern.name))
+    if (findBuiltInPattern(pattern.name)) {
         settings.remove(PatternCellsKey);
-    else
+        settings.remove(PatternShapeKey);
+    } else {
         settings.setValue(PatternCellsKey, shapeText(pattern.ways.front()));
+        if (pattern.shape.isFull())
+            settings.remove(PatternShapeKey);
+        else
+            settings.setValue(PatternShapeKey, cardShapeText(pattern.shape));
+    }
     settings.sync();
     return reportUnlessKept(settings.status() == QSettings::NoError);
 }
@@ -221,9 +266,11 @@ std::vector<Pattern> PatternStore::ownShapes()
         const QString name = valueOf(entry, NameKey);
         const bool taken = std::any_of(shapes.begin(), shapes.end(),
                                        [&](const Pattern &shape) { return shape.name == name; });
-        if (const auto shape = ownShape(name, valueOf(entry, CellsKey)); shape && !taken) {
+        const QString cells = valueOf(entry, CellsKey);
+        const QString cardShape = valueOf(entry, ShapeKey);
+        if (const auto shape = ownShape(name, cells, cardShape); shape && !taken) {
             shapes.push_back(*shape);
-            m_seen.emplace_back(name, valueOf(entry, CellsKey));
+            m_seen.emplace_back(name, keptForm(cells, cardShape));
         }
     }
     return shapes;
@@ -238,10 +285,17 @@ bool PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
                          [&](const Pattern &shape) { return shape.name == name; }))
             removed.push_back(name);
     std::vector<std::pair<QString, QString>> changed;
+    std::vector<Entry> changedEntries;
     for (const Pattern &shape : shapes) {
-        std::pair<QString, QString> kept(shape.name, shapeText(shape.ways.front()));
-        if (std::find(m_seen.begin(), m_seen.end(), kept) == m_seen.end())
-            changed.push_back(std::move(kept));
+        const QString cells = shapeText(shape.ways.front());
+        const QString cardShape = cardShapeText(shape.shape);
+        std::pair<QString, QString> kept(shape.name, keptForm(cells, cardShape));
+        if (std::find(m_seen.begin(), m_seen.end(), kept) != m_seen.end())
+            continue;
+        changed.push_back(std::move(kept));
+        changedEntries.push_back({{NameKey, shape.name}, {CellsKey, cells}});
+        if (!cardShape.isEmpty())
+            changedEntries.back().emplace_back(ShapeKey, cardShape);
     }
 
     const QString folder = QFileInfo(m_fileName).absolutePath();
@@ -256,14 +310,14 @@ bool PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
     // A shape this version reads is replaced or removed by name; any other entry stays.
     std::erase_if(entries, [&](const Entry &entry) {
         const QString name = valueOf(entry, NameKey);
-        if (!ownShape(name, valueOf(entry, CellsKey)))
+        if (!ownShape(name, valueOf(entry, CellsKey), valueOf(entry, ShapeKey)))
             return false;
         const auto named = [&](const auto &item) { return item.first == name; };
         return std::find(removed.begin(), removed.end(), name) != removed.end() ||
                std::any_of(changed.begin(), changed.end(), named);
     });
-    for (const auto &[name, cells] : changed)
-        entries.push_back({{NameKey, name}, {CellsKey, cells}});
+    for (Entry &entry : changedEntries)
+        entries.push_back(std::move(entry));
 
     settings.remove(ShapesKey);
     settings.beginWriteArray(ShapesKey, int(entries.size()));
@@ -282,8 +336,10 @@ bool PatternStore::setOwnShapes(const std::vector<Pattern> &shapes)
         const QString name = valueOf(entry, NameKey);
         const bool taken = std::any_of(m_seen.begin(), m_seen.end(),
                                        [&](const auto &seen) { return seen.first == name; });
-        if (ownShape(name, valueOf(entry, CellsKey)) && !taken)
-            m_seen.emplace_back(name, valueOf(entry, CellsKey));
+        const QString cells = valueOf(entry, CellsKey);
+        const QString cardShape = valueOf(entry, ShapeKey);
+        if (ownShape(name, cells, cardShape) && !taken)
+            m_seen.emplace_back(name, keptForm(cells, cardShape));
     }
     return true;
 }

@@ -11,11 +11,12 @@
 // The pattern in play and the player's own shapes, kept between runs. The shapes are one list in
 // the user's configuration folder ("kivrel/kivrel.conf"), or in the settings file given; several
 // Kivrels may share the file: each change to the shapes is merged into what the file holds at that
-// moment. The pattern in play belongs to the game: where a state folder is set, it is kept for each
-// card file in a state file beside the card's journal, so that two events in two Kivrels keep a
-// pattern each; without one, it is the single setting of the settings file, which is also what a
-// card with no pattern of its own starts with. What cannot be read is left out: a pattern in play
-// that cannot be read is "1 列".
+// moment. An own shape is kept with the card shape it is drawn for ("shape=5x5"); one kept without
+// it is for 9 x 9, as every shape was before cards had other shapes. The pattern in play belongs to
+// the game: where a state folder is set, it is kept for each card file in a state file beside the
+// card's journal, so that two events in two Kivrels keep a pattern each; without one, it is the
+// single setting of the settings file, which is also what a card with no pattern of its own starts
+// with. What cannot be read is left out: a pattern in play that cannot be read is "1 列".
 class PatternStore
 {
 public:
@@ -74,7 +75,8 @@ private:
 
     QString m_fileName;
     QString m_stateFolder;
-    // Each own shape as ownShapes() last gave it: its name and its cells as written.
+    // Each own shape as ownShapes() last gave it: its name, and its cells and card shape as
+    // written.
     std::vector<std::pair<QString, QString>> m_seen;
     std::function<void(const QString &)> m_onNotKept;
     bool m_notKeptSaid = false;

@@ -24,14 +24,16 @@ QString hitsDescription(const QStringList &numbers)
 namespace
 {
 
-QString titleCount(const Pattern &pattern, const PatternProgress &progress)
+// A card whose shape the pattern does not apply to counts "1 列", and says so.
+QString titleCount(const Pattern &pattern, const CardProgress &progress)
 {
     if (progress.isComplete())
         return QStringLiteral("（ビンゴ）");
-    const QString count = QStringLiteral("あと ") + QString::number(progress.missing);
+    const QString count = QStringLiteral("あと ") + QString::number(progress.missing());
     if (pattern == oneLinePattern())
         return QStringLiteral("（%1）").arg(count);
-    return QStringLiteral("（%1 %2）").arg(pattern.name, count);
+    const QString &counted = progress.patternApplies ? pattern.name : oneLinePattern().name;
+    return QStringLiteral("（%1 %2）").arg(counted, count);
 }
 
 } // namespace
@@ -47,11 +49,10 @@ Verdict decideVerdict(const VerdictInput &input)
     const bool counted = (several && input.checkedBefore) || *input.pattern != oneLinePattern();
     verdict.shown.reserve(cards.size());
     for (const CardChange &card : cards)
-        verdict.shown.push_back(
-            {counted ? titleCount(*input.pattern, card.after.pattern) : QString(),
-             card.after.outlined,
-             {},
-             {}});
+        verdict.shown.push_back({counted ? titleCount(*input.pattern, card.after) : QString(),
+                                 card.after.outlined,
+                                 {},
+                                 {}});
 
     if (input.step == StepKind::Quiet) {
         for (std::size_t card = 0; card < cards.size(); ++card) {

@@ -50,7 +50,8 @@ struct VerdictBox {
 // What a card's window shows of it after the step.
 struct CardShown {
     QString
-        titleCount; // before the title: "（あと 3）", "（四隅 あと 2）", "（ビンゴ）", or nothing
+        titleCount; // before the title: "（あと 3）", "（四隅 あと 2）", "（ビンゴ）", or nothing;
+                    // "（1 列 あと 2）" on a card whose shape the pattern does not apply to
     std::vector<CellGroup> outlined;
     // The verdict said in the card's own window, where a check or a step of the card gave one:
     // what it still needs, then the unread input.

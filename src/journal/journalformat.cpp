@@ -6,9 +6,11 @@ namespace
 {
 
 constexpr QByteArrayView Header = "kivrel card journal 2\n";
+// A card of another shape than 9 x 9: its shape follows the path.
+constexpr QByteArrayView ShapedHeader = "kivrel card journal 3\n";
 // Written before the kept texts were: the cell records only.
 constexpr QByteArrayView CellsOnlyHeader = "kivrel card journal 1\n";
-static_assert(Header.size() == CellsOnlyHeader.size());
+static_assert(Header.size() == CellsOnlyHeader.size() && Header.size() == ShapedHeader.size());
 constexpr QByteArrayView Trailer = "end\n";
 // Enough digits for any record that fits in MaxJournalSize.
 constexpr int MaxLengthDigits = 7;
@@ -46,14 +48,33 @@ std::optional<QByteArrayView> takeRecord(QByteArrayView &bytes)
     return record;
 }
 
+// A shape as its record holds it: "<rows>x<columns>".
+QByteArray shapeRecord(CardShape shape)
+{
+    return QByteArray::number(shape.rows) + 'x' + QByteArray::number(shape.columns);
+}
+
+std::optional<CardShape> readShapeRecord(QByteArrayView record)
+{
+    if (record.size() != 3 || record[1] != 'x')
+        return std::nullopt;
+    const CardShape shape{record[0] - '0', record[2] - '0'};
+    if (!shape.isValid())
+        return std::nullopt;
+    return shape;
+}
+
 } // namespace
 
 QByteArray encodeJournal(const QString &cardFilePath, const Card &card)
 {
     QByteArray out;
     out.reserve(512);
-    out += Header;
+    const bool shaped = !card.shape().isFull();
+    out += shaped ? ShapedHeader : Header;
     appendRecord(out, cardFilePath.toUtf8());
+    if (shaped)
+        appendRecord(out, shapeRecord(card.shape()));
     for (int i = 0; i < Card::CellCount; ++i)
         appendRecord(out, toView(card.cell(i)));
     for (int i = 0; i < Card::CellCount; ++i)
@@ -66,18 +87,26 @@ std::optional<Card> decodeJournal(QByteArrayView bytes, const QString &cardFileP
 {
     if (bytes.size() > MaxJournalSize)
         return std::nullopt;
-    bool withKeptTexts;
-    if (bytes.startsWith(Header))
-        withKeptTexts = true;
+    bool withKeptTexts = true;
+    bool shaped = false;
+    if (bytes.startsWith(ShapedHeader))
+        shaped = true;
     else if (bytes.startsWith(CellsOnlyHeader))
         withKeptTexts = false;
-    else
+    else if (!bytes.startsWith(Header))
         return std::nullopt;
     bytes = bytes.sliced(Header.size());
     const auto path = takeRecord(bytes);
     if (!path || *path != cardFilePath.toUtf8())
         return std::nullopt;
     Card card;
+    if (shaped) {
+        const auto record = takeRecord(bytes);
+        const std::optional<CardShape> shape = record ? readShapeRecord(*record) : std::nullopt;
+        if (!shape)
+            return std::nullopt;
+        card.setShape(*shape);
+    }
     for (int i = 0; i < Card::CellCount; ++i) {
         const auto cell = takeRecord(bytes);
         if (!cell)

@@ -10,7 +10,9 @@ class Card;
 // The bytes of a card journal: the header line "kivrel card journal 2", then the card file's path
 // (UTF-8), the 81 cell texts and the 81 kept texts in entry order, each as a record
 // "<length>:<bytes>\n", then "end\n". Cells are code page 932 bytes and may hold any byte,
-// newlines and colons included; the length says where each ends.
+// newlines and colons included; the length says where each ends. A card of another shape than
+// 9 x 9 has the header "kivrel card journal 3" and its shape, "<rows>x<columns>", as a record
+// after the path.
 QByteArray encodeJournal(const QString &cardFilePath, const Card &card);
 
 // The card of a whole journal written for cardFilePath; nothing for a journal of another card

@@ -93,6 +93,8 @@ private slots:
     void everyCharacterConvertsAsTheCLibraryDoes();
     void cancelledFileReadGivesNothing();
     void importTakesTheWholeCard();
+    void importReadsARectangleAsItsShape_data();
+    void importReadsARectangleAsItsShape();
 };
 
 void TestCardText::pastedCardReads_data()
@@ -309,6 +311,59 @@ void TestCardText::importTakesTheWholeCard()
     QCOMPARE(rowBytes(card, 0), QByteArray("|  12|||||||||"));
     QVERIFY(keptTextsAreTheCells(card));
     QVERIFY(!card.hasKnownNumber());
+}
+
+void TestCardText::importReadsARectangleAsItsShape_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+
+    const QByteArray fiveByFive = "Card 75-12\r\n\r\n|   3|  17|  33|  50|  64|\r\n"
+                                  "|   9|  21|  40|  47|  70|\r\n|  12|  30|FREE|  55|  61|\r\n"
+                                  "|   1|  16|  38|  58|  73|\r\n|  14|  25|  44|  49|  68|\r\n";
+    QTest::newRow("5 x 5 with FREE") << fiveByFive << 5 << 5;
+    QTest::newRow("blanks after the last bar")
+        << QByteArray(fiveByFive).replace("|\r\n", "|  \r\n") << 5 << 5;
+    QTest::newRow("3 x 9 with blanks")
+        << QByteArray("|   1|    |  21|    |  45|  52|    |    |  83|\n"
+                      "|   7|  13|    |  36|    |  55|    |  72|    |\n"
+                      "|    |  18|  27|    |  41|    |  66|  79|    |\n")
+        << 3 << 9;
+    QTest::newRow("4 x 4") << QByteArray("|   1|   2|   3|   4|\n|   5|   6|   7|   8|\n"
+                                         "|   9|  10|  11|  12|\n|  13|  14|  15|  16|\n")
+                           << 4 << 4;
+    // What the card text rules have always read as 9 x 9 stays so.
+    QTest::newRow("ragged") << QByteArray("|   1|   2|   3|   4|\n|   5|   6|   7|\n"
+                                          "|   9|  10|  11|  12|\n")
+                            << 9 << 9;
+    QTest::newRow("two lines") << QByteArray("|   1|   2|   3|\n|   4|   5|   6|\n") << 9 << 9;
+    QTest::newRow("two cells a line")
+        << QByteArray("|   1|   2|\n|   4|   5|\n|   7|   8|\n") << 9 << 9;
+    QTest::newRow("text after the last bar")
+        << QByteArray(fiveByFive).replace("|  68|", "|  68| row 5") << 9 << 9;
+    QTest::newRow("a line not starting with a bar")
+        << QByteArray(fiveByFive).replace("|   9|", "    9|") << 9 << 9;
+}
+
+// Card lines that form one rectangle give a card of that shape, its cells where the card text
+// rules put them; any other card text is 9 x 9, as it always was.
+void TestCardText::importReadsARectangleAsItsShape()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QTemporaryDir dir;
+    writeAll(dir.filePath("card.txt"), text);
+    Card card;
+    QVERIFY(importCardText(card, dir.filePath("card.txt")));
+    QCOMPARE(card.shape(), (CardShape{rows, columns}));
+    const Card read = readBoth(text).card;
+    QVERIFY(keptTextsAreTheCells(card));
+    for (int i = 0; i < Card::CellCount; ++i)
+        QCOMPARE(card.cell(i), card.shape().contains(i / Card::Size, i % Card::Size)
+                                   ? read.cell(i)
+                                   : std::string());
 }
 
 QTEST_GUILESS_MAIN(TestCardText)

@@ -3,6 +3,7 @@
 // real start-up is run on each to see the card the user gets back.
 #include "card/card.h"
 #include "cardfile/cardfile.h"
+#include "cardshapes.h"
 #include "crashstates.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
@@ -39,6 +40,16 @@ Card markedCard()
     Card card = exampleCard();
     card.setCell(0, 0, std::string(HitMarker));
     card.setCell(1, 0, std::string(HitMarker));
+    return card;
+}
+
+// A 90-ball card, 3 x 9 with its blanks, marked: the card file gains its shape section and the
+// journal its shape.
+Card markedShapedCard()
+{
+    Card card = ninetyBallCard();
+    card.setCell(0, 0, std::string(HitMarker));
+    card.setCell(2, 0, std::string(HitMarker));
     return card;
 }
 
@@ -121,10 +132,11 @@ StartUp startUp(const Disk &disk)
 struct Recorded {
     DiskState before;
     std::vector<FileOp> operations;
-    std::size_t from = 0;   // the step's first operation; those before it lead up to it
-    QByteArray oldCardFile; // before the step
-    QByteArray newCardFile; // after it
-    Card newCard;           // what the step wrote to the journal, when it wrote one
+    std::size_t from = 0;       // the step's first operation; those before it lead up to it
+    QByteArray oldCardFile;     // before the step
+    QByteArray newCardFile;     // after it
+    Card newCard;               // what the step wrote to the journal, when it wrote one
+    Card marked = markedCard(); // the card the step saves or journals
 };
 
 // Another program replaces the card file without flushing anything, as a copy does.
@@ -153,7 +165,7 @@ void recordStep(Step step, const Disk &disk, Recorded &recorded, bool unnamedFil
     if (step != Step::FirstJournalWrite) {
         CardJournal journal(disk.stateFolder, unflushed);
         QVERIFY(journal.open(disk.cardFile));
-        journal.write(step == Step::JournalWrite ? cardOf(recorded.oldCardFile) : markedCard());
+        journal.write(step == Step::JournalWrite ? cardOf(recorded.oldCardFile) : recorded.marked);
     }
     recorded.before = readDisk(disk.root);
 
@@ -167,7 +179,7 @@ void recordStep(Step step, const Disk &disk, Recorded &recorded, bool unnamedFil
     FakePrompts prompts;
     switch (step) {
     case Step::Save:
-        saveCardFile(markedCard(), disk.cardDir, QLocale("ja_JP"), files);
+        saveCardFile(recorded.marked, disk.cardDir, QLocale("ja_JP"), files);
         break;
     case Step::SaveAtClose:
     case Step::SaveAtCloseThroughLink:
@@ -177,12 +189,12 @@ void recordStep(Step step, const Disk &disk, Recorded &recorded, bool unnamedFil
         prompts.setAnswers(step == Step::InitialiseAtClose       ? QList{Answer::No, Answer::Yes}
                            : step == Step::LeaveUnchangedAtClose ? QList{Answer::No, Answer::No}
                                                                  : QList{Answer::Yes});
-        closeCardFile(markedCard(), prompts, disk.cardDir, QLocale("ja_JP"), &journal);
+        closeCardFile(recorded.marked, prompts, disk.cardDir, QLocale("ja_JP"), &journal);
         break;
     case Step::JournalWrite:
         QVERIFY(journal.open(disk.cardFile));
-        journal.write(markedCard());
-        recorded.newCard = markedCard();
+        journal.write(recorded.marked);
+        recorded.newCard = recorded.marked;
         break;
     case Step::FirstJournalWrite: {
         prompts.chosenFile = QStringLiteral(KIVREL_FIXTURES) + "/example-card.txt";
@@ -217,7 +229,7 @@ QString judge(Step step, const Disk &disk, const Recorded &recorded, std::size_t
 {
     const StartUp found = startUp(disk);
     const bool returned = point == recorded.operations.size();
-    const Card marked = markedCard();
+    const Card marked = recorded.marked;
     const Card old = cardOf(recorded.oldCardFile);
     const bool oldFile = found.cardFile == recorded.oldCardFile;
     const bool newFile = found.cardFile == recorded.newCardFile;
@@ -296,6 +308,30 @@ QString judge(Step step, const Disk &disk, const Recorded &recorded, std::size_t
     return QStringLiteral("no such step");
 }
 
+// Judges every state a power cut during step may leave, the step saving or journaling marked.
+void exploreEveryCrashState(Step step, bool unnamedFiles, const Card &marked)
+{
+    Disk disk;
+    Recorded recorded;
+    recorded.marked = marked;
+    recordStep(step, disk, recorded, unnamedFiles);
+    if (QTest::currentTestFailed())
+        return;
+
+    QElapsedTimer timer;
+    timer.start();
+    const Exploration found =
+        exploreCrashStates(disk.root, recorded.before, recorded.operations, recorded.from,
+                           [&](std::size_t point) { return judge(step, disk, recorded, point); });
+    qInfo("%s: %zu operations, %d crash points, %d states, %d bad, in %lld ms",
+          QTest::currentDataTag(), recorded.operations.size() - recorded.from, found.crashPoints,
+          found.states, found.bad, timer.elapsed());
+    for (const QString &fault : found.faults)
+        qInfo("%s", qPrintable(fault));
+    QVERIFY(found.states > found.crashPoints);
+    QCOMPARE(found.bad, 0);
+}
+
 } // namespace
 
 class TestCrashStates : public QObject
@@ -307,6 +343,8 @@ private slots:
 
     void modelKeepsOnlyWhatWasFlushed();
     void everyCrashStateGivesBackACardTheUserHad_data();
+    void everyCrashStateGivesBackAShapedCard_data();
+    void everyCrashStateGivesBackAShapedCard();
     void everyCrashStateGivesBackACardTheUserHad();
     void removingBeforeTheFolderIsFlushedLosesCards_data();
     void removingBeforeTheFolderIsFlushedLosesCards();
@@ -380,24 +418,23 @@ void TestCrashStates::everyCrashStateGivesBackACardTheUserHad()
 {
     QFETCH(Step, step);
     QFETCH(bool, unnamedFiles);
-    Disk disk;
-    Recorded recorded;
-    recordStep(step, disk, recorded, unnamedFiles);
-    if (QTest::currentTestFailed())
-        return;
+    exploreEveryCrashState(step, unnamedFiles, markedCard());
+}
 
-    QElapsedTimer timer;
-    timer.start();
-    const Exploration found =
-        exploreCrashStates(disk.root, recorded.before, recorded.operations, recorded.from,
-                           [&](std::size_t point) { return judge(step, disk, recorded, point); });
-    qInfo("%s: %zu operations, %d crash points, %d states, %d bad, in %lld ms",
-          QTest::currentDataTag(), recorded.operations.size() - recorded.from, found.crashPoints,
-          found.states, found.bad, timer.elapsed());
-    for (const QString &fault : found.faults)
-        qInfo("%s", qPrintable(fault));
-    QVERIFY(found.states > found.crashPoints);
-    QCOMPARE(found.bad, 0);
+void TestCrashStates::everyCrashStateGivesBackAShapedCard_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::newRow("save") << Step::Save;
+    QTest::newRow("save at close") << Step::SaveAtClose;
+    QTest::newRow("initialise at close") << Step::InitialiseAtClose;
+    QTest::newRow("leave unchanged at close") << Step::LeaveUnchangedAtClose;
+    QTest::newRow("journal write") << Step::JournalWrite;
+}
+
+void TestCrashStates::everyCrashStateGivesBackAShapedCard()
+{
+    QFETCH(Step, step);
+    exploreEveryCrashState(step, true, markedShapedCard());
 }
 
 void TestCrashStates::removingBeforeTheFolderIsFlushedLosesCards_data()

@@ -83,6 +83,7 @@ private slots:
     void shapesOfTwoKivrelsBothStay();
     void shapeRemovedInOneKivrelStaysRemoved();
     void entriesThisVersionCannotReadStay();
+    void ownShapesKeepTheirCardShape();
 
     void changeThatCannotBeKeptIsSaidOnce();
     void readOnlyFolderKeepsNothing();
@@ -206,6 +207,38 @@ void TestPatternStore::entriesThisVersionCannotReadStay()
              QStringList({"cells=rings:2 colour=red name=新しい形",
                           "cells=" + shapeText(shape("星").ways.front()) + " name=星",
                           "cells=" + shapeText(shape("月", 7).ways.front()) + " name=月"}));
+}
+
+// A shape drawn for a 5 x 5 card is kept with that shape; one kept without a shape, as every shape
+// was before, is for 9 x 9; a shape with a cell off its card's shape is no shape of this version.
+void TestPatternStore::ownShapesKeepTheirCardShape()
+{
+    CellMask corners;
+    corners.set(std::size_t(Card::index(0, 0)));
+    corners.set(std::size_t(Card::index(4, 4)));
+    const Pattern small = shapePattern(QStringLiteral("角"), corners, {5, 5});
+    writeFile(settingsFile(), "[shapes]\n" + entryLines(1, shape("星")) +
+                                  "2\\name=はみ出し\n2\\cells=" +
+                                  shapeText(shape("x", Card::index(6, 6)).ways.front()).toUtf8() +
+                                  "\n2\\shape=5x5\nsize=2\n");
+    PatternStore store(settingsFile());
+    QCOMPARE(namesOf(store.ownShapes()), QStringList{"星"});
+    QCOMPARE(store.ownShapes().front().shape, CardShape());
+    QVERIFY(store.setOwnShapes({shape("星"), small}));
+    QVERIFY(readFile(settingsFile()).contains("\\shape=5x5\n"));
+    const std::vector<Pattern> read = PatternStore(settingsFile()).ownShapes();
+    QCOMPARE(read, (std::vector<Pattern>{shape("星"), small}));
+    QVERIFY(readFile(settingsFile()).contains("はみ出し"));
+
+    // The same cells for another card shape is a change of the shape.
+    const Pattern moved = shapePattern(QStringLiteral("角"), corners, {5, 6});
+    QVERIFY(store.setOwnShapes({shape("星"), moved}));
+    QCOMPARE(PatternStore(settingsFile()).ownShapes().back(), moved);
+
+    QVERIFY(store.setPatternInPlay(small));
+    QCOMPARE(PatternStore(settingsFile()).patternInPlay(), small);
+    QVERIFY(store.setPatternInPlay(shape("星")));
+    QCOMPARE(PatternStore(settingsFile()).patternInPlay(), shape("星"));
 }
 
 // Where the settings folder is a file, no change can be kept: the first failure is said, once.

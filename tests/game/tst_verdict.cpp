@@ -1,4 +1,5 @@
 #include "card/card.h"
+#include "cardshapes.h"
 #include "check/pattern.h"
 #include "fakeprompts.h"
 #include "game/game.h"
@@ -133,6 +134,8 @@ private slots:
     void cardJoiningMidGameCatchesUp();
     void replacedCardCatchesUpInItsOwnStep_data();
     void replacedCardCatchesUpInItsOwnStep();
+    void ninetyBallCardPlaysByItsRows();
+    void cardOfAShapeThePatternMissesCountsOneLine();
 };
 
 // Each row: the step, every card's progress before and after it (complete before, missing after),
@@ -552,6 +555,40 @@ void TestVerdict::replacedCardCatchesUpInItsOwnStep()
         QCOMPARE(card.shown.freshHits, cells({{1, 1}, {1, 2}}));
     game.undo();
     QVERIFY(card.m_card == before);
+}
+
+// A 90-ball card's row is complete with its five numbers; its blanks take no hand mark.
+void TestVerdict::ninetyBallCardPlaysByItsRows()
+{
+    Game game;
+    FakeCard card;
+    card.m_card = ninetyBallCard();
+    game.addCard(&card);
+    game.markByHand(card, 1, 0);
+    QCOMPARE(card.m_card.cell(1, 0), std::string("    "));
+    QVERIFY(!game.undoStack().canUndo());
+
+    game.setEntryText(QStringLiteral("1,21,45,52"));
+    game.check(card);
+    QCOMPARE(card.m_prompts.messages(), QStringList{"最低あと 1 必要です。"});
+    QCOMPARE(card.celebrations, 0);
+    game.markByHand(card, 8, 0);
+    QCOMPARE(card.celebrations, 1);
+    card.finishCelebration();
+}
+
+// Under X, a 90-ball card counts "1 列" and its title says so; a 5 x 5 card plays X.
+void TestVerdict::cardOfAShapeThePatternMissesCountsOneLine()
+{
+    Game game;
+    FakeCard ninety, seventyFive;
+    ninety.m_card = ninetyBallCard();
+    seventyFive.m_card = seventyFiveBallCard();
+    game.addCard(&ninety);
+    game.addCard(&seventyFive);
+    game.setPattern(*findBuiltInPattern(QStringLiteral("X")));
+    QCOMPARE(ninety.shown.titleCount, QStringLiteral("（1 列 あと 5）"));
+    QCOMPARE(seventyFive.shown.titleCount, QStringLiteral("（X あと 8）"));
 }
 
 QTEST_GUILESS_MAIN(TestVerdict)
