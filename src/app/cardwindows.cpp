@@ -176,8 +176,11 @@ void CardWindows::showFirst(OpenCard &first, int count)
     updateTitles();
     if (count > 1)
         first.window->cardLayout()->setResizable(true);
+    // The cards after it are not loaded yet: 9 x 9 until they are, for this first guess.
+    std::vector<CardShape> shapes(static_cast<std::size_t>(count));
+    shapes.front() = first.card.shape();
     const WindowPlacement unframed =
-        placeCardWindows(availableGeometry(nullptr), QMargins(), count, verdictLineHeight());
+        placeCardWindows(availableGeometry(nullptr), QMargins(), shapes, verdictLineHeight());
     m_cellSize = unframed.cellSize;
     if (placesWindows())
         moveTo(*first.window, unframed.frames.front(), m_cellSize);
@@ -216,9 +219,11 @@ void CardWindows::placeWaiting()
     const std::vector<OpenCard *> waiting = std::exchange(m_waiting, {});
     if (waiting.empty())
         return;
-    const WindowPlacement placement =
-        placeCardWindows(availableGeometry(waiting.front()->window.get()), *m_frame,
-                         int(waiting.size()), verdictLineHeight());
+    std::vector<CardShape> shapes;
+    for (const OpenCard *card : waiting)
+        shapes.push_back(card->card.shape());
+    const WindowPlacement placement = placeCardWindows(
+        availableGeometry(waiting.front()->window.get()), *m_frame, shapes, verdictLineHeight());
     m_cellSize = placement.cellSize;
     for (std::size_t index = 0; index < waiting.size(); ++index) {
         OpenCard &card = *waiting[index];
@@ -251,7 +256,7 @@ void CardWindows::open(const QString &folder)
         const QMargins frame = m_frame.value_or(QMargins());
         moveTo(*card->window,
                nextFreePlace(availableGeometry(card->window.get()), frame, m_cellSize, taken,
-                             verdictLineHeight()),
+                             verdictLineHeight(), card->card.shape()),
                m_cellSize);
     } else {
         card->window->cardLayout()->setCellSize(m_cellSize);
@@ -320,7 +325,7 @@ void CardWindows::choosePattern(OpenCard &from)
 {
     PatternDialog dialog(m_game.pattern(),
                          m_patterns ? m_patterns->ownShapes() : std::vector<Pattern>(),
-                         from.window.get());
+                         from.window.get(), from.card.shape());
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (m_patterns)

@@ -12,7 +12,8 @@
 
 const QString PatternDialog::OwnShapeItem = QStringLiteral("自分で決める");
 
-PatternDialog::PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShapes, QWidget *parent)
+PatternDialog::PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShapes, QWidget *parent,
+                             CardShape cardShape)
     : QDialog(parent), m_ownShapes(std::move(ownShapes)), m_chosen(inPlay),
       m_list(new QListWidget(this)), m_preview(new PatternPreview(this)),
       m_hint(new QLabel(QStringLiteral("マスをクリックして形を決めます。"), this)),
@@ -20,6 +21,7 @@ PatternDialog::PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShap
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setWindowTitle(QStringLiteral("役"));
+    m_preview->setCardShape(cardShape);
     // An own shape in play that is no longer kept stays to be chosen again.
     const bool inPlayListed =
         findBuiltInPattern(inPlay.name) ||
@@ -101,7 +103,8 @@ void PatternDialog::onCurrentChanged()
     const bool making = isMakingShape();
     const Pattern *pattern = currentPattern();
     m_preview->setEditable(making);
-    // A pattern of several ways shows the one an empty card would be completed by.
+    // A pattern of several ways shows the one an empty card would be completed by, on the cells
+    // of the card's shape.
     m_preview->setCells(pattern ? evaluatePattern(*pattern, CellMask()).bestCells : CellMask());
     m_name->setEnabled(making);
     m_hint->setVisible(making);

@@ -9,6 +9,16 @@ namespace
 
 constexpr int CellSize = 18;
 
+// The cells of a card of shape.
+CellMask cellsOf(CardShape shape)
+{
+    CellMask cells;
+    for (int column = 0; column < shape.columns; ++column)
+        for (int row = 0; row < shape.rows; ++row)
+            cells.set(std::size_t(Card::index(column, row)));
+    return cells;
+}
+
 } // namespace
 
 PatternPreview::PatternPreview(QWidget *parent) : QWidget(parent)
@@ -19,12 +29,23 @@ PatternPreview::PatternPreview(QWidget *parent) : QWidget(parent)
 
 QSize PatternPreview::sizeHint() const
 {
-    return {Card::Size * CellSize + 1, Card::Size * CellSize + 1};
+    return {m_shape.columns * CellSize + 1, m_shape.rows * CellSize + 1};
+}
+
+void PatternPreview::setCardShape(CardShape shape)
+{
+    m_shape = shape;
+    m_cells &= cellsOf(shape);
+    // The current cell starts in the middle of the card.
+    m_currentColumn = shape.columns / 2;
+    m_currentRow = shape.rows / 2;
+    setFixedSize(sizeHint());
+    update();
 }
 
 void PatternPreview::setCells(const CellMask &cells)
 {
-    m_cells = cells;
+    m_cells = cells & cellsOf(m_shape);
     update();
 }
 
@@ -46,8 +67,8 @@ void PatternPreview::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QPalette &colours = palette();
     painter.setPen(colours.color(QPalette::Mid));
-    for (int column = 0; column < Card::Size; ++column)
-        for (int row = 0; row < Card::Size; ++row) {
+    for (int column = 0; column < m_shape.columns; ++column)
+        for (int row = 0; row < m_shape.rows; ++row) {
             const bool inShape = m_cells.test(std::size_t(Card::index(column, row)));
             painter.setBrush(colours.color(inShape ? QPalette::Highlight : QPalette::Base));
             painter.drawRect(cellRect(column, row).adjusted(0, 0, -1, -1));
@@ -64,8 +85,8 @@ void PatternPreview::mousePressEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     const int column = at.x() / CellSize;
     const int row = at.y() / CellSize;
-    if (!m_editable || event->button() != Qt::LeftButton || column >= Card::Size ||
-        row >= Card::Size)
+    if (!m_editable || event->button() != Qt::LeftButton || at.x() < 0 || at.y() < 0 ||
+        !m_shape.contains(column, row))
         return QWidget::mousePressEvent(event);
     m_currentColumn = column;
     m_currentRow = row;
@@ -77,8 +98,8 @@ void PatternPreview::keyPressEvent(QKeyEvent *event)
     if (!m_editable)
         return QWidget::keyPressEvent(event);
     const auto move = [&](int columns, int rows) {
-        m_currentColumn = std::clamp(m_currentColumn + columns, 0, Card::Size - 1);
-        m_currentRow = std::clamp(m_currentRow + rows, 0, Card::Size - 1);
+        m_currentColumn = std::clamp(m_currentColumn + columns, 0, m_shape.columns - 1);
+        m_currentRow = std::clamp(m_currentRow + rows, 0, m_shape.rows - 1);
         update();
     };
     switch (event->key()) {

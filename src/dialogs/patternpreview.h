@@ -4,8 +4,9 @@
 
 #include <QWidget>
 
-// A 9 x 9 picture of a shape: its cells filled in the highlight colour. While editable, a click,
-// or Space on the current cell (moved with the arrow keys), adds the cell or takes it away.
+// A picture of a pattern's cells on a card of one shape (9 x 9 unless set): the card's cells,
+// those of the pattern filled in the highlight colour. While editable, a click, or Space on the
+// current cell (moved with the arrow keys), adds the cell or takes it away.
 class PatternPreview : public QWidget
 {
     Q_OBJECT
@@ -13,11 +14,17 @@ class PatternPreview : public QWidget
 public:
     explicit PatternPreview(QWidget *parent = nullptr);
 
+    // The card's shape: the picture's size and the cells it shows; cells outside it are left out.
+    void setCardShape(CardShape shape);
+    CardShape cardShape() const { return m_shape; }
+
+    // The cells shown, inside the card's shape.
     CellMask cells() const { return m_cells; }
+    // Shows cells, those inside the card's shape.
     void setCells(const CellMask &cells);
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
-    // The rectangle of cell (column, row).
+    // The rectangle of cell (column, row) of the card's shape.
     QRect cellRect(int column, int row) const;
 
     QSize sizeHint() const override;
@@ -34,6 +41,7 @@ protected:
 private:
     void toggle(int column, int row);
 
+    CardShape m_shape;
     CellMask m_cells;
     bool m_editable = false;
     int m_currentColumn = Card::Size / 2;
