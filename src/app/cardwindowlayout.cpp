@@ -95,14 +95,22 @@ void CardWindowLayout::onShapeChanged()
                          m_window.geometry().top() - frameBefore.top(),
                          frameBefore.right() - m_window.geometry().right(),
                          frameBefore.bottom() - m_window.geometry().bottom());
-    // The cells keep their size, the user's included; the window fits the new shape around them.
-    const int cells = cellSize();
+    // The cells keep their size, the user's included, as far as the window then fits its screen;
+    // the window fits the new shape around them.
+    int cells = cellSize();
+    const QScreen *screen = m_window.isVisible() ? m_window.screen() : nullptr;
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const auto fits = [&](int cellSize) {
+        const QSize outer = clientSizeFor(cellSize).grownBy(frame);
+        return outer.width() <= available.width() && outer.height() <= available.height();
+    };
+    while (screen && cells > SmallestCellSize && !fits(cells))
+        --cells;
     if (m_resizable)
         m_window.setMinimumSize(clientSizeFor(SmallestCellSize));
     setCellSize(cells);
-    if (!m_window.isVisible() || !m_window.screen())
+    if (!screen)
         return;
-    const QRect available = m_window.screen()->availableGeometry();
     const QRect wanted(frameBefore.topLeft(), clientSizeFor(cells).grownBy(frame));
     const QRect kept = keptInside(wanted, available);
     if (kept != wanted)
