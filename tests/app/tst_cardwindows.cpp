@@ -178,6 +178,17 @@ private slots:
             QCOMPARE(windows[i]->grid()->shape(), shapes[i]);
         }
 
+        // The 3 x 9 window takes a 9 x 9 card: it grows where it stands, moved up only as far as
+        // it would leave the screen.
+        const QRect before = windows[2]->frameGeometry();
+        cards.game().replaceCard(*windows[2]->play(), cardOfShape({9, 9}));
+        const QSize grown = cardClientSize(windows[2]->grid()->cellSize(), 0, {});
+        QCOMPARE(windows[2]->size(), grown);
+        QCOMPARE(windows[2]->frameGeometry(),
+                 keptInside(QRect(before.topLeft(), grown.grownBy(frame)), available()));
+        cards.game().undo();
+        QCOMPARE(windows[2]->size(), cardClientSize(placement.cellSize, 0, shapes[2]));
+
         std::vector<QRect> taken = framesOf(windows);
         cards.open(all[3]);
         QTRY_COMPARE(int(shownWindows().size()), 4);
