@@ -69,7 +69,10 @@ bool CardIntake::eventFilter(QObject *watched, QEvent *event)
 
 void CardIntake::pasteCard()
 {
-    guarded([this] { replaceCard(findCardInText(QGuiApplication::clipboard()->text().toUtf8())); });
+    guarded([this] {
+        if (replaceCard(findCardInText(QGuiApplication::clipboard()->text().toUtf8())))
+            emit cardPasted();
+    });
 }
 
 void CardIntake::chooseCardTextFile()
@@ -124,7 +127,8 @@ bool CardIntake::takeEntryPaste(const QString &text)
             taken = false;
             return;
         }
-        replaceCard(found, ShapeAsked::Already);
+        if (replaceCard(found, ShapeAsked::Already))
+            emit cardPasted();
     });
     return taken;
 }
@@ -133,27 +137,31 @@ void CardIntake::readCardFromText(const QString &text)
 {
     if (!m_accepting)
         return;
-    guarded([&] { replaceCard(findCardInText(text.toUtf8())); });
+    guarded([&] {
+        if (replaceCard(findCardInText(text.toUtf8())))
+            emit cardPasted();
+    });
 }
 
-void CardIntake::replaceCard(const FoundCard &found, ShapeAsked asked)
+bool CardIntake::replaceCard(const FoundCard &found, ShapeAsked asked)
 {
     Prompts &prompts = m_played.prompts();
     if (!found.found()) {
         prompts.message(Prompts::Box::Information, NoCardFoundText);
-        return;
+        return false;
     }
     // A cell the card file cannot hold, refused by name before anything changes.
     if (!found.refusal.isEmpty()) {
         prompts.message(Prompts::Box::Information, found.refusal);
-        return;
+        return false;
     }
     if (asked == ShapeAsked::NotYet && found.doubtful &&
         prompts.question(doubtQuestion(found), Prompts::Answer::No) != Prompts::Answer::Yes)
-        return;
+        return false;
     if (hasMarksBeyondTheFreeSquare(m_played.card()) &&
         prompts.question(QStringLiteral("現在のカードを新しいカードに置き換えますか？"),
                          Prompts::Answer::No) != Prompts::Answer::Yes)
-        return;
+        return false;
     m_game.replaceCard(m_played, found.text.card);
+    return true;
 }

@@ -51,6 +51,8 @@ public slots:
 signals:
     // A card file was chosen or dropped: the user wants the card of its folder (absolute) open.
     void cardFolderWanted(const QString &folder);
+    // A card pasted, on the grid or into the entry field, is now the window's card.
+    void cardPasted();
 
 protected:
     // A file dragged onto the window and dropped there.
@@ -62,9 +64,9 @@ private:
     // whether it did.
     bool takeEntryPaste(const QString &text);
     // Puts the card found in play as one step, after the user's yes where its shape is in doubt
-    // (unless asked already) and where marks would be lost.
+    // (unless asked already) and where marks would be lost; whether it did.
     enum class ShapeAsked { NotYet, Already };
-    void replaceCard(const FoundCard &found, ShapeAsked asked = ShapeAsked::NotYet);
+    bool replaceCard(const FoundCard &found, ShapeAsked asked = ShapeAsked::NotYet);
 
     PlayedCard &m_played;
     Game &m_game;

@@ -25,11 +25,11 @@
 namespace
 {
 
-// The object name of the verdict's notification for a screen reader.
+// The object name of the notification for a screen reader: verdicts and pasted cards.
 const QString VerdictNoticeName = QStringLiteral("verdictNotice");
 
 // Screen readers say a widget of the notification role as it shows; no widget of Qt has it.
-void installVerdictNoticeRole()
+void installNoticeRole()
 {
     static const bool installed = [] {
         QAccessible::installFactory([](const QString &, QObject *object) -> QAccessibleInterface * {
@@ -102,6 +102,11 @@ CardPlay::CardPlay(Card &card, Widgets widgets, Prompts &prompts, CardJournal *j
     connect(m_unmark, &QAction::triggered, this, handler([this] { unmarkCurrentCell(); }));
     connect(m_open, &QAction::triggered, m_intake, &CardIntake::chooseCardTextFile);
     connect(m_paste, &QAction::triggered, m_intake, &CardIntake::pasteCard);
+    // Neither status panel says it: they keep the numbers checked and hit.
+    connect(m_intake, &CardIntake::cardPasted, this, [this] {
+        notify(QStringLiteral("カードを貼り付けました。"));
+        emit cardPasted();
+    });
     connect(m_undo, &QAction::triggered, this, handler([this] { m_game.undo(); }));
     connect(m_redo, &QAction::triggered, this, handler([this] { m_game.redo(); }));
     connect(m_openAnother, &QAction::triggered, this, &CardPlay::anotherCardWanted);
@@ -174,14 +179,6 @@ void CardPlay::show(const CardView &view, const CellMask &changed)
 
 void CardPlay::showVerdictLine()
 {
-    QWidget *window = m_widgets.window;
-    if (!m_notice) {
-        installVerdictNoticeRole();
-        m_notice = new QWidget(window);
-        m_notice->setObjectName(VerdictNoticeName);
-        m_notice->setGeometry(0, 0, 0, 0);
-        m_notice->hide();
-    }
     if (m_game.verdictBoxes() || m_widgets.verdictLine->text().isEmpty() ||
         m_saidCount == m_verdictCount)
         return;
@@ -190,9 +187,21 @@ void CardPlay::showVerdictLine()
     said.replace(u'\n', u' ');
     if (!m_verdictSaid.isEmpty())
         said += u' ' + m_verdictSaid;
+    notify(said);
+}
+
+void CardPlay::notify(const QString &text)
+{
+    if (!m_notice) {
+        installNoticeRole();
+        m_notice = new QWidget(m_widgets.window);
+        m_notice->setObjectName(VerdictNoticeName);
+        m_notice->setGeometry(0, 0, 0, 0);
+        m_notice->hide();
+    }
     // A screen reader says a notification as it shows, wherever the focus is.
     m_notice->hide();
-    m_notice->setAccessibleName(said);
+    m_notice->setAccessibleName(text);
     m_notice->show();
 }
 

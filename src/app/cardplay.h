@@ -84,6 +84,8 @@ signals:
     void anotherCardWanted();
     // "役…": the user wants to choose the pattern the game is played for.
     void patternWanted();
+    // A pasted card took the place of the card; a screen reader has been told.
+    void cardPasted();
 
 protected:
     // The grid's context menu, from the mouse or the keyboard.
@@ -99,6 +101,8 @@ private:
     // The verdict line follows the game's boxes: shown, and said once through a notification for
     // a screen reader, while they are off.
     void showVerdictLine();
+    // Says text to a screen reader at once, wherever the focus is.
+    void notify(const QString &text);
 
     Card &m_card;
     Widgets m_widgets;
@@ -122,5 +126,5 @@ private:
     int m_verdictCount = 0; // of the verdict the line shows
     int m_saidCount = 0;    // of the verdict last said to a screen reader
     QString m_verdictSaid;
-    QWidget *m_notice = nullptr; // the verdict's notification for a screen reader
+    QWidget *m_notice = nullptr; // the notification for a screen reader: verdicts, pastes
 };

@@ -46,6 +46,9 @@ struct CardWindows::OpenCard {
     std::unique_ptr<DialogPrompts> dialogs;
     std::unique_ptr<MainWindow> window;
     bool isOpen = true;
+    // Where the program last put the window, and its cells then; nothing before it did.
+    std::optional<QPoint> placedAt;
+    int placedCellSize = 0;
 };
 
 CardWindows::CardWindows(QString journalFolder, PatternStore *patterns, QObject *parent)
@@ -74,6 +77,8 @@ CardWindows::CardWindows(QString journalFolder, PatternStore *patterns, QObject 
     connect(&m_game, &Game::verdictBoxesChanged, this, [this](bool boxes) {
         if (m_patterns)
             m_patterns->setVerdictBoxes(boxes);
+        // Once every window has grown or shrunk by its line.
+        QMetaObject::invokeMethod(this, &CardWindows::placeAgain, Qt::QueuedConnection);
     });
     // Chosen, undone or redone, the pattern in play is the one the next run starts with.
     connect(&m_game, &Game::patternChanged, this, [this] {
@@ -183,7 +188,7 @@ void CardWindows::showFirst(OpenCard &first, int count)
         placeCardWindows(availableGeometry(nullptr), QMargins(), shapes, verdictLineHeight());
     m_cellSize = unframed.cellSize;
     if (placesWindows())
-        moveTo(*first.window, unframed.frames.front(), m_cellSize);
+        moveTo(first, unframed.frames.front(), m_cellSize);
     first.window->show();
     first.window->windowHandle()->installEventFilter(this);
     m_frameWait->start();
@@ -230,7 +235,7 @@ void CardWindows::placeWaiting()
         if (!card.isOpen)
             continue;
         if (placesWindows())
-            moveTo(*card.window, placement.frames[index], m_cellSize);
+            moveTo(card, placement.frames[index], m_cellSize);
         else
             card.window->cardLayout()->setCellSize(m_cellSize);
         // The keyboard stays where it is, in the first window as a rule, rather than going to
@@ -254,7 +259,7 @@ void CardWindows::open(const QString &folder)
             if (other.get() != card && other->isOpen && other->window->isVisible())
                 taken.push_back(other->window->frameGeometry());
         const QMargins frame = m_frame.value_or(QMargins());
-        moveTo(*card->window,
+        moveTo(*card,
                nextFreePlace(availableGeometry(card->window.get()), frame, m_cellSize, taken,
                              verdictLineHeight(), card->card.shape()),
                m_cellSize);
@@ -264,11 +269,40 @@ void CardWindows::open(const QString &folder)
     card->window->show();
 }
 
-void CardWindows::moveTo(MainWindow &window, const QRect &frame, int cellSize)
+void CardWindows::moveTo(OpenCard &card, const QRect &frame, int cellSize)
 {
-    window.cardLayout()->setCellSize(cellSize);
+    card.window->cardLayout()->setCellSize(cellSize);
     // A window's position is that of its frame.
-    window.move(frame.topLeft());
+    card.window->move(frame.topLeft());
+    card.placedAt = frame.topLeft();
+    card.placedCellSize = cellSize;
+}
+
+void CardWindows::placeAgain()
+{
+    if (!placesWindows() || !m_waiting.empty())
+        return;
+    std::vector<OpenCard *> open;
+    for (auto &card : m_cards)
+        if (card->isOpen && card->window && card->window->isVisible())
+            open.push_back(card.get());
+    if (open.empty())
+        return;
+    // A window the user moved or resized stays where it is, and so do the others, so that none
+    // comes to lie over it.
+    for (const OpenCard *card : open)
+        if (card->placedAt != card->window->pos() ||
+            card->placedCellSize != card->window->cardLayout()->cellSize())
+            return;
+    std::vector<CardShape> shapes;
+    for (const OpenCard *card : open)
+        shapes.push_back(card->card.shape());
+    const WindowPlacement placement =
+        placeCardWindows(availableGeometry(open.front()->window.get()),
+                         m_frame.value_or(QMargins()), shapes, verdictLineHeight());
+    m_cellSize = placement.cellSize;
+    for (std::size_t index = 0; index < open.size(); ++index)
+        moveTo(*open[index], placement.frames[index], m_cellSize);
 }
 
 void CardWindows::updateResizable()
@@ -339,27 +373,25 @@ void CardWindows::updateTitles()
     for (auto &card : m_cards) {
         if (!card->isOpen || !card->window) // a window still being made is titled once it is
             continue;
-        // The count first, then the folder, then the program: a narrow task bar still shows the
-        // count.
-        QString title = MainWindow::Title;
+        QString name;
         if (m_folderNamesShown || several) {
             const QFileInfo info(card->window->folder());
-            QString name = info.fileName();
+            name = info.fileName();
             for (auto &other : m_cards)
                 if (other != card && other->isOpen && other->window &&
                     QFileInfo(other->window->folder()).fileName() == name) {
                     name = info.dir().dirName() + u'/' + name;
                     break;
                 }
-            title = name + QStringLiteral(" — ") + MainWindow::Title;
         }
         // The boxes of one card say which card they are about while several are open.
         card->dialogs->setCardName(several ? QDir::toNativeSeparators(card->window->folder())
                                            : QString());
         card->dialogs->setCentredOnWindow(several);
         // What the card still needs, as the game's verdict counts it.
+        QString count;
         if (std::ranges::find(m_game.cards(), card->window->play()) != m_game.cards().end())
-            title.prepend(m_game.view(card->window->play()).titleCount);
-        card->window->setWindowTitle(title);
+            count = m_game.view(card->window->play()).titleCount;
+        card->window->setTitleParts(count, name);
     }
 }

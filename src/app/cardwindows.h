@@ -71,8 +71,12 @@ private:
     // Opens the card of folder beside the others, or raises its window where it is open.
     void openBeside(const QString &folder);
     void updateTitles();
-    // Moves and sizes window to frame, its outer rectangle.
-    static void moveTo(MainWindow &window, const QRect &frame, int cellSize);
+    // Moves and sizes card's window to frame, its outer rectangle, with cells of cellSize, and
+    // keeps where the program put it.
+    static void moveTo(OpenCard &card, const QRect &frame, int cellSize);
+    // Places the open windows again as a start would, the verdict line's height as it is now, where
+    // every one of them is still where the program put it.
+    void placeAgain();
     bool placesWindows() const;
     // The height each window's verdict line adds: none while the verdict boxes are on.
     int verdictLineHeight() const;

@@ -24,17 +24,34 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
+
+namespace
+{
+
+// The part of a title bar that is not the title: openbox's default theme takes 104 px of a
+// 283 px window for its icon, three buttons and their gaps; the rest allows for a title font a
+// little wider than the window's, whose metrics are the ones measured here.
+constexpr int TitleBarButtonsWidth = 120;
+
+} // namespace
 
 MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal,
                        std::chrono::milliseconds frameTime, Game *game, const QString &folder)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_card(card), m_prompts(prompts), m_journal(journal), m_celebration(*this, frameTime),
-      m_folder(folder.isEmpty() ? CardFolder() : CardFolder(folder))
+      m_folder(folder.isEmpty() ? CardFolder() : CardFolder(folder)),
+      m_titleNoticeTimer(new QTimer(this))
 {
-    setWindowTitle(Title);
     move(SingleWindowPlace);
     setFont(windowFont());
+    m_titleNoticeTimer->setSingleShot(true);
+    m_titleNoticeTimer->setInterval(TitleNoticeTime);
+    connect(m_titleNoticeTimer, &QTimer::timeout, this, [this] {
+        m_titleNotice.clear();
+        updateTitle();
+    });
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);
@@ -76,6 +93,9 @@ MainWindow::MainWindow(Card &card, Prompts &prompts, CardJournal *journal,
         m_card, {this, m_grid, m_statusBar, entry(), m_verdictLine}, m_prompts, m_journal, *game,
         [this](auto finished) { playCelebration(std::move(finished)); }, savedDate);
     connect(checkButton(), &QPushButton::clicked, m_play, &CardPlay::check);
+    connect(m_play, &CardPlay::cardPasted, this,
+            [this] { showTitleNotice(QStringLiteral("（貼り付けました）")); });
+    updateTitle();
 }
 
 MainWindow::~MainWindow()
@@ -151,6 +171,52 @@ void MainWindow::onCelebrationEnded()
 {
     m_grid->show();
     m_grid->setCardShown(true);
+}
+
+int MainWindow::titleRoom(int width)
+{
+    return std::max(0, width - TitleBarButtonsWidth);
+}
+
+QString MainWindow::fittedTitle(const QString &count, const QString &folderName,
+                                const QFontMetrics &metrics, int width)
+{
+    if (folderName.isEmpty())
+        return count + Title;
+    const int room = titleRoom(width);
+    // The count first, then the folder, then the program: a window system that cuts the title
+    // still shows the count.
+    const QString whole = count + folderName + QStringLiteral(" — ") + Title;
+    if (metrics.horizontalAdvance(whole) <= room)
+        return whole;
+    const int nameRoom = room - metrics.horizontalAdvance(count);
+    return count + metrics.elidedText(folderName, Qt::ElideMiddle, std::max(0, nameRoom));
+}
+
+void MainWindow::setTitleParts(const QString &count, const QString &folderName)
+{
+    m_titleCount = count;
+    m_titleFolderName = folderName;
+    updateTitle();
+}
+
+void MainWindow::showTitleNotice(const QString &notice)
+{
+    m_titleNotice = notice;
+    m_titleNoticeTimer->start();
+    updateTitle();
+}
+
+void MainWindow::updateTitle()
+{
+    setWindowTitle(fittedTitle(m_titleNotice.isEmpty() ? m_titleCount : m_titleNotice,
+                               m_titleFolderName, fontMetrics(), width()));
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateTitle();
 }
 
 void MainWindow::paintEvent(QPaintEvent *)

@@ -19,7 +19,9 @@ class Game;
 class CardJournal;
 class Prompts;
 class QLabel;
+class QFontMetrics;
 class QPushButton;
+class QTimer;
 class ToolBar;
 
 // The main window: the entry field and check button in the tool bar, the card grid and the status
@@ -34,6 +36,18 @@ public:
     using Panel = StatusBar::Panel;
     // The window's title, the program's name on the desktop aside.
     static inline const QString Title = QStringLiteral("Tallyfen for Zennaby");
+    // How long a notice stands in the title in place of the count.
+    static constexpr std::chrono::milliseconds TitleNoticeTime{2000};
+
+    // The title of a window whose client area is width wide, measured in metrics: count, then
+    // folderName and the program's name, as far as they fit in titleRoom(width). The program's
+    // name goes first; where the count and the whole folder name still do not fit, the folder
+    // name is cut in its middle with "…". Without a folder name: count and the program's name.
+    static QString fittedTitle(const QString &count, const QString &folderName,
+                               const QFontMetrics &metrics, int width);
+    // What of a title bar over a client area width wide the title's text may take: the rest is
+    // the window system's icon and buttons.
+    static int titleRoom(int width);
 
     // Builds the window and loads the card from the card file in folder (by default the current
     // folder), or imports one; the window is left hidden. With a journal, the card in play is
@@ -64,6 +78,13 @@ public:
     // grid comes back once every celebration of the window is over.
     void playCelebration(std::function<void()> finished);
     const Celebration &celebration() const { return m_celebration; }
+
+    // The title: what the card still needs (as the game's view counts it; may be empty) and the
+    // name of its folder (empty: not named), fitted to the window's width at the window's font
+    // whenever either or the width changes.
+    void setTitleParts(const QString &count, const QString &folderName);
+    // Shows notice in the title in place of the count for TitleNoticeTime.
+    void showTitleNotice(const QString &notice);
     // The folder of the card file.
     QString folder() { return m_folder.path(); }
 
@@ -74,6 +95,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
@@ -89,6 +111,7 @@ private:
     void onFocusSwitched();
     // Runs a handler's body; an exception ends in the error box. Whether the body ran to its end.
     bool guarded(const std::function<void()> &body);
+    void updateTitle();
 
     Card &m_card;
     Prompts &m_prompts;
@@ -103,4 +126,8 @@ private:
     Celebration m_celebration;
     // Where the card file is read and written; it names the folder it had after a deletion.
     CardFolder m_folder;
+    QString m_titleCount;
+    QString m_titleFolderName;
+    QString m_titleNotice;
+    QTimer *m_titleNoticeTimer;
 };

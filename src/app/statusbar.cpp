@@ -1,7 +1,5 @@
 #include "app/statusbar.h"
 
-#include <QLabel>
-
 namespace
 {
 
@@ -24,10 +22,8 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
     setSizeGripEnabled(false);
     setAutoFillBackground(true); // opaque over a celebration's field
     setFont(statusFont());
-    for (QLabel *&panel : m_panels) {
-        panel = new QLabel(this);
-        panel->setTextFormat(Qt::PlainText);
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    for (StatusPanel *&panel : m_panels) {
+        panel = new StatusPanel(this);
         panel->setFixedWidth(50);
     }
     addWidget(m_panels[0]);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/statuspanel.h"
+
 #include <array>
 #include <QStatusBar>
-
-class QLabel;
 
 // The status bar at the window's foot: two sunken text panels, the fields checked and the hits
 // (or, before the first check, the last-saved date). The second panel runs to the bar's right
@@ -18,12 +18,12 @@ public:
 
     explicit StatusBar(QWidget *parent = nullptr);
 
-    QLabel *panel(Panel panel) const { return m_panels[int(panel)]; }
+    StatusPanel *panel(Panel panel) const { return m_panels[int(panel)]; }
     void setFirstPanelWidth(int width);
-    // The panels are narrow and a long list of numbers runs past their end; the tool tip shows
-    // the whole text.
+    // The panels are narrow and a long list of numbers is cut with "…" at their end; the tool tip
+    // shows the whole text.
     void setPanelText(Panel panel, const QString &text);
 
 private:
-    std::array<QLabel *, 2> m_panels{};
+    std::array<StatusPanel *, 2> m_panels{};
 };

@@ -12,11 +12,33 @@
 
 const QString PatternDialog::OwnShapeItem = QStringLiteral("自分で決める");
 
+namespace
+{
+
+const QString ClickCellsHint = QStringLiteral("マスをクリックして形を決めます。");
+const QString NameNeededHint = QStringLiteral("名前を入れると OK で決まります。");
+const QString NameTakenHint =
+    QStringLiteral("この名前はほかの役の名前です。別の名前を入れてください。");
+
+// What the preview of pattern shows: its ways in turn where any of them will do.
+QString patternHint(const Pattern &pattern)
+{
+    const int ways = int(pattern.ways.size());
+    if (ways <= pattern.needed)
+        return {};
+    if (pattern.needed == 1)
+        return QStringLiteral("%1 通りのどれでも役になります。順に表示しています。").arg(ways);
+    return QStringLiteral("%1 通りのどの %2 つでも役になります。順に表示しています。")
+        .arg(ways)
+        .arg(pattern.needed);
+}
+
+} // namespace
+
 PatternDialog::PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShapes, QWidget *parent,
                              CardShape cardShape)
     : QDialog(parent), m_ownShapes(std::move(ownShapes)), m_chosen(inPlay),
-      m_list(new QListWidget(this)), m_preview(new PatternPreview(this)),
-      m_hint(new QLabel(QStringLiteral("マスをクリックして形を決めます。"), this)),
+      m_list(new QListWidget(this)), m_preview(new PatternPreview(this)), m_hint(new QLabel(this)),
       m_name(new QLineEdit(this)), m_remove(new QPushButton(QStringLiteral("削除"), this)),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
@@ -32,9 +54,23 @@ PatternDialog::PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShap
 
     m_list->setAccessibleName(QStringLiteral("役"));
     m_list->setMaximumWidth(m_list->fontMetrics().averageCharWidth() * 24);
-    m_name->setPlaceholderText(QStringLiteral("名前"));
+    m_name->setPlaceholderText(QStringLiteral("名前を入れてください"));
     m_name->setAccessibleName(QStringLiteral("名前"));
     m_name->setMaxLength(40);
+    // The hint keeps its room whatever it says, so nothing under it moves as it changes.
+    m_hint->setWordWrap(true);
+    m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_hint->setFixedWidth(m_preview->width());
+    QStringList hints = {ClickCellsHint, NameNeededHint, NameTakenHint};
+    for (const Pattern &pattern : builtInPatterns())
+        hints << patternHint(pattern);
+    int hintHeight = 0;
+    for (const QString &hint : hints)
+        hintHeight = std::max(
+            hintHeight, m_hint->fontMetrics()
+                            .boundingRect(QRect(0, 0, m_hint->width(), 0), Qt::TextWordWrap, hint)
+                            .height());
+    m_hint->setFixedHeight(hintHeight);
 
     auto *side = new QVBoxLayout;
     side->addWidget(m_preview);
@@ -103,11 +139,12 @@ void PatternDialog::onCurrentChanged()
     const bool making = isMakingShape();
     const Pattern *pattern = currentPattern();
     m_preview->setEditable(making);
-    // A pattern of several ways shows the one an empty card would be completed by, on the cells
-    // of the card's shape.
-    m_preview->setCells(pattern ? evaluatePattern(*pattern, CellMask()).bestCells : CellMask());
+    // On the cells of the card's shape.
+    if (pattern)
+        m_preview->showPattern(*pattern);
+    else
+        m_preview->setCells(CellMask());
     m_name->setEnabled(making);
-    m_hint->setVisible(making);
     if (!making)
         m_name->clear();
     m_remove->setEnabled(pattern && !findBuiltInPattern(pattern->name));
@@ -117,12 +154,20 @@ void PatternDialog::onCurrentChanged()
 void PatternDialog::updateOk()
 {
     if (!isMakingShape()) {
-        okButton()->setEnabled(currentPattern() != nullptr);
+        const Pattern *pattern = currentPattern();
+        okButton()->setEnabled(pattern != nullptr);
+        m_hint->setText(pattern ? patternHint(*pattern) : QString());
         return;
     }
     const QString name = m_name->text().trimmed();
-    okButton()->setEnabled(m_preview->cells().any() && !name.isEmpty() && name != OwnShapeItem &&
-                           !findBuiltInPattern(name));
+    const bool nameTaken = name == OwnShapeItem || findBuiltInPattern(name);
+    const bool hasCells = m_preview->cells().any();
+    okButton()->setEnabled(hasCells && !name.isEmpty() && !nameTaken);
+    // What the shape still lacks before OK takes it.
+    m_hint->setText(nameTaken        ? NameTakenHint
+                    : !hasCells      ? ClickCellsHint
+                    : name.isEmpty() ? NameNeededHint
+                                     : QString());
 }
 
 void PatternDialog::removeOwnShape()

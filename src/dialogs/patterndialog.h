@@ -30,6 +30,9 @@ public:
 
     QListWidget *list() const { return m_list; }
     PatternPreview *preview() const { return m_preview; }
+    // Under the preview: that any of several ways will do, or what a shape being made still
+    // lacks; its room is the same whatever it says.
+    QLabel *hint() const { return m_hint; }
     QLineEdit *nameField() const { return m_name; }
     QPushButton *removeButton() const { return m_remove; }
     QPushButton *okButton() const;

@@ -1,8 +1,10 @@
 #include "dialogs/patternpreview.h"
 
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace
 {
@@ -21,10 +23,12 @@ CellMask cellsOf(CardShape shape)
 
 } // namespace
 
-PatternPreview::PatternPreview(QWidget *parent) : QWidget(parent)
+PatternPreview::PatternPreview(QWidget *parent) : QWidget(parent), m_turns(new QTimer(this))
 {
     setFixedSize(sizeHint());
     setAccessibleName(QStringLiteral("役の形"));
+    m_turns->setInterval(WayTime);
+    connect(m_turns, &QTimer::timeout, this, &PatternPreview::showNextPicture);
 }
 
 QSize PatternPreview::sizeHint() const
@@ -35,6 +39,8 @@ QSize PatternPreview::sizeHint() const
 void PatternPreview::setCardShape(CardShape shape)
 {
     m_shape = shape;
+    for (CellMask &picture : m_pictures)
+        picture &= cellsOf(shape);
     m_cells &= cellsOf(shape);
     // The current cell starts in the middle of the card.
     m_currentColumn = shape.columns / 2;
@@ -45,8 +51,64 @@ void PatternPreview::setCardShape(CardShape shape)
 
 void PatternPreview::setCells(const CellMask &cells)
 {
-    m_cells = cells & cellsOf(m_shape);
+    m_pictures = {cells & cellsOf(m_shape)};
+    m_picture = 0;
+    m_cells = m_pictures.front();
+    updateTurns(isVisible());
     update();
+}
+
+void PatternPreview::showPattern(const Pattern &pattern)
+{
+    const std::size_t ways = pattern.ways.size();
+    const std::size_t needed = std::min(std::size_t(std::max(pattern.needed, 1)), ways);
+    std::vector<CellMask> pictures;
+    for (std::size_t first = 0; first < (needed < ways ? ways : 1); ++first) {
+        CellMask picture;
+        for (std::size_t way = 0; way < needed; ++way)
+            picture |= pattern.ways[(first + way) % ways];
+        pictures.push_back(picture & cellsOf(m_shape));
+    }
+    m_pictures = std::move(pictures);
+    m_picture = 0;
+    m_cells = m_pictures.front();
+    updateTurns(isVisible());
+    update();
+}
+
+bool PatternPreview::isTakingTurns() const
+{
+    return m_turns->isActive();
+}
+
+void PatternPreview::showNextPicture()
+{
+    if (m_pictures.size() < 2)
+        return;
+    m_picture = (m_picture + 1) % m_pictures.size();
+    m_cells = m_pictures[m_picture];
+    update();
+}
+
+void PatternPreview::updateTurns(bool shown)
+{
+    // A timer only while someone can see it: none for a hidden dialog.
+    if (m_pictures.size() > 1 && shown)
+        m_turns->start();
+    else
+        m_turns->stop();
+}
+
+void PatternPreview::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateTurns(true);
+}
+
+void PatternPreview::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateTurns(false);
 }
 
 void PatternPreview::setEditable(bool editable)
@@ -121,6 +183,7 @@ void PatternPreview::keyPressEvent(QKeyEvent *event)
 void PatternPreview::toggle(int column, int row)
 {
     m_cells.flip(std::size_t(Card::index(column, row)));
+    m_pictures = {m_cells};
     update();
     emit cellsEdited();
 }

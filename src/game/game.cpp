@@ -362,8 +362,8 @@ void Game::finishStep(StepKind step, const PlayedCard *origin,
     input.boxes = m_verdictBoxes;
     input.cards.reserve(m_players.size());
     for (std::size_t i = 0; i < m_players.size(); ++i) {
-        input.cards.push_back(
-            {i < completeBefore.size() && completeBefore[i], m_players[i].progress});
+        input.cards.push_back({i < completeBefore.size() && completeBefore[i],
+                               m_players[i].progress, m_players[i].view.verdictCount > 0});
         if (m_players[i].card == origin)
             input.origin = i;
     }
@@ -378,7 +378,9 @@ void Game::finishStep(StepKind step, const PlayedCard *origin,
             titlesChanged = true;
         }
         shown.view.outlined = std::move(verdictShown.outlined);
-        if (verdictShown.verdictLine) {
+        // A quiet step's line is said again only where it changed.
+        if (verdictShown.verdictLine &&
+            (step != StepKind::Quiet || *verdictShown.verdictLine != shown.view.verdictLine)) {
             shown.view.verdictLine = std::move(*verdictShown.verdictLine);
             shown.view.verdictSaid = std::move(verdictShown.verdictSaid);
             ++shown.view.verdictCount;

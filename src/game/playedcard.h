@@ -36,7 +36,8 @@ struct CardView {
     // Before the window's title: "（あと 3）", "（ビンゴ）" or nothing.
     QString titleCount;
     // The last verdict of a check or a step of the card: what it still needs, then the unread
-    // input; the window shows it while boxes are off. verdictCount counts the verdicts given, so
+    // input; after a quiet step (an undo, a redo, an unmark, another pattern), what it needs then.
+    // The window shows it while boxes are off. verdictCount counts the verdicts given, so
     // that the same line given again is said again.
     QString verdictLine;
     QString verdictSaid; // what a screen reader says with it: the hits and the closest lines

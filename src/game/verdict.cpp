@@ -53,7 +53,18 @@ Verdict decideVerdict(const VerdictInput &input)
              {},
              {}});
 
-    if (input.step == StepKind::Quiet || cards.empty() || input.origin >= cards.size())
+    if (input.step == StepKind::Quiet) {
+        for (std::size_t card = 0; card < cards.size(); ++card) {
+            if (!cards[card].hasLine)
+                continue;
+            const CardProgress &progress = cards[card].after;
+            verdict.shown[card].verdictLine =
+                progress.isComplete() ? CongratulationText : stillNeededMessage(progress.missing());
+            verdict.shown[card].verdictSaid = verdictDescription({}, progress);
+        }
+        return verdict;
+    }
+    if (cards.empty() || input.origin >= cards.size())
         return verdict;
 
     // Under the box's text: the shape played for, unless it is "1 列", then the input that was no

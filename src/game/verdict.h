@@ -12,14 +12,15 @@ enum class StepKind {
     Check,   // the drawn numbers checked on every card
     OneCard, // a step of one card alone: a cell marked by hand, or a card brought in mid-game
              // checked against the numbers called
-    Quiet,   // an undo, a redo, a new card with no number called, another pattern: titles and
-             // outlines only
+    Quiet,   // an undo, a redo, an unmark, a new card with no number called, another pattern:
+             // titles, outlines and the verdict lines already shown, no box
 };
 
 // One card of the game as a step left it.
 struct CardChange {
     bool completeBefore = false; // the pattern was complete on the card before the step
     CardProgress after;
+    bool hasLine = false; // the card's window has been given a verdict line already
 };
 
 struct VerdictInput {
@@ -78,7 +79,9 @@ struct Verdict {
 // - a quiet step: no celebration and no box;
 // - without boxes, a card celebrates only the step that completed it, and the only box is the
 //   congratulation after a celebration.
-// Each card of a check, and the card of a step of one card, get their verdict line.
+// Each card of a check, and the card of a step of one card, get their verdict line; after a quiet
+// step, each card that has a line gets it anew for the card as the step left it, what it needs
+// alone, since the unread input was that of a check the step may have taken back.
 Verdict decideVerdict(const VerdictInput &input);
 
 // What a screen reader says of a verdict: the hits said, then the outlined lines.

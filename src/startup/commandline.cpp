@@ -35,12 +35,16 @@ QString usage(const QList<QCommandLineOption> &options)
         "Keys:\n"
         "  Enter               check the numbers in the entry field\n"
         "  F6                  move between the entry field and the card's current cell\n"
+        "  Up, Down, Left, Right\n"
+        "                      on the card and in the shape dialog: move the current cell\n"
         "  Menu, Shift+F10     the card's menu on the current cell: mark or unmark it by hand\n"
         "  Alt+Backspace       undo the last change to the card (also Ctrl+Z on the card)\n"
         "  Alt+Shift+Backspace redo it (also Ctrl+Shift+Z or Ctrl+Y on the card)\n"
         "  Ctrl+O              read a new card from a card text file\n"
         "  Ctrl+V              on the card: read a new card from the clipboard's text\n"
         "  Ctrl+N              open another card folder beside this one\n"
+        "  Ctrl+P              choose the shape that completes a card\n"
+        "  Space               in the shape dialog's preview: set or clear the current cell\n"
         "\n"
         "Options:\n");
     for (const QCommandLineOption &option : options) {

@@ -158,10 +158,11 @@ wait_for 50 not pixel_is "$w3" "$before3" || fail "no celebration in window 3"
 [ "$(pixel "$w1")" = "$before1" ] || fail "window 1 celebrates too"
 [ "$(pixel "$w2")" = "$before2" ] || fail "window 2 celebrates too"
 [ -z "$(windows_named Kivrel)" ] || fail "a box during the celebration"
-# Every title shows its count, the celebration still playing.
-title_is "$w1" "（あと 6）c1 — $title"
-title_is "$w2" "（あと 7）c2 — $title"
-title_is "$w3" "（ビンゴ）c3 — $title"
+# Every title shows its count, the celebration still playing; the program's name gives way to it
+# beside the title bar's buttons.
+title_is "$w1" "（あと 6）c1"
+title_is "$w2" "（あと 7）c2"
+title_is "$w3" "（ビンゴ）c3"
 
 echo "one congratulation follows"
 [ -n "$(box Kivrel)" ] || fail "no congratulation"

@@ -3,7 +3,8 @@
 # (openbox), so that frames, stacking and transient boxes are the window manager's: a bingo on
 # card 6, checked from card 2's window above it, raises card 6's window before its celebration,
 # and the congratulation is a transient of card 6's window, lying over it; the next check's count
-# box belongs to the best card's window, card 3's, and lies over it. Titles give the count first.
+# box belongs to the best card's window, card 3's, and lies over it. Titles give the count first,
+# and then the folder, the program's name left out where the title bar has no room for it.
 # kivrel_verdict_window_on_x.sh KIVREL
 set -eu
 
@@ -115,9 +116,9 @@ wait_for 20 above "$w6" "$w2" || fail "card 6's window not raised for its celebr
 for n in 1 2 3 4 5 7 8; do
     eval "above \"\$w6\" \"\$w$n\"" || fail "card 6's window below card $n's"
 done
-title_is "$w6" "（ビンゴ）d6 — $title"
-title_is "$w3" "（あと 3）d3 — $title"
-title_is "$w2" "（あと 9）d2 — $title"
+title_is "$w6" "（ビンゴ）d6"
+title_is "$w3" "（あと 3）d3"
+title_is "$w2" "（あと 9）d2"
 b=$(box Kivrel)
 [ -n "$b" ] || fail "no congratulation"
 lies_over "$b" "$w6"
@@ -129,8 +130,8 @@ xdotool windowfocus --sync "$w2" key Return
 b=$(box Kivrel)
 [ -n "$b" ] || fail "no count box"
 lies_over "$b" "$w3"
-title_is "$w3" "（あと 2）d3 — $title"
-title_is "$w6" "（ビンゴ）d6 — $title"
+title_is "$w3" "（あと 2）d3"
+title_is "$w6" "（ビンゴ）d6"
 xdotool windowfocus --sync "$b" key Return
 
 kill -KILL "$pid"

@@ -11,6 +11,7 @@
 #include "testfiles.h"
 
 #include <memory>
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -53,6 +54,19 @@ QByteArray otherCardText(const QByteArray &lineEnd = "\r\n")
 const QString NoCardText = QStringLiteral(
     "information: カードが見つかりません。\n9 行の「|  12|  34|…|」、またはタブ区切りの 9 行 9 "
     "列の表を貼り付けてください。");
+
+// A card pasted is confirmed in the title for a moment, and to a screen reader.
+const QString PastedTitle = QStringLiteral("（貼り付けました）");
+const QString PastedSaid = QStringLiteral("カードを貼り付けました。");
+
+QString saidByNotice(const QWidget &window)
+{
+    const auto *notice = window.findChild<QWidget *>(QStringLiteral("verdictNotice"));
+    if (!notice || notice->isHidden())
+        return {};
+    return QAccessible::queryAccessibleInterface(const_cast<QWidget *>(notice))
+        ->text(QAccessible::Name);
+}
 
 const QString ShapeQuestion =
     QStringLiteral("question: カードの形が 9 行 9 列ではありません。読み込みますか？");
@@ -428,11 +442,19 @@ void TestCardPlay::pastedCardWithLfLines()
     QTest::keyClick(m_window->grid(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(m_card.cell(8, 8), std::string(" 188"));
     QVERIFY(m_prompts->shown.isEmpty()); // only the free square was marked: nothing is lost
+    // Said where a verdict is said, never in the panels, which keep the numbers.
+    QCOMPARE(m_window->windowTitle(), PastedTitle + MainWindow::Title);
+    QCOMPARE(saidByNotice(*m_window), PastedSaid);
+    QCOMPARE(panel(StatusBar::Panel::Checked), QString());
+    QCOMPARE(panel(StatusBar::Panel::Hits), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), MainWindow::Title,
+                              MainWindow::TitleNoticeTime.count() + 1000);
 
     QGuiApplication::clipboard()->setText("just words");
     play().pasteAction()->trigger();
     QCOMPARE(m_prompts->shown, QStringList{NoCardText});
     QCOMPARE(m_card.cell(8, 8), std::string(" 188"));
+    QCOMPARE(m_window->windowTitle(), MainWindow::Title);
 }
 
 void TestCardPlay::cardPastedIntoTheEntryIsANewCard_data()
@@ -487,6 +509,8 @@ void TestCardPlay::cardPastedIntoTheEntryIsANewCard()
     QCOMPARE(entry->text(), QStringLiteral("3"));
     QCOMPARE(m_prompts->dialogTexts().size(), answers.size());
     QCOMPARE(m_card.cell(8, 8), replaced ? std::string(" 188") : std::string("  89"));
+    QCOMPARE(m_window->windowTitle().startsWith(PastedTitle), replaced);
+    QCOMPARE(saidByNotice(*m_window) == PastedSaid, replaced);
     if (replaced) {
         play().undoAction()->trigger();
         QCOMPARE(m_card.cell(8, 8), std::string("  89"));

@@ -1,4 +1,5 @@
 #include "app/cardplay.h"
+#include "app/cardwindowlayout.h"
 #include "app/cardwindows.h"
 #include "app/mainwindow.h"
 #include "app/windowplacement.h"
@@ -205,6 +206,48 @@ private slots:
         cards.game().undo();
         QCOMPARE(added->size(), cardClientSize(cellSize, 0, {}));
         QCOMPARE(added->grid()->shape(), CardShape{});
+    }
+
+    // Turning the verdict boxes off or on places the windows again, each a verdict line taller or
+    // shorter, where they are all still where the program put them; a window the user moved keeps
+    // its place, and so do the others.
+    void togglingTheBoxesPlacesTheWindowsAgain()
+    {
+        PatternStore store(m_dir->filePath("kivrel.conf"));
+        CardWindows cards(m_dir->filePath("state"), &store);
+        cards.openAll(folders(3));
+        QTRY_COMPARE(int(shownWindows().size()), 3);
+        const QMargins frame = frameOf(*shownWindows().front());
+        QTRY_VERIFY(framesOf(shownWindows()) ==
+                    sorted(placeCardWindows(available(), frame, 3).frames));
+
+        cards.game().setVerdictBoxes(false);
+        const WindowPlacement withLines =
+            placeCardWindows(available(), frame, 3, VerdictLineHeight);
+        QTRY_VERIFY(framesOf(shownWindows()) == sorted(withLines.frames));
+        for (MainWindow *window : shownWindows()) {
+            QVERIFY(available().contains(window->frameGeometry()));
+            QCOMPARE(window->cardLayout()->cellSize(), withLines.cellSize);
+        }
+        cards.game().setVerdictBoxes(true);
+        QTRY_VERIFY(framesOf(shownWindows()) ==
+                    sorted(placeCardWindows(available(), frame, 3).frames));
+
+        // Moved by the user, a window stays where the user put it, and the others where they are.
+        MainWindow *moved = shownWindows().front();
+        moved->move(moved->pos() + QPoint(7, 5));
+        QCoreApplication::processEvents();
+        const std::vector<QPoint> places = [] {
+            std::vector<QPoint> at;
+            for (const MainWindow *window : shownWindows())
+                at.push_back(window->pos());
+            return at;
+        }();
+        cards.game().setVerdictBoxes(false);
+        QCoreApplication::processEvents();
+        const std::vector<MainWindow *> after = shownWindows();
+        for (std::size_t i = 0; i < after.size(); ++i)
+            QCOMPARE(after[i]->pos(), places[i]);
     }
 
 private:

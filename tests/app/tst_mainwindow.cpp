@@ -17,7 +17,9 @@
 #include "testfiles.h"
 
 #include <memory>
+#include <QAccessible>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -174,6 +176,74 @@ private slots:
         QVERIFY(form->entry()->text().isEmpty());
         QCOMPARE(form->statusPanel(MainWindow::Panel::Checked)->width(), 150);
         QVERIFY(prompts.shown.isEmpty());
+    }
+
+    // The title is fitted again whenever the window's width changes: narrow, the program's
+    // name gives way to the count and the folder; wide again, it comes back.
+    void titleFollowsTheWindowWidth()
+    {
+        writeCardFile(cardFile());
+        FakePrompts prompts;
+        auto form = openForm(prompts);
+        QVERIFY(form);
+        form->cardLayout()->setResizable(true);
+        const QString whole = QStringLiteral("（あと 4）evening-card-8 — Tallyfen for Zennaby");
+        form->resize(600, form->height());
+        form->setTitleParts(QStringLiteral("（あと 4）"), QStringLiteral("evening-card-8"));
+        QCOMPARE(form->windowTitle(), whole);
+        // One of eight windows on 1280 x 720, in openbox's frame.
+        const QMargins frame(1, 20, 1, 5);
+        const int eighth =
+            placeCardWindows(QRect(0, 0, 1280, 720), frame, 8).frames.front().width() -
+            frame.left() - frame.right();
+        form->resize(eighth, form->height());
+        QCOMPARE(form->windowTitle(), QStringLiteral("（あと 4）evening-card-8"));
+        QVERIFY(form->fontMetrics().horizontalAdvance(form->windowTitle()) <=
+                MainWindow::titleRoom(form->width()));
+        form->resize(600, form->height());
+        QCOMPARE(form->windowTitle(), whole);
+    }
+
+    // However narrow the window, the panel of the fields checked and the panel of the hits sit
+    // side by side in the bar; a list longer than its panel shows its start and "…", and its
+    // whole text stays in the tool tip and for a screen reader.
+    void statusPanelsNeverOverlapWhenNarrow()
+    {
+        writeCardFile(cardFile());
+        FakePrompts prompts;
+        auto form = openForm(prompts);
+        QVERIFY(form);
+        form->cardLayout()->setResizable(true);
+        form->resize(cardClientSize(SmallestCellSize));
+        StatusBar *bar = form->statusBar();
+        const QString checked =
+            QStringLiteral("checked 12 45 76 3 88 61 19 27 34 50 66 71 82 9 14 23 38 47 55");
+        const QString hits = QStringLiteral("hit 12 45 76 3 88 61 19 27 34 50 66 71 82 9 14 23");
+        bar->setPanelText(StatusBar::Panel::Checked, checked);
+        bar->setPanelText(StatusBar::Panel::Hits, hits);
+        bar->layout()->activate();
+        StatusPanel *first = bar->panel(StatusBar::Panel::Checked);
+        StatusPanel *second = bar->panel(StatusBar::Panel::Hits);
+        QVERIFY2(first->geometry().right() < second->geometry().left(),
+                 qPrintable(QStringLiteral("%1 and %2 wide at %3")
+                                .arg(first->width())
+                                .arg(second->width())
+                                .arg(second->x())));
+        QVERIFY(second->geometry().right() < bar->width());
+        for (StatusPanel *panel : {first, second}) {
+            QVERIFY(panel->shownText().endsWith(u'…'));
+            QVERIFY(panel->text().startsWith(panel->shownText().chopped(1)));
+            QVERIFY(panel->fontMetrics().horizontalAdvance(panel->shownText()) <=
+                    panel->contentsRect().width());
+            QCOMPARE(panel->toolTip(), panel->text());
+            QCOMPARE(QAccessible::queryAccessibleInterface(panel)->text(QAccessible::Name),
+                     panel->text());
+        }
+        QCOMPARE(first->text(), checked);
+        QCOMPARE(second->text(), hits);
+        // A short list shows whole.
+        bar->setPanelText(StatusBar::Panel::Hits, QStringLiteral("hit 12"));
+        QCOMPARE(second->shownText(), QStringLiteral("hit 12"));
     }
 
     void tabAlwaysLeadsToTheEntry()

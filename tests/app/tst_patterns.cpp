@@ -93,6 +93,8 @@ private slots:
     void dialogPreviewsOnTheCardsShape();
     void dialogOfAWindowPreviewsOnItsCardsShape();
     void dialogRemovesAnOwnShape();
+    void previewShowsEveryWayOfALinePatternInTurn();
+    void ownShapeSaysWhatItLacksWithoutMoving();
     void storeLeavesOutWhatItCannotRead_data();
     void storeLeavesOutWhatItCannotRead();
     void storeLivesInTheUsersConfigurationFolder();
@@ -426,8 +428,8 @@ void TestPatterns::severalCardsTitledWithPatternFolderAndCount()
     // Under "1 列" titles gain a count after a check only.
     QCOMPARE(titlesNow(), QStringList({"d1 — Tallyfen for Zennaby", "d2 — Tallyfen for Zennaby"}));
     windows.game().setPattern(builtIn("四隅"));
-    QCOMPARE(titlesNow(), QStringList({"（ビンゴ）d2 — Tallyfen for Zennaby",
-                                       "（四隅 あと 3）d1 — Tallyfen for Zennaby"}));
+    // The program's name gives way to the count in a window of the normal width.
+    QCOMPARE(titlesNow(), QStringList({"（ビンゴ）d2", "（四隅 あと 3）d1"}));
 }
 
 void TestPatterns::restartKeepsThePatternAndOwnShapes()
@@ -669,6 +671,88 @@ void TestPatterns::dialogRemovesAnOwnShape()
     dialog.accept();
     QCOMPARE(dialog.ownShapes(), std::vector<Pattern>{moon});
     QCOMPARE(dialog.chosenPattern(), builtIn("X"));
+}
+
+// "1 列" is any of the 20 lines: the preview shows them one after another while the dialog is
+// shown, and no timer runs for a hidden dialog or a pattern of one way.
+void TestPatterns::previewShowsEveryWayOfALinePatternInTurn()
+{
+    PatternDialog dialog(oneLinePattern(), {});
+    PatternPreview *preview = dialog.preview();
+    QVERIFY(!preview->isTakingTurns());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.list()->currentItem()->text(), QStringLiteral("1 列"));
+    QVERIFY(preview->isTakingTurns());
+    QVERIFY(dialog.hint()->text().contains(QStringLiteral("20 通りのどれでも")));
+    const std::vector<CellMask> &lines = oneLinePattern().ways;
+    std::vector<CellMask> shown{preview->cells()};
+    for (int turn = 1; turn < 20; ++turn) {
+        preview->showNextPicture();
+        shown.push_back(preview->cells());
+    }
+    QVERIFY(shown == lines);
+    preview->showNextPicture();
+    QCOMPARE(preview->cells(), lines.front()); // round again
+
+    dialog.hide();
+    QVERIFY(!preview->isTakingTurns());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(preview->isTakingTurns());
+
+    // "2 列": two lines at a time, in turn.
+    dialog.list()->setCurrentItem(dialog.list()->findItems("2 列", Qt::MatchExactly).front());
+    QCOMPARE(preview->pictureCount(), 20);
+    QCOMPARE(preview->cells(), lines[0] | lines[1]);
+    preview->showNextPicture();
+    QCOMPARE(preview->cells(), lines[1] | lines[2]);
+    QVERIFY(preview->isTakingTurns());
+
+    // One way: one picture, no turns, no hint.
+    dialog.list()->setCurrentItem(dialog.list()->findItems("四隅", Qt::MatchExactly).front());
+    QVERIFY(!preview->isTakingTurns());
+    QCOMPARE(preview->pictureCount(), 1);
+    preview->showNextPicture();
+    QCOMPARE(preview->cells(), cellsAt(Corners));
+    QVERIFY(dialog.hint()->text().isEmpty());
+}
+
+// Making a shape, the hint under the preview says what OK still waits for, and the controls stay
+// where they are whatever it says.
+void TestPatterns::ownShapeSaysWhatItLacksWithoutMoving()
+{
+    PatternDialog dialog(oneLinePattern(), {});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto places = [&dialog] {
+        return QList<QRect>{dialog.geometry(),
+                            dialog.preview()->geometry(),
+                            dialog.hint()->geometry(),
+                            dialog.nameField()->geometry(),
+                            dialog.removeButton()->geometry(),
+                            dialog.okButton()->geometry()};
+    };
+    const QList<QRect> before = places();
+    QVERIFY(dialog.nameField()->placeholderText().contains(QStringLiteral("名前")));
+
+    dialog.list()->setCurrentRow(dialog.list()->count() - 1);
+    QCOMPARE(dialog.hint()->text(), QStringLiteral("マスをクリックして形を決めます。"));
+    QCOMPARE(places(), before);
+    QTest::mouseClick(dialog.preview(), Qt::LeftButton, {},
+                      dialog.preview()->cellRect(4, 4).center());
+    QVERIFY(!dialog.okButton()->isEnabled());
+    QCOMPARE(dialog.hint()->text(), QStringLiteral("名前を入れると OK で決まります。"));
+    QCOMPARE(places(), before);
+    dialog.nameField()->setText(QStringLiteral("四隅"));
+    QVERIFY(!dialog.okButton()->isEnabled());
+    QVERIFY(dialog.hint()->text().contains(QStringLiteral("別の名前")));
+    QCOMPARE(places(), before);
+    dialog.nameField()->setText(QStringLiteral("真ん中"));
+    QVERIFY(dialog.okButton()->isEnabled());
+    QCOMPARE(places(), before);
+    dialog.list()->setCurrentRow(3);
+    QCOMPARE(places(), before);
 }
 
 void TestPatterns::storeLeavesOutWhatItCannotRead_data()

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/windowplacement.h"
 #include "card/card.h"
+#include "check/pattern.h"
 #include "fakeprompts.h"
 #include "game/game.h"
 #include "game/patternstore.h"
@@ -35,6 +36,7 @@ private slots:
     void boxesOnShowNoLine();
     void boxesOffCheckShowsTheLineAndNoBox();
     void boxesOffCelebratesANewCompletionOnly();
+    void boxesOffLineFollowsUndoAndRedo();
     void settingIsSharedAndKept();
 
 private:
@@ -181,6 +183,37 @@ void TestVerdictLine::boxesOffCelebratesANewCompletionOnly()
     m_prompts->clearShown();
     check(row0 + QStringLiteral(",2"));
     QCOMPARE(m_celebrations, 1);
+    QCOMPARE(m_prompts->shown, QStringList());
+}
+
+// Off: undo and redo, an unmark by hand and another shape each leave the line saying what the card
+// needs now, not what it needed before them.
+void TestVerdictLine::boxesOffLineFollowsUndoAndRedo()
+{
+    openWindow();
+    turnBoxesOff(*m_window);
+    QLabel *line = m_window->verdictLine();
+    check(QStringLiteral("1, #"));
+    check(QStringLiteral("1, #, 12"));
+    QCOMPARE(line->text(), QStringLiteral("最低あと 6 必要です。\n読めなかった入力: #"));
+    m_window->play()->undoAction()->trigger();
+    QCOMPARE(m_window->entry()->text(), QStringLiteral("1, #"));
+    QCOMPARE(line->text(), QStringLiteral("最低あと 7 必要です。"));
+    m_window->play()->redoAction()->trigger();
+    QCOMPARE(line->text(), QStringLiteral("最低あと 6 必要です。"));
+
+    // Unmarked by hand, 12 is needed again.
+    m_window->grid()->setCurrentIndex(m_window->grid()->model()->index(1, 1));
+    m_window->play()->unmarkAction()->trigger();
+    QCOMPARE(line->text(), QStringLiteral("最低あと 7 必要です。"));
+
+    // Of the four corners, 1 is marked: 81, 9 and 89 are needed.
+    const Pattern *corners = findBuiltInPattern(QStringLiteral("四隅"));
+    QVERIFY(corners);
+    m_game->setPattern(*corners);
+    QCOMPARE(line->text(), QStringLiteral("最低あと 3 必要です。"));
+    m_window->play()->undoAction()->trigger();
+    QCOMPARE(line->text(), QStringLiteral("最低あと 7 必要です。"));
     QCOMPARE(m_prompts->shown, QStringList());
 }
 

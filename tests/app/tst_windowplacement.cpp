@@ -1,7 +1,9 @@
 #include "app/cardwindowlayout.h"
+#include "app/mainwindow.h"
 #include "app/windowplacement.h"
 #include "card/card.h"
 #include "render/cardgrid.h"
+#include "startup/windowfont.h"
 
 #include <QtTest>
 #include <vector>
@@ -470,8 +472,8 @@ private slots:
 
     // A card window keeps the size of its cells until it may be resized; then its grid takes the
     // largest cells that fit the size the user gives it, never smaller than the smallest.
-    // The figures README gives: up to these many cards every title bar stays in sight, one more
-    // and one does not.
+    // The figures docs/playing.md gives: up to these many cards every title bar stays in sight,
+    // one more and one does not.
     void cascadeHoldsItsCapacity_data()
     {
         QTest::addColumn<QRect>("available");
@@ -606,6 +608,54 @@ private slots:
         QCOMPARE(window.size(), cardClientSize(48, 0, {3, 9}));
         QCOMPARE(grid->geometry(), QRect(0, 29, 445, 151));
         QCOMPARE(window.minimumSize(), cardClientSize(SmallestCellSize, 0, {3, 9}));
+    }
+
+    // Eight cards on a small screen: each title bar is about 280 px wide, and the window system
+    // takes part of it for its buttons. The count and the folder stay in the title; the
+    // program's name goes first, and a folder name too long even alone is cut in its middle.
+    void titleKeepsCountAndFolderInThePlacedWidth_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("titleCount");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("folderWhole");
+        QTest::addColumn<bool>("programNamed");
+        const QSize small(1280, 720);
+        const QSize laptop(1366, 768);
+        QTest::newRow("1280, count, folder") << small << 8 << "（あと 4）"
+                                             << "evening-card-8" << true << false;
+        QTest::newRow("1366, pattern's count, Japanese folder")
+            << laptop << 8 << "（四隅 あと 12）"
+            << "ビンゴ大会2026" << true << false;
+        QTest::newRow("1280, bingo, folder longer than the bar")
+            << small << 8 << "（ビンゴ）"
+            << "2026-12-17-friday-evening-bingo-card-number-8" << false << false;
+        QTest::newRow("1280, no count yet, folder") << small << 8 << ""
+                                                    << "evening-card-8" << true << false;
+        QTest::newRow("two windows at the normal size, room for all") << small << 2 << ""
+                                                                      << "c1" << true << true;
+    }
+
+    void titleKeepsCountAndFolderInThePlacedWidth()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(int, count);
+        QFETCH(QString, titleCount);
+        QFETCH(QString, folder);
+        QFETCH(bool, folderWhole);
+        QFETCH(bool, programNamed);
+        const WindowPlacement placement = placeCardWindows(QRect(QPoint(), screen), Framed, count);
+        const int width = placement.frames.back().width() - Framed.left() - Framed.right();
+        const QFontMetrics metrics(windowFont());
+        const QString title = MainWindow::fittedTitle(titleCount, folder, metrics, width);
+        QVERIFY2(metrics.horizontalAdvance(title) <= MainWindow::titleRoom(width),
+                 qPrintable(title));
+        QVERIFY(MainWindow::titleRoom(width) < width); // the buttons' room is left out
+        QVERIFY(title.startsWith(titleCount + folder.left(4)));
+        QVERIFY(title.contains(folder.right(4)));
+        QCOMPARE(title.contains(folder), folderWhole);
+        QCOMPARE(title.endsWith(QStringLiteral(" — ") + MainWindow::Title), programNamed);
     }
 };
 

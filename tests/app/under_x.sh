@@ -188,14 +188,15 @@ close() {
     ended "$closing"
 }
 
-# card_window FOLDER: the id of $pid's window of FOLDER's card, whatever count its title shows,
-# waiting up to 20 s for it.
+# card_window FOLDER: the id of $pid's window of FOLDER's card, whatever count its title shows and
+# whether or not the title bar had room for the program's name, waiting up to 20 s for it.
 card_window() {
     i=0
     while [ $i -lt 200 ]; do
         for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null); do
             case $(xdotool getwindowname "$w" 2>/dev/null) in
-                "$1 — $title" | "（"*"）$1 — $title") echo "$w" && return 0 ;;
+                "$1 — $title" | "（"*"）$1 — $title" | "$1" | "（"*"）$1")
+                    echo "$w" && return 0 ;;
             esac
         done
         i=$((i + 1))

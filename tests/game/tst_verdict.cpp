@@ -85,6 +85,13 @@ CardChange change(bool completeBefore, int missingAfter)
     return card;
 }
 
+// card, its window showing a verdict line already.
+CardChange withLine(CardChange card)
+{
+    card.hasLine = true;
+    return card;
+}
+
 // A step under "1 列" after a check that hit 12 and read "x" as no number.
 VerdictInput checkedUnderOneLine(StepKind step, const QList<CardChange> &cards, int origin,
                                  bool boxes)
@@ -272,6 +279,13 @@ void TestVerdict::verdictWithoutBoxes_data()
         << QStringList{congratulation};
     QTest::newRow("quiet: no line")
         << StepKind::Quiet << C{change(false, 2)} << 0 << QList<int>{} << false << QStringList{"-"};
+    // An undo, a redo, an unmark or another pattern: the line says what the card needs now; the
+    // unread input was a check's, which the step may have taken back.
+    QTest::newRow("quiet: a card's line anew, without the unread input")
+        << StepKind::Quiet
+        << C{withLine(change(false, 2)), change(false, 4), withLine(change(true, 0))} << 0
+        << QList<int>{} << false
+        << QStringList{"最低あと 2 必要です。", "-", "おめでとうございます。"};
 }
 
 void TestVerdict::verdictWithoutBoxes()
@@ -353,7 +367,8 @@ void TestVerdict::celebrationsPlayInTurnThenTheBox()
 }
 
 // With the boxes off a check says its verdict in each card's line, a new verdict each time even
-// where the line is the same, and no box shows; an undo leaves the lines as they are.
+// where the line is the same, and no box shows; an undo gives each line anew for the card as it
+// leaves it, said again where it changed.
 void TestVerdict::withoutBoxesEachWindowHasItsLine()
 {
     Game game;
@@ -375,7 +390,16 @@ void TestVerdict::withoutBoxesEachWindowHasItsLine()
     QCOMPARE(first.m_prompts.shown, QStringList());
     QCOMPARE(second.m_prompts.shown, QStringList());
     game.undo();
-    QCOMPARE(first.shown.verdictCount, count + 1);
+    QCOMPARE(first.shown.verdictLine, QStringLiteral("最低あと 9 必要です。"));
+    QCOMPARE(first.shown.verdictCount, count + 2);
+    QCOMPARE(second.shown.verdictLine, QStringLiteral("最低あと 1 必要です。"));
+    const int secondCount = second.shown.verdictCount;
+    game.redo();
+    QCOMPARE(first.shown.verdictLine, QStringLiteral("最低あと 8 必要です。"));
+    QCOMPARE(first.shown.verdictCount, count + 3);
+    // The same line again is not said again.
+    QCOMPARE(second.shown.verdictCount, secondCount);
+    QCOMPARE(first.m_prompts.shown, QStringList());
     QCOMPARE(second.celebrations, 0);
 }
 

@@ -1,10 +1,11 @@
 #!/bin/sh
-# kivrel_command_line.sh KIVREL VERSION
+# kivrel_command_line.sh KIVREL VERSION MANPAGE
 # The real program's --help, --version and an unknown option, with no display at all: each ends
-# at once with its status, so none of them can have opened a window. Then folders named like Qt's
-# options, on the offscreen platform.
+# at once with its status, so none of them can have opened a window; the keys --help lists are
+# the keys of the manual page MANPAGE. Then folders named like Qt's options, on the offscreen
+# platform.
 set -eu
-kivrel=$1 version=$2
+kivrel=$1 version=$2 manpage=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -24,9 +25,21 @@ run --help
 [ -z "$err" ] || fail "--help wrote to standard error: $err"
 [ "$(printf '%s\n' "$out" | head -n 1)" = "Usage: kivrel [options] [FOLDER...]" ] ||
     fail "--help printed: $out"
-for word in QUORVEL.ini --data-folder --version FOLDER Enter F6 Alt+Backspace Ctrl+O Ctrl+V Ctrl+N; do
+for word in QUORVEL.ini --data-folder --version FOLDER Enter F6 Up Down Left Right Menu Shift+F10 \
+    Alt+Backspace Alt+Shift+Backspace Ctrl+Z Ctrl+Shift+Z Ctrl+Y Ctrl+O Ctrl+V Ctrl+N Ctrl+P Space; do
     printf '%s\n' "$out" | grep -q -e "$word" || fail "--help does not mention $word"
 done
+
+# keysIn: the names of keys in the text on standard input, one a line, sorted, each once.
+keysIn() {
+    grep -o -E '(Ctrl|Alt|Shift)(\+[A-Za-z0-9]+)+|\<(Enter|F[0-9]+|Menu|Up|Down|Left|Right|Space)\>' |
+        sort -u
+}
+helpKeys=$(printf '%s\n' "$out" | sed -n '/^Keys:/,/^$/p' | keysIn)
+manKeys=$(sed -n '/^\.SH KEYS/,/^\.SH OPTIONS/p' "$manpage" | keysIn)
+[ -n "$helpKeys" ] || fail "--help lists no keys"
+[ "$helpKeys" = "$manKeys" ] ||
+    fail "--help lists the keys $(echo $helpKeys), the manual page $(echo $manKeys)"
 
 run --version
 [ "$status" -eq 0 ] || fail "--version ended with $status: $err"
