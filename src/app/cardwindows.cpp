@@ -247,9 +247,12 @@ void CardWindows::showFirst(OpenCard &first, int count)
     updateTitles();
     if (count > 1)
         first.window->cardLayout()->setResizable(true);
+    // The cards after it are not loaded yet: 9 x 9 until they are, for this first guess.
+    std::vector<CardShape> shapes(static_cast<std::size_t>(count));
+    shapes.front() = first.card.shape();
     const QRect available = availableGeometry(nullptr);
     const WindowPlacement unframed =
-        placeCardWindows(available, QMargins(), count, verdictLineHeight());
+        placeCardWindows(available, QMargins(), shapes, verdictLineHeight());
     m_cellSize = unframed.cellSize;
     if (placesWindows())
         moveTo(first, besideOtherWindows(unframed, available, QMargins()).front(), m_cellSize);
@@ -288,9 +291,12 @@ void CardWindows::placeWaiting()
     const std::vector<OpenCard *> waiting = std::exchange(m_waiting, {});
     if (waiting.empty())
         return;
+    std::vector<CardShape> shapes;
+    for (const OpenCard *card : waiting)
+        shapes.push_back(card->card.shape());
     const QRect available = availableGeometry(waiting.front()->window.get());
     const WindowPlacement placement =
-        placeCardWindows(available, *m_frame, int(waiting.size()), verdictLineHeight());
+        placeCardWindows(available, *m_frame, shapes, verdictLineHeight());
     m_cellSize = placement.cellSize;
     const std::vector<QRect> frames = besideOtherWindows(placement, available, *m_frame);
     for (std::size_t index = 0; index < waiting.size(); ++index) {
@@ -352,7 +358,7 @@ void CardWindows::open(const QString &folder)
         const QMargins frame = m_frame.value_or(QMargins());
         moveTo(*card,
                nextFreePlace(availableGeometry(card->window.get()), frame, m_cellSize, taken,
-                             verdictLineHeight()),
+                             verdictLineHeight(), card->card.shape()),
                m_cellSize);
     } else {
         card->window->cardLayout()->setCellSize(m_cellSize);
@@ -385,10 +391,13 @@ void CardWindows::placeAgain()
         if (card->placedAt != card->window->pos() ||
             card->placedCellSize != card->window->cardLayout()->cellSize())
             return;
+    std::vector<CardShape> shapes;
+    for (const OpenCard *card : open)
+        shapes.push_back(card->card.shape());
     const QRect available = availableGeometry(open.front()->window.get());
     const QMargins frame = m_frame.value_or(QMargins());
     const WindowPlacement placement =
-        placeCardWindows(available, frame, int(open.size()), verdictLineHeight());
+        placeCardWindows(available, frame, shapes, verdictLineHeight());
     m_cellSize = placement.cellSize;
     const std::vector<QRect> frames = besideOtherWindows(placement, available, frame);
     for (std::size_t index = 0; index < open.size(); ++index)
@@ -452,7 +461,7 @@ void CardWindows::choosePattern(OpenCard &from)
 {
     PatternDialog dialog(m_game.pattern(),
                          m_patterns ? m_patterns->ownShapes() : std::vector<Pattern>(),
-                         from.window.get());
+                         from.window.get(), from.card.shape());
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (m_patterns)

@@ -225,7 +225,9 @@ void MainWindow::paintEvent(QPaintEvent *)
     // the card.
     m_grid->setCardShown(true);
     QPainter painter(this);
-    m_celebration.paint(painter);
+    // The letters stand between the tool bar and the status bar, which stay over the field.
+    const int top = m_toolBar->geometry().bottom() + 1;
+    m_celebration.paint(painter, QRect(0, top, width(), m_statusBar->geometry().top() - top));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

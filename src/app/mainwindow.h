@@ -25,8 +25,8 @@ class QTimer;
 class ToolBar;
 
 // The main window: the entry field and check button in the tool bar, the card grid and the status
-// bar with its two panels, on a fixed 301 x 349 client area
-// (other sizes: CardWindowLayout). It follows the card it is given,
+// bar with its two panels, on a fixed 301 x 349 client area for a 9 x 9 card
+// (other shapes and sizes: CardWindowLayout). It follows the card it is given,
 // asks the user through the prompts and runs every handler inside the error boundary.
 class MainWindow : public QWidget
 {

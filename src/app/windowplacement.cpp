@@ -5,6 +5,7 @@
 #include "render/cardgrid.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -13,20 +14,65 @@ namespace
 // bar to show (no window manager): enough to see which window is which.
 constexpr int BareCascadeStep = 24;
 
-QSize outerSize(int cellSize, const QMargins &frame, int extraHeight)
+QSize outerSize(int cellSize, const QMargins &frame, int extraHeight, CardShape shape = {})
 {
-    return cardClientSize(cellSize, extraHeight).grownBy(frame);
+    return cardClientSize(cellSize, extraHeight, shape).grownBy(frame);
 }
 
-// rect moved as little as possible to lie inside available; its top-left corner wins where it
-// cannot, so that the title bar stays on the screen.
-QRect keptInside(QRect rect, const QRect &available)
+// The size that holds each of sizes.
+QSize largest(const std::vector<QSize> &sizes)
 {
-    rect.moveLeft(
-        std::max(available.left(), std::min(rect.left(), available.right() + 1 - rect.width())));
-    rect.moveTop(
-        std::max(available.top(), std::min(rect.top(), available.bottom() + 1 - rect.height())));
-    return rect;
+    QSize most;
+    for (const QSize &size : sizes)
+        most = most.expandedTo(size);
+    return most;
+}
+
+// The first place of size in available from the top, then from the left, that meets none of
+// taken: the corners that available and the windows of taken make, where it lies against them.
+std::optional<QRect> firstFreePlace(const QRect &available, const QSize &size,
+                                    const std::vector<QRect> &taken)
+{
+    std::vector<int> lefts{available.left()};
+    std::vector<int> tops{available.top()};
+    for (const QRect &window : taken) {
+        lefts.push_back(window.right() + 1);
+        tops.push_back(window.bottom() + 1);
+    }
+    for (std::vector<int> *edges : {&lefts, &tops}) {
+        std::ranges::sort(*edges);
+        edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+    }
+    for (const int top : tops)
+        for (const int left : lefts) {
+            const QRect place(QPoint(left, top), size);
+            if (available.contains(place) && std::ranges::none_of(taken, [&](const QRect &window) {
+                    return window.intersects(place);
+                }))
+                return place;
+        }
+    return std::nullopt;
+}
+
+// Windows of sizes, each at the first free place beside those before it; nothing where one finds
+// none. Windows of one size go in rows, as many across as the width holds.
+std::optional<std::vector<QRect>> sideBySide(const QRect &available,
+                                             const std::vector<QSize> &sizes)
+{
+    // Windows whose area alone exceeds the screen's never fit: said without trying.
+    qint64 area = 0;
+    for (const QSize &size : sizes)
+        area += qint64(size.width()) * size.height();
+    if (area > qint64(available.width()) * available.height())
+        return std::nullopt;
+    std::vector<QRect> placed;
+    for (const QSize &size : sizes) {
+        const auto place = firstFreePlace(available, size, placed);
+        if (!place)
+            return std::nullopt;
+        placed.push_back(*place);
+    }
+    return placed;
 }
 
 // How many windows of size go across and down available, side by side.
@@ -63,29 +109,56 @@ int titleBarsHidden(const QRect &place, const std::vector<QRect> &taken, int tit
 
 } // namespace
 
-QSize cardClientSize(int cellSize, int extraHeight)
+QRect keptInside(QRect rect, const QRect &available)
 {
-    const int side = CardGrid::sideFor(cellSize);
-    return {side, ToolBar::Height + side + StatusBar::Height + extraHeight};
+    rect.moveLeft(
+        std::max(available.left(), std::min(rect.left(), available.right() + 1 - rect.width())));
+    rect.moveTop(
+        std::max(available.top(), std::min(rect.top(), available.bottom() + 1 - rect.height())));
+    return rect;
 }
 
-int cellSizeFor(const QSize &clientSize, int extraHeight)
+QSize cardClientSize(int cellSize, int extraHeight, CardShape shape)
 {
-    const int side = std::min(clientSize.width(), clientSize.height() - ToolBar::Height -
-                                                      StatusBar::Height - extraHeight);
+    const QSize grid = CardGrid::sizeFor(shape, cellSize);
+    const int width = std::max(grid.width(), CardGrid::sideFor(cellSize));
+    return {width, ToolBar::Height + grid.height() + StatusBar::Height + extraHeight};
+}
+
+int cellSizeFor(const QSize &clientSize, int extraHeight, CardShape shape)
+{
     // Each cell takes its grid line after it; the border goes round all of them.
-    return std::max(1, (side - 2 * CardGrid::BorderWidth) / CardGrid::Cells - CardGrid::LineWidth);
+    const auto cellsIn = [](int length, int cells) {
+        return (length - 2 * CardGrid::BorderWidth) / cells - CardGrid::LineWidth;
+    };
+    const int height = clientSize.height() - ToolBar::Height - StatusBar::Height - extraHeight;
+    return std::max(
+        1, std::min(cellsIn(clientSize.width(), shape.columns), cellsIn(height, shape.rows)));
 }
 
 WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, int count,
                                  int extraHeight)
 {
+    return placeCardWindows(available, frame,
+                            std::vector<CardShape>(std::size_t(std::max(0, count))), extraHeight);
+}
+
+WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame,
+                                 const std::vector<CardShape> &shapes, int extraHeight)
+{
     WindowPlacement placement;
+    const int count = int(shapes.size());
     if (count <= 0)
         return placement;
+    const auto sizesAt = [&](int cellSize) {
+        std::vector<QSize> sizes;
+        for (const CardShape &shape : shapes)
+            sizes.push_back(outerSize(cellSize, frame, extraHeight, shape));
+        return sizes;
+    };
     if (count == 1) {
         for (int cell = NormalCellSize; cell >= SmallestCellSize; --cell) {
-            const QSize size = outerSize(cell, frame, extraHeight);
+            const QSize size = sizesAt(cell).front();
             if (size.width() <= available.width() && size.height() <= available.height()) {
                 placement.cellSize = cell;
                 placement.frames = {keptInside(QRect(SingleWindowPlace, size), available)};
@@ -94,24 +167,23 @@ WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, 
         }
         // Not even the smallest fits: its title bar at least stays on the screen.
         placement.cellSize = SmallestCellSize;
-        placement.frames = {keptInside(
-            QRect(SingleWindowPlace, outerSize(SmallestCellSize, frame, extraHeight)), available)};
+        placement.frames = {
+            keptInside(QRect(SingleWindowPlace, sizesAt(SmallestCellSize).front()), available)};
         return placement;
     }
     for (int cell = NormalCellSize; cell >= SmallestCellSize; --cell) {
-        const QSize size = outerSize(cell, frame, extraHeight);
-        const QSize grid = slotsIn(available, size);
-        if (grid.width() * grid.height() < count)
-            continue;
-        placement.cellSize = cell;
-        for (int index = 0; index < count; ++index)
-            placement.frames.push_back(slotAt(available, size, grid.width(), index));
-        return placement;
+        if (auto frames = sideBySide(available, sizesAt(cell))) {
+            placement.cellSize = cell;
+            placement.frames = std::move(*frames);
+            return placement;
+        }
     }
 
     placement.cellSize = SmallestCellSize;
     placement.cascaded = true;
-    const QSize size = outerSize(SmallestCellSize, frame, extraHeight);
+    const std::vector<QSize> sizes = sizesAt(SmallestCellSize);
+    // The cascade is laid out for the largest window; each window keeps its own size.
+    const QSize size = largest(sizes);
     const int step = cascadeStep(frame);
     const int fitDown = std::max(1, (available.height() - size.height()) / step + 1);
     const int wholeColumns = std::max(1, available.width() / size.width());
@@ -134,7 +206,7 @@ WindowPlacement placeCardWindows(const QRect &available, const QMargins &frame, 
         const QPoint corner =
             available.topLeft() +
             QPoint(column * across + (down / fitDown) * step, (down % fitDown) * step);
-        placement.frames.push_back(keptInside(QRect(corner, size), available));
+        placement.frames.push_back(keptInside(QRect(corner, sizes[std::size_t(index)]), available));
     }
     return placement;
 }
@@ -149,9 +221,9 @@ int cascadeCapacity(const QRect &available, const QMargins &frame)
 }
 
 QRect nextFreePlace(const QRect &available, const QMargins &frame, int cellSize,
-                    const std::vector<QRect> &taken, int extraHeight)
+                    const std::vector<QRect> &taken, int extraHeight, CardShape shape)
 {
-    const QSize size = outerSize(cellSize, frame, extraHeight);
+    const QSize size = outerSize(cellSize, frame, extraHeight, shape);
     const QSize grid = slotsIn(available, size);
     for (int index = 0; index < grid.width() * grid.height(); ++index) {
         const QRect place = slotAt(available, size, grid.width(), index);
@@ -159,6 +231,9 @@ QRect nextFreePlace(const QRect &available, const QMargins &frame, int cellSize,
                          [&](const QRect &window) { return window.intersects(place); }))
             return place;
     }
+    // Windows of other sizes, or moved by the user, may leave room off the rows.
+    if (const auto place = firstFreePlace(available, size, taken))
+        return *place;
     if (taken.empty())
         return keptInside(QRect(available.topLeft(), size), available);
     // The cascade step after the last window, then every place a step apart, row by row from the

@@ -35,13 +35,15 @@ QString patternHint(const Pattern &pattern)
 
 } // namespace
 
-PatternDialog::PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShapes, QWidget *parent)
+PatternDialog::PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShapes, QWidget *parent,
+                             CardShape cardShape)
     : QDialog(parent), m_ownShapes(std::move(ownShapes)), m_chosen(inPlay),
       m_list(new QListWidget(this)), m_preview(new PatternPreview(this)), m_hint(new QLabel(this)),
       m_name(new QLineEdit(this)), m_remove(new QPushButton(QStringLiteral("削除"), this)),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setWindowTitle(QStringLiteral("役"));
+    m_preview->setCardShape(cardShape);
     // An own shape in play that is no longer kept stays to be chosen again.
     const bool inPlayListed =
         findBuiltInPattern(inPlay.name) ||
@@ -137,6 +139,7 @@ void PatternDialog::onCurrentChanged()
     const bool making = isMakingShape();
     const Pattern *pattern = currentPattern();
     m_preview->setEditable(making);
+    // On the cells of the card's shape.
     if (pattern)
         m_preview->showPattern(*pattern);
     else

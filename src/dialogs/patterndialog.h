@@ -12,15 +12,17 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// "役": the patterns to play for, built in and the player's own, each shown in a 9 x 9 preview,
-// and "自分で決める", where the player clicks cells into a shape and names it. A shape named like
-// an own shape replaces it; "削除" forgets the own shape chosen.
+// "役": the patterns to play for, built in and the player's own, each shown in a preview on the
+// card's shape, and "自分で決める", where the player clicks cells of that shape into a shape and
+// names it. A shape named like an own shape replaces it; "削除" forgets the own shape chosen.
 class PatternDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShapes, QWidget *parent = nullptr);
+    // Opened from a card of cardShape, on which the patterns are previewed.
+    PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShapes, QWidget *parent = nullptr,
+                  CardShape cardShape = {});
 
     // Once accepted: the pattern chosen, and the own shapes with the one made.
     Pattern chosenPattern() const { return m_chosen; }

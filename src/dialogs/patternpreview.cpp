@@ -11,6 +11,16 @@ namespace
 
 constexpr int CellSize = 18;
 
+// The cells of a card of shape.
+CellMask cellsOf(CardShape shape)
+{
+    CellMask cells;
+    for (int column = 0; column < shape.columns; ++column)
+        for (int row = 0; row < shape.rows; ++row)
+            cells.set(std::size_t(Card::index(column, row)));
+    return cells;
+}
+
 } // namespace
 
 PatternPreview::PatternPreview(QWidget *parent) : QWidget(parent), m_turns(new QTimer(this))
@@ -23,14 +33,27 @@ PatternPreview::PatternPreview(QWidget *parent) : QWidget(parent), m_turns(new Q
 
 QSize PatternPreview::sizeHint() const
 {
-    return {Card::Size * CellSize + 1, Card::Size * CellSize + 1};
+    return {m_shape.columns * CellSize + 1, m_shape.rows * CellSize + 1};
+}
+
+void PatternPreview::setCardShape(CardShape shape)
+{
+    m_shape = shape;
+    for (CellMask &picture : m_pictures)
+        picture &= cellsOf(shape);
+    m_cells &= cellsOf(shape);
+    // The current cell starts in the middle of the card.
+    m_currentColumn = shape.columns / 2;
+    m_currentRow = shape.rows / 2;
+    setFixedSize(sizeHint());
+    update();
 }
 
 void PatternPreview::setCells(const CellMask &cells)
 {
-    m_pictures = {cells};
+    m_pictures = {cells & cellsOf(m_shape)};
     m_picture = 0;
-    m_cells = cells;
+    m_cells = m_pictures.front();
     updateTurns(isVisible());
     update();
 }
@@ -44,7 +67,7 @@ void PatternPreview::showPattern(const Pattern &pattern)
         CellMask picture;
         for (std::size_t way = 0; way < needed; ++way)
             picture |= pattern.ways[(first + way) % ways];
-        pictures.push_back(picture);
+        pictures.push_back(picture & cellsOf(m_shape));
     }
     m_pictures = std::move(pictures);
     m_picture = 0;
@@ -106,8 +129,8 @@ void PatternPreview::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QPalette &colours = palette();
     painter.setPen(colours.color(QPalette::Mid));
-    for (int column = 0; column < Card::Size; ++column)
-        for (int row = 0; row < Card::Size; ++row) {
+    for (int column = 0; column < m_shape.columns; ++column)
+        for (int row = 0; row < m_shape.rows; ++row) {
             const bool inShape = m_cells.test(std::size_t(Card::index(column, row)));
             painter.setBrush(colours.color(inShape ? QPalette::Highlight : QPalette::Base));
             painter.drawRect(cellRect(column, row).adjusted(0, 0, -1, -1));
@@ -124,8 +147,8 @@ void PatternPreview::mousePressEvent(QMouseEvent *event)
     const QPoint at = event->position().toPoint();
     const int column = at.x() / CellSize;
     const int row = at.y() / CellSize;
-    if (!m_editable || event->button() != Qt::LeftButton || column >= Card::Size ||
-        row >= Card::Size)
+    if (!m_editable || event->button() != Qt::LeftButton || at.x() < 0 || at.y() < 0 ||
+        !m_shape.contains(column, row))
         return QWidget::mousePressEvent(event);
     m_currentColumn = column;
     m_currentRow = row;
@@ -137,8 +160,8 @@ void PatternPreview::keyPressEvent(QKeyEvent *event)
     if (!m_editable)
         return QWidget::keyPressEvent(event);
     const auto move = [&](int columns, int rows) {
-        m_currentColumn = std::clamp(m_currentColumn + columns, 0, Card::Size - 1);
-        m_currentRow = std::clamp(m_currentRow + rows, 0, Card::Size - 1);
+        m_currentColumn = std::clamp(m_currentColumn + columns, 0, m_shape.columns - 1);
+        m_currentRow = std::clamp(m_currentRow + rows, 0, m_shape.rows - 1);
         update();
     };
     switch (event->key()) {

@@ -8,10 +8,11 @@
 
 class QTimer;
 
-// A 9 x 9 picture of a shape: its cells filled in the highlight colour. A pattern that several
-// ways complete shows its ways in turn, one every WayTime while the picture is shown. While
-// editable, a click, or Space on the current cell (moved with the arrow keys), adds the cell or
-// takes it away.
+// A picture of a pattern's cells on a card of one shape (9 x 9 unless set): the card's cells,
+// those of the pattern filled in the highlight colour; cells outside the shape are left out. A
+// pattern that several ways complete shows its ways in turn, one every WayTime while the picture
+// is shown. While editable, a click, or Space on the current cell (moved with the arrow keys), adds
+// the cell or takes it away.
 class PatternPreview : public QWidget
 {
     Q_OBJECT
@@ -21,8 +22,13 @@ public:
 
     explicit PatternPreview(QWidget *parent = nullptr);
 
+    // The card's shape: the picture's size and the cells it shows; cells outside it are left out.
+    void setCardShape(CardShape shape);
+    CardShape cardShape() const { return m_shape; }
+
+    // The cells shown, inside the card's shape.
     CellMask cells() const { return m_cells; }
-    // One picture, kept until changed.
+    // One picture, kept until changed: cells, those inside the card's shape.
     void setCells(const CellMask &cells);
     // The ways of pattern, starting with its first: each picture shows `needed` of its ways,
     // picture i the ways from i on; a pattern of no other choice shows all its ways at once.
@@ -35,7 +41,7 @@ public:
     void showNextPicture();
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
-    // The rectangle of cell (column, row).
+    // The rectangle of cell (column, row) of the card's shape.
     QRect cellRect(int column, int row) const;
 
     QSize sizeHint() const override;
@@ -55,6 +61,7 @@ private:
     void toggle(int column, int row);
     void updateTurns(bool shown);
 
+    CardShape m_shape;
     CellMask m_cells;
     std::vector<CellMask> m_pictures;
     std::size_t m_picture = 0;

@@ -87,8 +87,18 @@ int CardGrid::cellSize() const
     return horizontalHeader()->defaultSectionSize() - LineWidth;
 }
 
+CardShape CardGrid::shape() const
+{
+    return m_model->shape();
+}
+
 void CardGrid::showChanges(const CellMask &freshHits, const CellMask &changed)
 {
+    if (m_model->followShape()) {
+        // The reset took the current cell away; the grid starts again from its top-left cell.
+        setCurrentIndex(m_model->index(0, 0));
+        emit shapeChanged();
+    }
     m_showingChanges = true;
     m_model->showChanges(freshHits, changed);
     m_showingChanges = false;
@@ -101,9 +111,10 @@ void CardGrid::showChanges(const CellMask &freshHits, const CellMask &changed)
         return;
     }
     // Cells column by column; the region wants them from the top and from the left.
+    const CardShape shown = shape();
     std::vector<QRect> rects;
-    for (int row = 0; row < Cells; ++row)
-        for (int column = 0; column < Cells; ++column)
+    for (int row = 0; row < shown.rows; ++row)
+        for (int column = 0; column < shown.columns; ++column)
             if (changed.test(std::size_t(Card::index(column, row))))
                 rects.push_back(cellRect(column, row));
     std::erase_if(rects, [](const QRect &rect) { return rect.isEmpty(); });
@@ -130,9 +141,10 @@ void CardGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottom
 void CardGrid::paintEvent(QPaintEvent *event)
 {
     // One label font for the whole grid, from every label of the card as it is now.
+    const CardShape cells = shape();
     QStringList labels;
-    for (int row = 0; row < Cells; ++row)
-        for (int column = 0; column < Cells; ++column)
+    for (int row = 0; row < cells.rows; ++row)
+        for (int column = 0; column < cells.columns; ++column)
             labels << m_model->index(row, column).data(CardModel::LabelRole).toString();
     m_delegate->setLabels(labels);
 
@@ -161,8 +173,8 @@ void CardGrid::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     if (!lines.isEmpty()) {
         painter.setClipRegion(lines);
-        for (int row = 0; row < Cells; ++row)
-            for (int column = 0; column < Cells; ++column)
+        for (int row = 0; row < cells.rows; ++row)
+            for (int column = 0; column < cells.columns; ++column)
                 m_delegate->paintLabel(painter, cellRect(column, row), m_model->index(row, column),
                                        font());
     }
@@ -216,13 +228,15 @@ void CardGrid::paintCells(const QRegion &region)
 const QRegion &CardGrid::gridLines() const
 {
     // Made again only when the cells move: 81 subtractions took a fifth of a hit's repaint.
-    const std::pair<QRect, QRect> corners{cellRect(0, 0), cellRect(Cells - 1, Cells - 1)};
+    const CardShape cells = shape();
+    const std::pair<QRect, QRect> corners{cellRect(0, 0),
+                                          cellRect(cells.columns - 1, cells.rows - 1)};
     if (corners != m_gridLinesCorners || viewport()->rect() != m_gridLinesViewport) {
         m_gridLinesCorners = corners;
         m_gridLinesViewport = viewport()->rect();
         m_gridLines = viewport()->rect();
-        for (int row = 0; row < Cells; ++row)
-            for (int column = 0; column < Cells; ++column)
+        for (int row = 0; row < cells.rows; ++row)
+            for (int column = 0; column < cells.columns; ++column)
                 m_gridLines -= cellRect(column, row);
     }
     return m_gridLines;
@@ -250,7 +264,9 @@ const CellOutline::Shape &CardGrid::outlineShape(const CellGroup &group) const
     // A line's outline is the same from check to check: each is made once for the cells' place.
     // Patterns add their own groups; the shapes kept stay few.
     constexpr std::size_t MostKept = 64;
-    const std::pair<QRect, QRect> corners{cellRect(0, 0), cellRect(Cells - 1, Cells - 1)};
+    const CardShape cells = shape();
+    const std::pair<QRect, QRect> corners{cellRect(0, 0),
+                                          cellRect(cells.columns - 1, cells.rows - 1)};
     if (corners != m_outlineShapesCorners || m_outlineShapes.size() >= MostKept) {
         m_outlineShapesCorners = corners;
         m_outlineShapes.clear();

@@ -4,18 +4,29 @@
 #include "card/cp932.h"
 #include "render/celllook.h"
 
-CardModel::CardModel(const Card &card, QObject *parent) : QAbstractTableModel(parent), m_card(card)
+CardModel::CardModel(const Card &card, QObject *parent)
+    : QAbstractTableModel(parent), m_card(card), m_shape(card.shape())
 {
 }
 
 int CardModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : Card::Size;
+    return parent.isValid() ? 0 : m_shape.rows;
 }
 
 int CardModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : Card::Size;
+    return parent.isValid() ? 0 : m_shape.columns;
+}
+
+bool CardModel::followShape()
+{
+    if (m_card.shape() == m_shape)
+        return false;
+    beginResetModel();
+    m_shape = m_card.shape();
+    endResetModel();
+    return true;
 }
 
 QVariant CardModel::data(const QModelIndex &index, int role) const
@@ -49,12 +60,12 @@ void CardModel::showChanges(const CellMask &freshHits, const CellMask &changed)
     if (changed.none())
         return;
     if (changed.all()) {
-        emit dataChanged(index(0, 0), index(Card::Size - 1, Card::Size - 1));
+        emit dataChanged(index(0, 0), index(m_shape.rows - 1, m_shape.columns - 1));
         return;
     }
     // One cell at a time: the view repaints exactly those cells.
-    for (int column = 0; column < Card::Size; ++column)
-        for (int row = 0; row < Card::Size; ++row)
+    for (int column = 0; column < m_shape.columns; ++column)
+        for (int row = 0; row < m_shape.rows; ++row)
             if (changed.test(std::size_t(Card::index(column, row))))
                 emit dataChanged(index(row, column), index(row, column));
 }

@@ -5,8 +5,9 @@
 #include <QAbstractTableModel>
 
 // The card as the grid sees it: model row r and column c are cell (c, r) of the card it was
-// given, read when asked. It serves each cell's label, whether it is marked and whether it is a
-// hit of the moment, for the delegate to paint, and what assistive technology reads of each cell.
+// given, read when asked; as many rows and columns as the card's shape had when last followed. It
+// serves each cell's label, whether it is marked and whether it is a hit of the moment, for the
+// delegate to paint, and what assistive technology reads of each cell.
 class CardModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -31,10 +32,15 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
     // The card's cells in changed changed, and freshHits are its hits of the moment now: each
-    // of changed is reported with dataChanged.
+    // of changed inside the shape is reported with dataChanged.
     void showChanges(const CellMask &freshHits, const CellMask &changed);
+
+    // Takes on the card's shape where it has another one now, as a reset; whether it had.
+    bool followShape();
+    CardShape shape() const { return m_shape; }
 
 private:
     const Card &m_card;
+    CardShape m_shape;
     CellMask m_freshHits;
 };

@@ -107,13 +107,20 @@ void Celebration::showPlainField(const Run &run)
     m_canvas.update();
 }
 
-void Celebration::paint(QPainter &painter) const
+void Celebration::paint(QPainter &painter, const QRect &inSight) const
 {
     if (!m_frame)
         return;
     const Frame &frame = *m_frame;
     const int cx = frame.outer.width() / 2;
-    const int cy = frame.outer.height() / 2;
+    int cy = frame.outer.height() / 2;
+    if (inSight.isValid()) {
+        const int half = LetterLineHeight / 2;
+        if (inSight.height() < LetterLineHeight)
+            cy = inSight.top() + inSight.height() / 2;
+        else
+            cy = std::clamp(cy, inSight.top() + half, inSight.bottom() + 1 - half);
+    }
     painter.fillRect(QRect(QPoint(0, 0), frame.outer), frame.field);
     drawDisc(cx, cy, DiscRadius, frame.disc, painter);
     painter.setFont(*m_letterFont);

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <vector>
@@ -35,8 +36,11 @@ public:
     bool isPlaying() const { return !m_runs.empty(); }
 
     // Draws the frame that shows now, if any. The field spans the canvas's outer size from its
-    // client origin, with the disc at that size's centre.
-    void paint(QPainter &painter) const;
+    // client origin, with the disc at that size's centre. Where the letter's line would leave
+    // inSight (the part of the canvas its children leave in sight, if given), the disc and the
+    // letter move up or down just enough to keep it there, or to centre it where inSight is lower
+    // than the line: a short window shows its letters whole.
+    void paint(QPainter &painter, const QRect &inSight = {}) const;
 
 signals:
     // A letter's frame shows now, on the screen with the canvas's next paint.

@@ -1,10 +1,12 @@
 // What a screen reader learns of the window through QAccessible: names and descriptions of the
 // entry field, the check button and the grid, the text the status panels show, and for each grid
 // cell its column, row, text and whether it is marked, also after a check has marked it.
+#include "app/cardplay.h"
 #include "app/mainwindow.h"
 #include "card/card.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
+#include "game/game.h"
 #include "render/cardgrid.h"
 #include "testfiles.h"
 
@@ -40,6 +42,7 @@ private slots:
     void cellReportsColumnRowTextAndMarking_data();
     void cellReportsColumnRowTextAndMarking();
     void cellReportsAHitAfterTheCheck();
+    void gridOfAnotherShapeSaysItsShape();
 
 private:
     QAccessibleInterface *cell(int column, int row);
@@ -197,6 +200,21 @@ void tst_accessibility::cellReportsAHitAfterTheCheck()
     QCOMPARE(m_prompts.shown.size(), 1); // the verdict
     QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("マーク済み"));
     QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("2 列 1 行、マーク済み"));
+}
+
+// A card of another shape: the grid is a table of its rows and columns, and says them.
+void tst_accessibility::gridOfAnotherShapeSaysItsShape()
+{
+    QAccessibleInterface *grid = accessibleOf(m_window->grid());
+    QVERIFY(grid && grid->tableInterface());
+    QVERIFY(grid->text(QAccessible::Description).startsWith(QStringLiteral("9 × 9 のマス。")));
+    Card ninetyBall;
+    ninetyBall.setShape({3, 9});
+    m_window->play()->game().replaceCard(*m_window->play(), ninetyBall);
+    QCOMPARE(grid->tableInterface()->rowCount(), 3);
+    QCOMPARE(grid->tableInterface()->columnCount(), 9);
+    QVERIFY2(grid->text(QAccessible::Description).startsWith(QStringLiteral("3 × 9 のマス。")),
+             qPrintable(grid->text(QAccessible::Description)));
 }
 
 QTEST_MAIN(tst_accessibility)

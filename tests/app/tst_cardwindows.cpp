@@ -1,10 +1,13 @@
+#include "app/cardplay.h"
 #include "app/cardwindowlayout.h"
 #include "app/cardwindows.h"
 #include "app/mainwindow.h"
 #include "app/windowplacement.h"
+#include "card/card.h"
 #include "examplecard.h"
 #include "game/patternstore.h"
 #include "handover/secondstart.h"
+#include "render/cardgrid.h"
 #include "testfiles.h"
 
 #include <algorithm>
@@ -56,6 +59,28 @@ QRect available()
 QMargins frameOf(const MainWindow &window)
 {
     return window.windowHandle()->frameMargins();
+}
+
+// A card of shape, its cells numbered down each column from 1.
+Card cardOfShape(CardShape shape)
+{
+    Card card;
+    card.setShape(shape);
+    for (int column = 0; column < shape.columns; ++column)
+        for (int row = 0; row < shape.rows; ++row)
+            card.setLoadedCell(
+                column, row,
+                QStringLiteral("%1").arg(column * shape.rows + row + 1, 4).toStdString());
+    return card;
+}
+
+// The card windows of the run, shown or not, the window of folder.
+MainWindow *windowOf(const QString &folder)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<MainWindow *>(widget); window && window->folder() == folder)
+            return window;
+    return nullptr;
 }
 
 } // namespace
@@ -187,6 +212,62 @@ private slots:
             QVERIFY(window->minimumSize() != window->maximumSize());
             QCOMPARE(window->verdictLine()->isVisible(), !boxes);
         }
+    }
+
+    // Cards of mixed shapes open together, each window sized for its card and placed with the
+    // others as their sizes ask; one more takes the next free place among them; a card of another
+    // shape brought into a window resizes the window where it stands, and undo gives the size back.
+    void cardsOfMixedShapes()
+    {
+        CardWindows cards(m_dir->filePath("state"));
+        const QStringList all = folders(4);
+        cards.openAll(all.mid(0, 3));
+        // The first window's frame comes once the event loop runs, and the windows are placed
+        // then: the cards take their shapes before, as from their card files.
+        QCOMPARE(int(shownWindows().size()), 1);
+        const std::vector<CardShape> shapes{{9, 9}, {5, 5}, {3, 9}};
+        std::vector<MainWindow *> windows;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            windows.push_back(windowOf(all[int(i)]));
+            QVERIFY(windows.back());
+            cards.game().replaceCard(*windows.back()->play(), cardOfShape(shapes[i]));
+        }
+        QTRY_COMPARE(int(shownWindows().size()), 3);
+        const QMargins frame = frameOf(*windows.front());
+        const WindowPlacement placement = placeCardWindows(available(), frame, shapes);
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            QTRY_COMPARE(windows[i]->frameGeometry(), placement.frames[i]);
+            QCOMPARE(windows[i]->size(), cardClientSize(placement.cellSize, 0, shapes[i]));
+            QCOMPARE(windows[i]->grid()->shape(), shapes[i]);
+        }
+
+        // The 3 x 9 window takes a 9 x 9 card: it grows where it stands, moved up only as far as
+        // it would leave the screen.
+        const QRect before = windows[2]->frameGeometry();
+        cards.game().replaceCard(*windows[2]->play(), cardOfShape({9, 9}));
+        const QSize grown = cardClientSize(windows[2]->grid()->cellSize(), 0, {});
+        QCOMPARE(windows[2]->size(), grown);
+        QCOMPARE(windows[2]->frameGeometry(),
+                 keptInside(QRect(before.topLeft(), grown.grownBy(frame)), available()));
+        cards.game().undo();
+        QCOMPARE(windows[2]->size(), cardClientSize(placement.cellSize, 0, shapes[2]));
+
+        std::vector<QRect> taken = framesOf(windows);
+        cards.open(all[3]);
+        QTRY_COMPARE(int(shownWindows().size()), 4);
+        MainWindow *added = windowOf(all[3]);
+        QVERIFY(added);
+        const QRect place = nextFreePlace(available(), frame, placement.cellSize, taken);
+        QTRY_COMPARE(added->frameGeometry(), place);
+
+        // A 3 x 9 card comes into the 9 x 9 window: the window fits it, at the same cells.
+        const int cellSize = added->grid()->cellSize();
+        cards.game().replaceCard(*added->play(), cardOfShape({3, 9}));
+        QCOMPARE(added->size(), cardClientSize(cellSize, 0, {3, 9}));
+        QCOMPARE(added->frameGeometry().topLeft(), place.topLeft());
+        cards.game().undo();
+        QCOMPARE(added->size(), cardClientSize(cellSize, 0, {}));
+        QCOMPARE(added->grid()->shape(), CardShape{});
     }
 
     // Turning the verdict boxes off or on places the windows again, each a verdict line taller or

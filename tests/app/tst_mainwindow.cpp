@@ -1,3 +1,4 @@
+#include "app/cardplay.h"
 #include "app/cardwindowlayout.h"
 #include "app/mainwindow.h"
 #include "app/statusbar.h"
@@ -7,6 +8,7 @@
 #include "dialogs/errorboundary.h"
 #include "durable/apperror.h"
 #include "fakeprompts.h"
+#include "game/game.h"
 #include "numberedcardfile.h"
 #include "pixels.h"
 #include "render/cardgrid.h"
@@ -515,6 +517,72 @@ private slots:
         QTest::mouseClick(form->checkButton(), Qt::LeftButton);
         QCOMPARE(disc(1, 1), BlackDisc);
         QCOMPARE(disc(1, 2), BlueDisc);
+    }
+
+    // A short window, a 3 x 9 card at the smallest cells, shows each letter of its celebration
+    // whole between the tool bar and the status bar that stay over the field.
+    void celebrationLettersShowWholeInAShortWindow()
+    {
+        writeCardFile(cardFile());
+        FakePrompts prompts;
+        std::vector<QImage> frames;
+        MainWindow *window = nullptr;
+        auto form = openForm(prompts, [&] { frames.push_back(window->grab().toImage()); });
+        QVERIFY(form);
+        window = form.get();
+        Card ninetyBall;
+        ninetyBall.setShape({3, 9});
+        for (int column = 0; column < 9; ++column)
+            ninetyBall.setLoadedCell(column, 0, " ** ");
+        form->play()->game().replaceCard(*form->play(), ninetyBall);
+        form->cardLayout()->setCellSize(SmallestCellSize);
+        QCOMPARE(form->size(), cardClientSize(SmallestCellSize, 0, {3, 9}));
+        celebrate(*form);
+        QCOMPARE(frames.size(), std::size_t(5));
+
+        const QFont font = fontWithLineHeight(form->font(), 96);
+        const int top = ToolBar::Height;
+        const int bottom = form->statusBar()->geometry().top();
+        QVERIFY(bottom - top < 96); // lower than the letter's line
+        const QString letters = QStringLiteral("BINGO");
+        for (int i = 0; i < 5; ++i) {
+            const QImage &frame = frames[std::size_t(i)];
+            const qreal scale = frame.devicePixelRatio();
+            // The letter on its own, as tall as its ink is.
+            QImage alone(QSize(160, 160) * scale, QImage::Format_RGB32);
+            alone.setDevicePixelRatio(scale);
+            alone.fill(Qt::white);
+            {
+                QPainter painter(&alone);
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(QPoint(20, 120), QString(letters[i]));
+            }
+            const auto inkRows = [](const QImage &image, const QRect &area) {
+                int first = -1, last = -1;
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x)
+                        if (image.pixelColor(x, y).lightness() < 128) {
+                            first = first < 0 ? y : first;
+                            last = y;
+                            break;
+                        }
+                return first < 0 ? 0 : last - first + 1;
+            };
+            const int whole = inkRows(alone, alone.rect());
+            // Between the bars, across the letter's columns, all is disc and letter.
+            const int cx = form->frameGeometry().width() / 2;
+            const QRect band(QPoint(int((cx - 28) * scale), int(top * scale)),
+                             QPoint(int((cx + 40) * scale), int(bottom * scale) - 1));
+            const int shown = inkRows(frame, band);
+            QVERIFY2(
+                shown >= whole - 1 && whole > 0,
+                qPrintable(
+                    QStringLiteral("%1: %2 of %3 rows").arg(letters[i]).arg(shown).arg(whole)));
+            // No ink on the band's first and last rows: nothing runs on under a bar.
+            QCOMPARE(inkRows(frame, QRect(band.left(), band.top(), band.width(), 1)), 0);
+            QCOMPARE(inkRows(frame, QRect(band.left(), band.bottom(), band.width(), 1)), 0);
+        }
     }
 
     void celebrationShowsBingoThenGivesTheGridBack()

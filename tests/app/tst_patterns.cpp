@@ -92,6 +92,8 @@ private slots:
     void menuItemChoosesThePatternInADialog();
 
     void dialogMakesANamedShapeFromClickedCells();
+    void dialogPreviewsOnTheCardsShape();
+    void dialogOfAWindowPreviewsOnItsCardsShape();
     void dialogRemovesAnOwnShape();
     void previewShowsEveryWayOfALinePatternInTurn();
     void ownShapeSaysWhatItLacksWithoutMoving();
@@ -639,6 +641,70 @@ void TestPatterns::dialogMakesANamedShapeFromClickedCells()
     again.accept();
     QCOMPARE(again.ownShapes(),
              std::vector<Pattern>{shapePattern(QStringLiteral("三つ星"), cellsAt({{3, 3}}))});
+}
+
+// Opened from a card of another shape, the dialog shows that card's cells: a pattern's cells on it
+// (clipped to it), and a shape made of its cells only, the arrow keys stopping at its edges.
+void TestPatterns::dialogPreviewsOnTheCardsShape()
+{
+    PatternDialog square(oneLinePattern(), {}, nullptr, CardShape{5, 5});
+    square.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&square));
+    PatternPreview *preview = square.preview();
+    QCOMPARE(preview->cardShape(), (CardShape{5, 5}));
+    QCOMPARE(preview->size(), QSize(5 * 18 + 1, 5 * 18 + 1));
+    square.list()->setCurrentItem(square.list()->findItems("四隅", Qt::MatchExactly).front());
+    QCOMPARE(preview->cells(), cellsAt({{0, 0}}));
+    square.list()->setCurrentRow(square.list()->count() - 1);
+    QTest::mouseClick(preview, Qt::LeftButton, {}, preview->cellRect(4, 4).center());
+    preview->setFocus();
+    // From the middle cell (2, 2): right past the edge, then up past it.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(preview, Qt::Key_Right);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(preview, Qt::Key_Up);
+    QTest::keyClick(preview, Qt::Key_Space);
+    QCOMPARE(preview->cells(), cellsAt({{4, 4}, {4, 0}}));
+    square.nameField()->setText(QStringLiteral("角"));
+    square.accept();
+    QCOMPARE(square.chosenPattern(), shapePattern(QStringLiteral("角"), cellsAt({{4, 4}, {4, 0}})));
+
+    // A 3 x 9 card: nine across, three down.
+    PatternDialog wide(oneLinePattern(), {}, nullptr, CardShape{3, 9});
+    wide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wide));
+    QCOMPARE(wide.preview()->size(), QSize(9 * 18 + 1, 3 * 18 + 1));
+    wide.list()->setCurrentRow(wide.list()->count() - 1);
+    wide.preview()->setFocus();
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(wide.preview(), Qt::Key_Right);
+        QTest::keyClick(wide.preview(), Qt::Key_Down);
+    }
+    QTest::keyClick(wide.preview(), Qt::Key_Space);
+    QCOMPARE(wide.preview()->cells(), cellsAt({{8, 2}}));
+}
+
+// Ctrl+P in a window whose card has another shape opens the dialog on that shape.
+void TestPatterns::dialogOfAWindowPreviewsOnItsCardsShape()
+{
+    CardWindows windows(m_dir->filePath("state"));
+    windows.open(folder("d1"));
+    auto *window = qobject_cast<MainWindow *>(QApplication::topLevelWidgets().constFirst());
+    QVERIFY(window);
+    Card square;
+    square.setShape({5, 5});
+    windows.game().replaceCard(*window->play(), square);
+    CardShape shown;
+    bool opened = false;
+    whenDialogOpens(
+        [&shown](PatternDialog &dialog) {
+            shown = dialog.preview()->cardShape();
+            dialog.reject();
+        },
+        opened);
+    window->play()->patternAction()->trigger();
+    QVERIFY(opened);
+    QCOMPARE(shown, (CardShape{5, 5}));
 }
 
 void TestPatterns::dialogRemovesAnOwnShape()

@@ -15,9 +15,20 @@ namespace
 const QMargins Framed(1, 20, 1, 5);
 const QMargins FramedAtTwo(1, 10, 1, 3);
 
-QSize outer(int cellSize, const QMargins &frame, int extraHeight = 0)
+QSize outer(int cellSize, const QMargins &frame, int extraHeight = 0, CardShape shape = {})
 {
-    return cardClientSize(cellSize, extraHeight).grownBy(frame);
+    return cardClientSize(cellSize, extraHeight, shape).grownBy(frame);
+}
+
+// Shapes written "rows x columns" with blanks between them: "9x9 5x5 3x9".
+std::vector<CardShape> shapesOf(const QString &text)
+{
+    std::vector<CardShape> shapes;
+    for (const QString &shape : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList sides = shape.split(u'x');
+        shapes.push_back({sides.at(0).toInt(), sides.at(1).toInt()});
+    }
+    return shapes;
 }
 
 // How much of window's title bar, from its left end, the windows over it leave in sight: up to
@@ -72,6 +83,40 @@ private slots:
         QCOMPARE(cellSizeFor(client - QSize(1, 0)), cellSize - 1);
         QCOMPARE(cellSizeFor(client - QSize(0, 1)), cellSize - 1);
         QCOMPARE(cellSizeFor(client + QSize(100, 0)), cellSize);
+    }
+
+    // A card of another shape has the grid of its rows and columns under bars as wide as a 9 x 9
+    // card's at the same cells; the cell size read back from its client area is the same.
+    void clientSizeFollowsShape_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("cellSize");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QSize>("grid");
+        QTest::newRow("9 x 9") << "9x9" << 32 << QSize(301, 349) << QSize(301, 301);
+        QTest::newRow("5 x 5") << "5x5" << 32 << QSize(301, 217) << QSize(169, 169);
+        QTest::newRow("3 x 9") << "3x9" << 32 << QSize(301, 151) << QSize(301, 103);
+        QTest::newRow("9 x 3") << "9x3" << 32 << QSize(301, 349) << QSize(103, 301);
+        QTest::newRow("4 x 4") << "4x4" << 32 << QSize(301, 184) << QSize(136, 136);
+        QTest::newRow("3 x 3, smallest") << "3x3" << 24 << QSize(229, 127) << QSize(79, 79);
+    }
+
+    void clientSizeFollowsShape()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, cellSize);
+        QFETCH(QSize, client);
+        QFETCH(QSize, grid);
+        const CardShape cardShape = shapesOf(shape).front();
+        QCOMPARE(CardGrid::sizeFor(cardShape, cellSize), grid);
+        QCOMPARE(cardClientSize(cellSize, 0, cardShape), client);
+        QCOMPARE(cardClientSize(cellSize, VerdictLineHeight, cardShape),
+                 client + QSize(0, VerdictLineHeight));
+        QCOMPARE(cellSizeFor(client, 0, cardShape), cellSize);
+        QCOMPARE(cellSizeFor(client + QSize(0, VerdictLineHeight), VerdictLineHeight, cardShape),
+                 cellSize);
+        // A pixel short in height is a cell size less.
+        QCOMPARE(cellSizeFor(client - QSize(0, 1), 0, cardShape), cellSize - 1);
     }
 
     void windowsOnTheScreen_data()
@@ -203,6 +248,109 @@ private slots:
         }
         // Each title bar shows its icon and the start of its title under the windows after it.
         QCOMPARE(titleBarsOutOfSight(placement.frames, frame), QString());
+    }
+
+    // Cards of mixed shapes open together: side by side, a window under a shorter one where it
+    // fits, every window at the cells of the others; shrunk together only where they do not fit.
+    void windowsOfMixedShapes_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QString>("shapes");
+        QTest::addColumn<int>("cellSize");
+        QTest::addColumn<bool>("cascaded");
+        QTest::addColumn<QList<QPoint>>("corners"); // of the first windows
+
+        const QRect laptop(0, 0, 1366, 768);
+        // 303 wide at 32 px: 374 high for 9 x 9, 242 for 5 x 5, 176 for 3 x 9.
+        QTest::newRow("1366x768, 9x9 5x5 3x9") << laptop << Framed << "9x9 5x5 3x9" << 32 << false
+                                               << QList<QPoint>{{0, 0}, {303, 0}, {606, 0}};
+        // The second 5 x 5 goes under the 3 x 9, the second 3 x 9 under the first 5 x 5, the 4 x 4
+        // under the first 9 x 9.
+        QTest::newRow("1366x768, eight mixed")
+            << laptop << Framed << "9x9 5x5 3x9 9x9 5x5 3x9 4x4 3x3" << 32 << false
+            << QList<QPoint>{{0, 0},     {303, 0},   {606, 0}, {909, 0},
+                             {606, 176}, {303, 242}, {0, 374}, {909, 374}};
+        // Three 9 x 9 cards cascade here at the smallest cells (windowsOnTheScreen); with two
+        // short ones the second column holds both at 30 px.
+        QTest::newRow("1366x768 at 2, 9x9 5x5 3x9")
+            << QRect(0, 0, 683, 384) << FramedAtTwo << "9x9 5x5 3x9" << 30 << false
+            << QList<QPoint>{{0, 0}, {285, 0}, {285, 220}};
+        // Sixteen 9 x 9 cards cascade here; these shrink together to 26 px, five columns across.
+        QTest::newRow("1366x768 panel on top, sixteen mixed")
+            << QRect(0, 28, 1366, 740) << Framed
+            << "9x9 5x5 3x9 3x9 9x9 5x5 3x9 3x9 9x9 5x5 3x9 3x9 4x4 3x3 5x5 3x9" << 26 << false
+            << QList<QPoint>{{0, 28}};
+        QTest::newRow("1366x768, twenty-four mixed")
+            << laptop << Framed
+            << "9x9 5x5 3x9 9x9 5x5 3x9 9x9 5x5 3x9 9x9 5x5 3x9 "
+               "9x9 5x5 3x9 9x9 5x5 3x9 9x9 5x5 3x9 9x9 5x5 3x9"
+            << 24 << true << QList<QPoint>{{0, 0}};
+    }
+
+    void windowsOfMixedShapes()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QMargins, frame);
+        QFETCH(QString, shapes);
+        QFETCH(int, cellSize);
+        QFETCH(bool, cascaded);
+        QFETCH(QList<QPoint>, corners);
+
+        const std::vector<CardShape> cards = shapesOf(shapes);
+        const WindowPlacement placement = placeCardWindows(available, frame, cards);
+        QCOMPARE(placement.cellSize, cellSize);
+        QCOMPARE(placement.cascaded, cascaded);
+        QCOMPARE(placement.frames.size(), cards.size());
+        for (qsizetype i = 0; i < corners.size(); ++i)
+            QCOMPARE(placement.frames[std::size_t(i)].topLeft(), corners[i]);
+        for (std::size_t i = 0; i < placement.frames.size(); ++i) {
+            const QRect &window = placement.frames[i];
+            QCOMPARE(window.size(), outer(cellSize, frame, 0, cards[i]));
+            QVERIFY2(available.contains(window), qPrintable(QString::number(i)));
+            for (std::size_t j = i + 1; j < placement.frames.size() && !cascaded; ++j)
+                QVERIFY2(!window.intersects(placement.frames[j]),
+                         qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+        }
+        QCOMPARE(titleBarsOutOfSight(placement.frames, frame), QString());
+    }
+
+    // One more card beside windows of other sizes: the first free place of the rows of its own
+    // size, else the first free place beside or under another window, before any overlap.
+    void nextFreePlaceAmongOtherSizes_data()
+    {
+        QTest::addColumn<std::vector<QRect>>("taken");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QRect>("place");
+        const auto at = [](int x, int y, const QString &shape) {
+            return QRect(QPoint(x, y), outer(32, Framed, 0, shapesOf(shape).front()));
+        };
+        const std::vector<QRect> firstRow{at(0, 0, "9x9"), at(303, 0, "5x5"), at(606, 0, "3x9")};
+        QTest::newRow("beside a row of three shapes") << firstRow << "9x9" << at(909, 0, "9x9");
+        std::vector<QRect> fullRow = firstRow;
+        fullRow.push_back(at(909, 0, "9x9"));
+        QTest::newRow("under a shorter window") << fullRow << "3x9" << at(606, 176, "3x9");
+        std::vector<QRect> twoRows;
+        for (const int x : {0, 303, 606, 909})
+            twoRows.push_back(at(x, 0, "9x9"));
+        for (const int x : {0, 303, 606, 909})
+            twoRows.push_back(at(x, 374, "3x9"));
+        // No place of the rows of 176 px is free: the one under the second row is.
+        QTest::newRow("off the rows") << twoRows << "3x9" << at(0, 550, "3x9");
+    }
+
+    void nextFreePlaceAmongOtherSizes()
+    {
+        QFETCH(std::vector<QRect>, taken);
+        QFETCH(QString, shape);
+        QFETCH(QRect, place);
+        const QRect available(0, 0, 1366, 768);
+        const QRect next =
+            ::nextFreePlace(available, Framed, 32, taken, 0, shapesOf(shape).front());
+        QCOMPARE(next, place);
+        QVERIFY(available.contains(next));
+        for (const QRect &window : taken)
+            QVERIFY(!window.intersects(next));
     }
 
     // Windows opened one by one with Ctrl+N over a screen that the first ones fill: each goes
@@ -422,6 +570,44 @@ private slots:
         QCOMPARE(window.size(), QSize(500, 600 - VerdictLineHeight));
         QCOMPARE(window.minimumSize(), cardClientSize(SmallestCellSize));
         QCOMPARE(statusBar->geometry(), QRect(0, 600 - VerdictLineHeight - 19, 500, 19));
+    }
+
+    // A card of another shape shown in the window: the window takes that shape's size at its
+    // cells, the grid centred under the bars; resizable, its least size follows the shape too.
+    void windowFollowsTheCardsShape()
+    {
+        Card card;
+        QWidget window;
+        auto *toolBar = new QWidget(&window);
+        auto *statusBar = new QWidget(&window);
+        auto *grid = new CardGrid(card, &window);
+        auto *layout = new CardWindowLayout(window, *toolBar, *grid, *statusBar);
+        QCOMPARE(window.size(), QSize(301, 349));
+
+        card.setShape({5, 5});
+        grid->showChanges({}, CellMask().set());
+        QCOMPARE(window.size(), QSize(301, 217));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(grid->geometry(), QRect(66, 29, 169, 169));
+        QCOMPARE(toolBar->geometry(), QRect(0, 0, 301, 29));
+        QCOMPARE(statusBar->geometry(), QRect(0, 198, 301, 19));
+
+        layout->setResizable(true);
+        QCOMPARE(window.minimumSize(), cardClientSize(SmallestCellSize, 0, {5, 5}));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Taller: the cells grow to the height; the grid stays centred across.
+        window.resize(301, 300);
+        QCOMPARE(grid->cellSize(), 48);
+        QCOMPARE(grid->geometry(), QRect(26, 29, 249, 249));
+
+        // A 3 x 9 card keeps the cells the user gave them, in a window of its shape.
+        card.setShape({3, 9});
+        grid->showChanges({}, CellMask().set());
+        QCOMPARE(grid->cellSize(), 48);
+        QCOMPARE(window.size(), cardClientSize(48, 0, {3, 9}));
+        QCOMPARE(grid->geometry(), QRect(0, 29, 445, 151));
+        QCOMPARE(window.minimumSize(), cardClientSize(SmallestCellSize, 0, {3, 9}));
     }
 
     // Eight cards on a small screen: each title bar is about 280 px wide, and the window system

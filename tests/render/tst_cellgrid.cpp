@@ -56,13 +56,22 @@ QImage shownNow(const QWidget &window)
 
 enum class Focus { Any, Active };
 
-// Shows the grid at its full size as a window of its own; with Focus::Active, once it is active.
+// Shows the grid at a 9 x 9 grid's full size as a window of its own; with Focus::Active, once it
+// is active.
 bool showOnScreen(CardGrid &grid, Focus focus = Focus::Any)
 {
     grid.resize(CardGrid::Side, CardGrid::Side);
     grid.show();
     return focus == Focus::Active ? QTest::qWaitForWindowActive(&grid)
                                   : QTest::qWaitForWindowExposed(&grid);
+}
+
+// Shows the grid at size as a window of its own.
+bool showOnScreen(CardGrid &grid, const QSize &size)
+{
+    grid.resize(size);
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
 }
 
 // Counts the events of one type that reach the objects it filters.
@@ -648,6 +657,156 @@ private slots:
         QTRY_VERIFY(grid.hasFocus());
         paintPending();
         QCOMPARE(shownAt(grid, grid.cellRect(2, 3).center()), QColor(0, 0, 255));
+    }
+
+    // A card of another shape: the grid has its rows and columns, each cell and line where a 9 x 9
+    // grid has them, and nothing outside the shape.
+    void gridOfACardsShape()
+    {
+        Card card;
+        card.setShape({5, 5});
+        card.setCell(4, 4, "  75");
+        CardGrid grid(card);
+        QCOMPARE(grid.model()->rowCount(), 5);
+        QCOMPARE(grid.model()->columnCount(), 5);
+        QCOMPARE(CardGrid::sizeFor(grid.shape(), 32), QSize(169, 169));
+        grid.resize(CardGrid::sizeFor(grid.shape(), 32));
+        grid.setCardShown(true);
+        QVERIFY(showOnScreen(grid, QSize(169, 169)));
+        QCOMPARE(grid.viewport()->size(), QSize(165, 165));
+        QVERIFY(!grid.horizontalScrollBar()->isVisible());
+        QVERIFY(!grid.verticalScrollBar()->isVisible());
+        QCOMPARE(grid.cellRect(4, 4), QRect(132, 132, 32, 32));
+        QVERIFY(grid.cellRect(5, 0).isEmpty());
+        QVERIFY(grid.cellRect(0, 5).isEmpty());
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.cellRect(4, 4);
+        QCOMPARE(image.pixelColor(cell.topLeft()), RedFill);
+        QCOMPARE(image.pixelColor(cell.right() + 1, cell.center().y()), QColor(192, 192, 192));
+        QCOMPARE(image.pixelColor(cell.center().x(), cell.bottom() + 1), QColor(192, 192, 192));
+    }
+
+    // A card that takes another shape is shown whole in it once its change is shown, said once;
+    // the current cell starts again at the top left. The same shape again says nothing.
+    void cardOfAnotherShapeShownWhole()
+    {
+        Card card;
+        CardGrid grid(card);
+        int said = 0;
+        connect(&grid, &CardGrid::shapeChanged, this, [&said] { ++said; });
+        grid.setCurrentIndex(grid.model()->index(8, 8));
+        card.setShape({3, 9});
+        QCOMPARE(grid.shape(), CardShape{}); // not before the change is shown
+        grid.showChanges({}, CellMask().set());
+        QCOMPARE(said, 1);
+        QCOMPARE(grid.shape(), (CardShape{3, 9}));
+        QCOMPARE(grid.model()->rowCount(), 3);
+        QCOMPARE(grid.model()->columnCount(), 9);
+        QCOMPARE(grid.currentIndex(), grid.model()->index(0, 0));
+        grid.showChanges({}, cells({{8, 2}}));
+        QCOMPARE(said, 1);
+    }
+
+    // The labels of the cards players hold, 75-ball numbers up to 75, numbers of three digits and
+    // the column letters B I N G O, are drawn whole inside their discs in grids of every shape:
+    // no stroke on the red, none cut off. Run at scale 1, 1.5 and 2 (CTest).
+    void labelsOfShapedCardsAreWhole_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QStringList>("texts"); // row by row; "" blank, "**" marked
+        QTest::newRow("75-ball card")
+            << 5 << 5 << QStringList{"1",  "16", "31", "46", "61", "8",  "22", "38", "58",
+                                     "75", "12", "28", "**", "48", "70", "14", "29", "44",
+                                     "59", "66", "15", "30", "45", "60", "74"};
+        QTest::newRow("column letters over numbers")
+            << 6 << 5 << QStringList{"B",  "I",  "N",  "G",  "O",  "3",  "19", "33", "52", "67",
+                                     "7",  "24", "41", "55", "72", "10", "26", "**", "57", "73",
+                                     "11", "27", "43", "50", "69", "13", "18", "39", "47", "64"};
+        QTest::newRow("three digits with blanks")
+            << 3 << 9 << QStringList{"100", "",    "188", "",    "404", "",    "666", "",    "999",
+                                     "",    "111", "",    "777", "",    "808", "",    "123", "",
+                                     "90",  "",    "5",   "",    "555", "",    "",    "880", "444"};
+    }
+
+    void labelsOfShapedCardsAreWhole()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(QStringList, texts);
+        Card card;
+        card.setShape({rows, columns});
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                card.setCell(column, row, texts.at(row * columns + column).toStdString());
+        CardGrid grid(card);
+        grid.setFont(labelFont());
+        grid.setCardShown(true);
+        // No focus rectangle over the cell's picture.
+        grid.setCurrentIndex(QModelIndex());
+        QVERIFY(showOnScreen(grid, CardGrid::sizeFor(card.shape(), 32)));
+        const QImage image =
+            grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal scale = image.devicePixelRatio();
+        QStringList labels;
+        for (const QString &text : texts) {
+            const std::string bytes = text.toStdString();
+            labels << (isMarked(bytes) ? QString() : cellLabel(trimmed(bytes)));
+        }
+        const LabelLayout layout = fitLabels(grid.font(), 32, labels);
+
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                const QString label = labels.at(row * columns + column);
+                if (label.isEmpty())
+                    continue;
+                const QRect cell = grid.cellRect(column, row);
+                const QRectF disc = QRectF(discRect(cell));
+                const QPointF centre = disc.center() * scale;
+                const qreal radius = disc.width() / 2 * scale;
+                const QRect device =
+                    QRectF(QPointF(cell.topLeft()) * scale, QSizeF(cell.size()) * scale)
+                        .toAlignedRect() &
+                    image.rect();
+                QRect ink;
+                for (int y = device.top(); y <= device.bottom(); ++y)
+                    for (int x = device.left(); x <= device.right(); ++x) {
+                        const QColor pixel = image.pixelColor(x, y);
+                        if (pixel == RedFill || pixel.lightness() >= 128)
+                            continue;
+                        // Half a device pixel for where the pixel's centre lies, one for the
+                        // antialiased edge.
+                        QVERIFY2(std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) <=
+                                     radius + 1.5,
+                                 qPrintable(QStringLiteral("%1: ink at %2, %3 off its disc")
+                                                .arg(label)
+                                                .arg(x)
+                                                .arg(y)));
+                        ink |= QRect(x, y, 1, 1);
+                    }
+                QImage alone(QSize(96, 64) * scale, QImage::Format_RGB32);
+                alone.setDevicePixelRatio(scale);
+                alone.fill(Qt::white);
+                {
+                    QPainter painter(&alone);
+                    painter.setFont(layout.font);
+                    painter.setPen(Qt::black);
+                    painter.drawText(QPoint(8, 32), label);
+                }
+                QRect whole;
+                for (int y = 0; y < alone.height(); ++y)
+                    for (int x = 0; x < alone.width(); ++x)
+                        if (alone.pixelColor(x, y).lightness() < 128)
+                            whole |= QRect(x, y, 1, 1);
+                QVERIFY(!whole.isEmpty());
+                QVERIFY2(ink.width() >= whole.width() - 1 && ink.height() >= whole.height() - 1,
+                         qPrintable(QStringLiteral("%1: %2x%3 of %4x%5")
+                                        .arg(label)
+                                        .arg(ink.width())
+                                        .arg(ink.height())
+                                        .arg(whole.width())
+                                        .arg(whole.height())));
+            }
     }
 
 private:
