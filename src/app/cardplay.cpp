@@ -5,6 +5,7 @@
 #include "app/statusbar.h"
 #include "card/card.h"
 #include "card/cp932.h"
+#include "check/lines.h"
 #include "dialogs/errorboundary.h"
 #include "game/game.h"
 #include "journal/cardjournal.h"
@@ -257,6 +258,8 @@ QMenu *CardPlay::menuFor(int column, int row)
     const bool marked = isMarked(m_card.cell(column, row));
     const bool numberKnown = m_card.knownNumber(column, row).has_value();
     m_mark->setVisible(!marked);
+    // A blank of a card that is not 9 x 9 belongs to no line and takes no mark.
+    m_mark->setEnabled(numberedCells(m_card).test(std::size_t(Card::index(column, row))));
     m_unmark->setVisible(marked);
     m_unmark->setEnabled(numberKnown);
     m_unmark->setToolTip(

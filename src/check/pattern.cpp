@@ -306,11 +306,16 @@ std::optional<Pattern> patternOnCard(const Pattern &pattern, const Card &card)
     return *played.pattern;
 }
 
-std::optional<CellMask> patternCellsOnShape(const Pattern &pattern, CardShape shape)
+std::optional<Pattern> patternOnShape(const Pattern &pattern, CardShape shape)
 {
     Card card;
     card.setShape(shape);
-    const std::optional<Pattern> played = patternOnCard(pattern, card);
+    return patternOnCard(pattern, card);
+}
+
+std::optional<CellMask> patternCellsOnShape(const Pattern &pattern, CardShape shape)
+{
+    const std::optional<Pattern> played = patternOnShape(pattern, shape);
     if (!played)
         return std::nullopt;
     return evaluatePattern(*played, CellMask()).bestCells;

@@ -52,8 +52,11 @@ Pattern shapePattern(const QString &name, const CellMask &cells, CardShape shape
 // not apply to the card: the card then counts "1 列".
 std::optional<Pattern> patternOnCard(const Pattern &pattern, const Card &card);
 
-// The cells the pattern dialog shows of a pattern for a card of shape whose cells all hold a
-// number: those an empty card would be completed by. Nothing where the pattern does not apply.
+// The pattern as a card of shape whose cells all hold a number plays it, as the pattern dialog
+// shows it. Nothing where the pattern does not apply.
+std::optional<Pattern> patternOnShape(const Pattern &pattern, CardShape shape);
+
+// The cells of patternOnShape() that an empty card would be completed by.
 std::optional<CellMask> patternCellsOnShape(const Pattern &pattern, CardShape shape);
 
 // The marked cells of card.

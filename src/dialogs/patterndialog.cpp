@@ -20,9 +20,10 @@ const QString NameNeededHint = QStringLiteral("名前を入れると OK で決�
 const QString NameTakenHint =
     QStringLiteral("この名前はほかの役の名前です。別の名前を入れてください。");
 
-// What the preview of pattern shows: its ways in turn where any of them will do.
-QString patternHint(const Pattern &pattern)
+// What the preview of pattern on a card of shape shows: its ways in turn where any of them will do.
+QString patternHint(const Pattern &inPlay, CardShape shape)
 {
+    const Pattern pattern = patternOnShape(inPlay, shape).value_or(inPlay);
     const int ways = int(pattern.ways.size());
     if (ways <= pattern.needed)
         return {};
@@ -63,7 +64,7 @@ PatternDialog::PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShap
     m_hint->setFixedWidth(m_preview->width());
     QStringList hints = {ClickCellsHint, NameNeededHint, NameTakenHint};
     for (const Pattern &pattern : builtInPatterns())
-        hints << patternHint(pattern);
+        hints << patternHint(pattern, cardShape);
     int hintHeight = 0;
     for (const QString &hint : hints)
         hintHeight = std::max(
@@ -156,7 +157,7 @@ void PatternDialog::updateOk()
     if (!isMakingShape()) {
         const Pattern *pattern = currentPattern();
         okButton()->setEnabled(pattern != nullptr);
-        m_hint->setText(pattern ? patternHint(*pattern) : QString());
+        m_hint->setText(pattern ? patternHint(*pattern, m_preview->cardShape()) : QString());
         return;
     }
     const QString name = m_name->text().trimmed();
@@ -185,7 +186,8 @@ void PatternDialog::accept()
     if (!okButton()->isEnabled())
         return;
     if (isMakingShape()) {
-        const Pattern shape = shapePattern(m_name->text().trimmed(), m_preview->cells());
+        const Pattern shape =
+            shapePattern(m_name->text().trimmed(), m_preview->cells(), m_preview->cardShape());
         const auto same = std::find_if(m_ownShapes.begin(), m_ownShapes.end(),
                                        [&](const Pattern &own) { return own.name == shape.name; });
         if (same != m_ownShapes.end())

@@ -60,13 +60,17 @@ void PatternPreview::setCells(const CellMask &cells)
 
 void PatternPreview::showPattern(const Pattern &pattern)
 {
-    const std::size_t ways = pattern.ways.size();
-    const std::size_t needed = std::min(std::size_t(std::max(pattern.needed, 1)), ways);
+    // The pattern's ways as a card of this shape plays them; one that does not apply to the shape
+    // shows its own cells as far as the shape reaches.
+    const std::optional<Pattern> played = patternOnShape(pattern, m_shape);
+    const Pattern &shown = played ? *played : pattern;
+    const std::size_t ways = shown.ways.size();
+    const std::size_t needed = std::min(std::size_t(std::max(shown.needed, 1)), ways);
     std::vector<CellMask> pictures;
     for (std::size_t first = 0; first < (needed < ways ? ways : 1); ++first) {
         CellMask picture;
         for (std::size_t way = 0; way < needed; ++way)
-            picture |= pattern.ways[(first + way) % ways];
+            picture |= shown.ways[(first + way) % ways];
         pictures.push_back(picture & cellsOf(m_shape));
     }
     m_pictures = std::move(pictures);

@@ -93,6 +93,7 @@ private slots:
     void undoAfterAnUnmarkKeepsTheNumberOutOfTheEntry();
     void menuItemsFollowTheCell_data();
     void menuItemsFollowTheCell();
+    void blankOfAShapedCardTakesNoMark();
     void droppedFileBecomesTheCardAfterTheQuestion();
     void dropWithoutCardLineChangesNothing();
     void pastedCardWithLfLines();
@@ -361,6 +362,25 @@ void TestCardPlay::menuItemsFollowTheCell_data()
                                  << false;
     QTest::newRow("card file without numbers")
         << cardFile(corner) << QPoint(0, 0) << false << true << false;
+}
+
+// A 90-ball card's blank is in no line: its menu offers no mark, where a numbered cell's does.
+void TestCardPlay::blankOfAShapedCardTakesNoMark()
+{
+    openWindow(cardFile());
+    Card ninetyBall;
+    ninetyBall.setShape({3, 9});
+    for (int column = 0; column < 9; ++column)
+        for (int row = 0; row < 3; ++row)
+            if ((column + row) % 2 == 0)
+                ninetyBall.setLoadedCell(column, row, std::to_string(column * 10 + row + 1));
+    play().game().replaceCard(play(), ninetyBall);
+    menuAt(0, 0);
+    QVERIFY(play().markAction()->isEnabled());
+    menuAt(1, 0);
+    QVERIFY(!play().markAction()->isEnabled());
+    play().markAction()->trigger();
+    QCOMPARE(m_card.cell(1, 0), std::string());
 }
 
 void TestCardPlay::menuItemsFollowTheCell()

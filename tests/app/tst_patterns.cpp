@@ -643,8 +643,9 @@ void TestPatterns::dialogMakesANamedShapeFromClickedCells()
              std::vector<Pattern>{shapePattern(QStringLiteral("三つ星"), cellsAt({{3, 3}}))});
 }
 
-// Opened from a card of another shape, the dialog shows that card's cells: a pattern's cells on it
-// (clipped to it), and a shape made of its cells only, the arrow keys stopping at its edges.
+// Opened from a card of another shape, the dialog shows that card's cells: a pattern as that card
+// plays it, and a shape made of its cells only, the arrow keys stopping at its edges, kept as a
+// shape for that card.
 void TestPatterns::dialogPreviewsOnTheCardsShape()
 {
     PatternDialog square(oneLinePattern(), {}, nullptr, CardShape{5, 5});
@@ -654,7 +655,17 @@ void TestPatterns::dialogPreviewsOnTheCardsShape()
     QCOMPARE(preview->cardShape(), (CardShape{5, 5}));
     QCOMPARE(preview->size(), QSize(5 * 18 + 1, 5 * 18 + 1));
     square.list()->setCurrentItem(square.list()->findItems("四隅", Qt::MatchExactly).front());
-    QCOMPARE(preview->cells(), cellsAt({{0, 0}}));
+    QCOMPARE(preview->cells(), cellsAt({{0, 0}, {4, 0}, {0, 4}, {4, 4}}));
+    // "1 列" shows the 12 lines of a 5 x 5 card in turn.
+    square.list()->setCurrentItem(square.list()->findItems("1 列", Qt::MatchExactly).front());
+    const CellMask firstLine = preview->cells();
+    QCOMPARE(firstLine.count(), std::size_t(5));
+    int lines = 0;
+    do {
+        preview->showNextPicture();
+        ++lines;
+    } while (preview->cells() != firstLine && lines < 100);
+    QCOMPARE(lines, 12);
     square.list()->setCurrentRow(square.list()->count() - 1);
     QTest::mouseClick(preview, Qt::LeftButton, {}, preview->cellRect(4, 4).center());
     preview->setFocus();
@@ -667,7 +678,8 @@ void TestPatterns::dialogPreviewsOnTheCardsShape()
     QCOMPARE(preview->cells(), cellsAt({{4, 4}, {4, 0}}));
     square.nameField()->setText(QStringLiteral("角"));
     square.accept();
-    QCOMPARE(square.chosenPattern(), shapePattern(QStringLiteral("角"), cellsAt({{4, 4}, {4, 0}})));
+    QCOMPARE(square.chosenPattern(),
+             shapePattern(QStringLiteral("角"), cellsAt({{4, 4}, {4, 0}}), CardShape{5, 5}));
 
     // A 3 x 9 card: nine across, three down.
     PatternDialog wide(oneLinePattern(), {}, nullptr, CardShape{3, 9});
