@@ -64,6 +64,23 @@ class TestWindowPlacement : public QObject
 {
     Q_OBJECT
 
+    // Each window whole on the free area at the size of its card's shape, at the placement's cell
+    // size; none over another unless cascaded; each title bar showing its icon and the start of its
+    // title under the windows after it.
+    static void verifyPlacedWhole(const WindowPlacement &placement, const QRect &available,
+                                  const QMargins &frame, const std::vector<CardShape> &shapes)
+    {
+        for (std::size_t i = 0; i < placement.frames.size(); ++i) {
+            const QRect &window = placement.frames[i];
+            QCOMPARE(window.size(), outer(placement.cellSize, frame, 0, shapes[i]));
+            QVERIFY2(available.contains(window), qPrintable(QString::number(i)));
+            for (std::size_t j = i + 1; j < placement.frames.size() && !placement.cascaded; ++j)
+                QVERIFY2(!window.intersects(placement.frames[j]),
+                         qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+        }
+        QCOMPARE(titleBarsOutOfSight(placement.frames, frame), QString());
+    }
+
 private slots:
     void clientSizeFollowsCells_data()
     {
@@ -238,16 +255,8 @@ private slots:
         QCOMPARE(placement.cascaded, cascaded);
         QCOMPARE(int(placement.frames.size()), count);
         QCOMPARE(placement.frames.front(), first);
-        for (std::size_t i = 0; i < placement.frames.size(); ++i) {
-            const QRect &window = placement.frames[i];
-            QCOMPARE(window.size(), outer(cellSize, frame));
-            QVERIFY2(available.contains(window), qPrintable(QString::number(i)));
-            for (std::size_t j = i + 1; j < placement.frames.size() && !cascaded; ++j)
-                QVERIFY2(!window.intersects(placement.frames[j]),
-                         qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
-        }
-        // Each title bar shows its icon and the start of its title under the windows after it.
-        QCOMPARE(titleBarsOutOfSight(placement.frames, frame), QString());
+        verifyPlacedWhole(placement, available, frame,
+                          std::vector<CardShape>(placement.frames.size()));
     }
 
     // Cards of mixed shapes open together: side by side, a window under a shorter one where it
@@ -304,15 +313,7 @@ private slots:
         QCOMPARE(placement.frames.size(), cards.size());
         for (qsizetype i = 0; i < corners.size(); ++i)
             QCOMPARE(placement.frames[std::size_t(i)].topLeft(), corners[i]);
-        for (std::size_t i = 0; i < placement.frames.size(); ++i) {
-            const QRect &window = placement.frames[i];
-            QCOMPARE(window.size(), outer(cellSize, frame, 0, cards[i]));
-            QVERIFY2(available.contains(window), qPrintable(QString::number(i)));
-            for (std::size_t j = i + 1; j < placement.frames.size() && !cascaded; ++j)
-                QVERIFY2(!window.intersects(placement.frames[j]),
-                         qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
-        }
-        QCOMPARE(titleBarsOutOfSight(placement.frames, frame), QString());
+        verifyPlacedWhole(placement, available, frame, cards);
     }
 
     // One more card beside windows of other sizes: the first free place of the rows of its own
