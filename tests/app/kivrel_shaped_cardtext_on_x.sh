@@ -3,7 +3,7 @@
 # the first start is a 4 x 4 card, whose checks hit its numbers, whose diagonal of four completes
 # it, with the celebration, at its fourth number and not before, and whose card file keeps its
 # shape.
-# kivrel_shapes_on_x.sh KIVREL SENDCLOSE
+# kivrel_shaped_cardtext_on_x.sh KIVREL SENDCLOSE
 #
 # The outcome is read from the celebration's colour on the window and from the card file saved at
 # close. Every wait is bounded; the first failure ends the test.
@@ -16,7 +16,7 @@ kivrel=$(realpath "$1")
 closewindow=$(realpath "$2")
 pids=""
 title="Tallyfen for Zennaby"
-failure_picture="$(pwd)/kivrel_shapes_on_x-failure.png"
+failure_picture="$(pwd)/kivrel_shaped_cardtext_on_x-failure.png"
 rm -f "$failure_picture"
 
 # check PID NUMBERS: types NUMBERS over the entry field's text and presses Enter.
