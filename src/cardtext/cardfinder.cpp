@@ -206,9 +206,9 @@ bool isHeaderAbove(const Cells &header, const std::vector<Cells> &rows)
 }
 
 // A Markdown table's line under its header: every cell dashes, with a colon at either end or not.
-bool isDelimiterRow(const Cells &cells)
+bool isDelimiterRow(const Cells &cells, int count = Card::Size)
 {
-    return std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
+    return std::all_of(cells.begin(), cells.begin() + count, [](std::string_view cell) {
         cell = trimmed(cell);
         if (!cell.empty() && cell.front() == ':')
             cell.remove_prefix(1);
@@ -350,6 +350,337 @@ FoundCard cardOfRows(std::vector<std::string_view> rowLines, bool utf8, Split sp
     return found;
 }
 
+// Cards of other shapes than 9 x 9: runs of 3 to 9 lines that split into the same 3 to 9 cells.
+
+// Cells of a row of a card of any shape, and how many.
+struct ShapedCells {
+    Cells cells;
+    int count = 0;
+};
+using ShapedSplit = std::optional<ShapedCells> (*)(std::string_view line, bool codePage932);
+enum class Form { Bars, Tabs, Blanks };
+
+std::optional<ShapedCells> withinSides(const ShapedCells &found)
+{
+    if (found.count < CardShape::MinSide || found.count > CardShape::MaxSide)
+        return std::nullopt;
+    return found;
+}
+
+// The fields of a line that begins and ends with a bar, bars counted on characters as in
+// cardShapedFields.
+std::optional<ShapedCells> shapedBarFields(std::string_view line, bool codePage932)
+{
+    line = trimmed(line);
+    if (line.size() < 2 || line.front() != Bar || line.back() != Bar)
+        return std::nullopt;
+    ShapedCells found;
+    std::size_t fieldStart = 1;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (codePage932 && isLeadByte(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] != Bar)
+            continue;
+        if (found.count == Card::Size)
+            return std::nullopt;
+        found.cells[std::size_t(found.count++)] = line.substr(fieldStart, i - fieldStart);
+        fieldStart = i + 1;
+    }
+    // The last bar must close the line, not be the second byte of a character.
+    if (fieldStart != line.size())
+        return std::nullopt;
+    return withinSides(found);
+}
+
+// Cells between tabs. A trailing tab gives an empty last cell; a column empty in every row of a
+// run is dropped with it (trimmedColumns).
+std::optional<ShapedCells> shapedTabCells(std::string_view line, bool)
+{
+    if (line.find(Tab) == std::string_view::npos)
+        return std::nullopt;
+    ShapedCells found;
+    std::size_t start = 0;
+    for (;;) {
+        if (found.count == Card::Size + 1)
+            return std::nullopt;
+        const std::size_t tab = line.find(Tab, start);
+        const std::string_view cell = line.substr(
+            start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+        if (found.count == Card::Size) {
+            if (tab != std::string_view::npos || !trimmed(cell).empty())
+                return std::nullopt;
+            break;
+        }
+        found.cells[std::size_t(found.count++)] = cell;
+        if (tab == std::string_view::npos)
+            break;
+        start = tab + 1;
+    }
+    return withinSides(found);
+}
+
+// Cells between runs of blanks, as blankCells cuts them.
+std::optional<ShapedCells> shapedBlankCells(std::string_view line, bool codePage932)
+{
+    if (holdsBar(line, codePage932))
+        return std::nullopt;
+    ShapedCells found;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
+        if (i == line.size())
+            break;
+        const std::size_t start = i;
+        while (i < line.size() && !isBlank(line[i]))
+            ++i;
+        if (found.count == Card::Size)
+            return std::nullopt;
+        found.cells[std::size_t(found.count++)] = line.substr(start, i - start);
+    }
+    return withinSides(found);
+}
+
+// A cell's text with full-width letters and digits folded and ASCII letters in capitals: "ｆｒｅｅ"
+// and "Free" are "FREE", "１２" is "12".
+std::string foldedUpper(std::string_view cell)
+{
+    std::string text(trimmed(foldedWidth(trimmed(cell))));
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+bool isFreeText(std::string_view cell)
+{
+    return foldedUpper(cell) == "FREE";
+}
+
+// The number a card cell holds (digits only, full-width folded), or nothing.
+std::optional<int> numberIn(std::string_view cell)
+{
+    const std::string text = foldedUpper(cell);
+    if (text.empty() || text.size() > 4 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoi(text);
+}
+
+// Whether a header's cells are column labels: each one letter ("B", "Ｉ") or a range of numbers
+// ("1-15", "16～30"). A blank-aligned first row of other words is chat, not a header.
+bool isColumnLabels(const std::vector<std::string_view> &header)
+{
+    return std::all_of(header.begin(), header.end(), [](std::string_view cell) {
+        const std::string text = foldedUpper(cell);
+        if (text.size() == 1 && text[0] >= 'A' && text[0] <= 'Z')
+            return true;
+        const std::string form = formOf(text);
+        return form == "9-9" || form == "9~9" || form == "9K9";
+    });
+}
+
+// Whether a 5 x 5 card's header is B I N G O.
+bool isBingoHeader(const std::vector<std::string_view> &header)
+{
+    static constexpr std::array<std::string_view, 5> Letters{"B", "I", "N", "G", "O"};
+    if (header.size() != Letters.size())
+        return false;
+    for (std::size_t i = 0; i < Letters.size(); ++i)
+        if (foldedUpper(header[i]) != Letters[i])
+            return false;
+    return true;
+}
+
+// The rows of a run of lines that split into the same number of cells, judged as a card.
+struct ShapedRun {
+    std::vector<std::string_view> lines; // header first when there is one
+    bool hasHeader = false;
+    bool longer = false; // more than nine rows under the header
+};
+
+// The card of a run, or nothing when its cells are not mostly numbers, the free square and
+// blanks, or nothing marks it as a card rather than numbers in a chat. The shape other than
+// 9 x 9 needs a mark that a card was meant:
+// - a header passed above its rows (in a blank-aligned run, column labels only: "Bob: nice
+//   one" above three lines of numbers is chat);
+// - or a FREE cell;
+// - or, in bar or tab form, numbers from 1 to 99 each once, as a card's are.
+// Three chat lines of three numbers cut at blanks carry none of these.
+std::optional<FoundCard> shapedCardOf(const ShapedRun &run, bool utf8, ShapedSplit split, Form form)
+{
+    std::vector<std::string> lines(run.lines.begin(), run.lines.end());
+    if (utf8)
+        convertUtf8CardLines(lines, std::string::npos);
+    std::vector<ShapedCells> cells;
+    for (const std::string &line : lines) {
+        const std::optional<ShapedCells> split932 = split(line, true);
+        if (!split932)
+            return std::nullopt; // not reached: a converted line splits as it did
+        cells.push_back(*split932);
+    }
+    std::vector<std::string_view> header;
+    if (run.hasHeader) {
+        header.assign(cells.front().cells.begin(),
+                      cells.front().cells.begin() + cells.front().count);
+        cells.erase(cells.begin());
+    }
+    const int rows = std::min(int(cells.size()), Card::Size);
+    int columns = cells.front().count;
+    // A column empty in every row is the trailing tab's, or bars closing an empty field.
+    while (columns > 0 &&
+           std::all_of(cells.begin(), cells.begin() + rows, [&](const ShapedCells &row) {
+               return trimmed(row.cells[std::size_t(columns - 1)]).empty();
+           }))
+        --columns;
+    const CardShape shape{rows, columns};
+    if (!shape.isValid())
+        return std::nullopt;
+    if (header.size() > std::size_t(columns))
+        header.resize(std::size_t(columns));
+    if (form == Form::Blanks && run.hasHeader && !isColumnLabels(header))
+        return std::nullopt;
+
+    int cardLike = 0;
+    bool freeSquare = false;
+    bool blanks = false;
+    std::vector<int> numbers;
+    for (int row = 0; row < rows; ++row) {
+        bool numbered = false;
+        for (int column = 0; column < columns; ++column) {
+            const std::string_view cell = cells[std::size_t(row)].cells[std::size_t(column)];
+            if (trimmed(cell).empty()) {
+                blanks = true;
+                ++cardLike;
+            } else if (isFreeText(cell) || trimmed(cell) == "**") {
+                freeSquare = true;
+                ++cardLike;
+            } else if (const std::optional<int> number = numberIn(cell)) {
+                numbers.push_back(*number);
+                numbered = true;
+                ++cardLike;
+            }
+        }
+        if (!numbered)
+            return std::nullopt;
+    }
+    // Mostly: at most one cell in five is something else (a decorated number, a word).
+    if (cardLike * 5 < rows * columns * 4)
+        return std::nullopt;
+    std::sort(numbers.begin(), numbers.end());
+    const bool cardNumbers = form != Form::Blanks && numbers.front() >= 1 && numbers.back() <= 99 &&
+                             std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
+    if (!run.hasHeader && !freeSquare && !cardNumbers)
+        return std::nullopt;
+
+    FoundCard found;
+    found.shape = form == Form::Bars ? FoundCard::Shape::Block : FoundCard::Shape::Table;
+    found.text.cardLines = rows;
+    found.text.rectangle = shape;
+    found.text.card.setShape(shape);
+    std::vector<std::string_view> tooWide;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const std::string_view field = cells[std::size_t(row)].cells[std::size_t(column)];
+            const auto cell = isFreeText(field) ? std::optional<std::string>(HitMarker)
+                                                : cellOf(field, form == Form::Bars);
+            if (cell)
+                found.text.card.setLoadedCell(column, row, *cell);
+            else
+                tooWide.push_back(trimmed(field));
+        }
+    if (!tooWide.empty())
+        found.refusal = refusalOf(tooWide);
+    if (run.longer)
+        found.doubt(FoundCard::Doubt::NotNineByNine);
+    // The usual shapes are taken as they come: the 75-ball card under B I N G O or with its free
+    // centre, the 90-ball card with its blanks.
+    const bool usual = (shape == CardShape{5, 5} &&
+                        (isBingoHeader(header) || isMarked(found.text.card.cell(2, 2)))) ||
+                       (shape == CardShape{3, 9} && blanks);
+    if (!usual)
+        found.doubt(FoundCard::Doubt::OtherShape);
+    return found;
+}
+
+// The first card of another shape than 9 x 9 that split finds in the text, asking when a
+// second one follows.
+std::optional<FoundCard> findShapedCard(std::string_view text, bool utf8, ShapedSplit split,
+                                        Form form)
+{
+    std::optional<FoundCard> card;
+    bool several = false;
+    // Enough lines for a header, the line under a Markdown header, nine rows and one more.
+    constexpr std::size_t Kept = Card::Size + 3;
+    std::vector<std::string_view> run;
+    std::vector<ShapedCells> cells;
+    std::size_t length = 0;
+    const auto endRun = [&] {
+        // A Markdown table's header is the line above its line of dashes; else a first row
+        // unlike the rows below it.
+        std::size_t first = 0;
+        bool markdownHeader = false;
+        if (cells.size() >= 2 && isDelimiterRow(cells[1].cells, cells[1].count)) {
+            run.erase(run.begin() + 1);
+            cells.erase(cells.begin() + 1);
+            --length;
+            markdownHeader = true;
+        } else if (!cells.empty() && isDelimiterRow(cells[0].cells, cells[0].count)) {
+            first = 1;
+        }
+        ShapedRun shaped;
+        if (length >= first + 2) {
+            const std::size_t below =
+                std::min({length - first - 1, cells.size() - first - 1, std::size_t(Card::Size)});
+            std::vector<Cells> rows;
+            for (std::size_t i = first + 1; i < first + 1 + below; ++i) {
+                Cells row{};
+                std::copy_n(cells[i].cells.begin(), cells[i].count, row.begin());
+                rows.push_back(row);
+            }
+            Cells header{};
+            std::copy_n(cells[first].cells.begin(), cells[first].count, header.begin());
+            shaped.hasHeader = markdownHeader || isHeaderAbove(header, rows);
+        }
+        const std::size_t rows = length - first - (shaped.hasHeader ? 1 : 0);
+        if (rows >= std::size_t(CardShape::MinSide)) {
+            shaped.longer = rows > std::size_t(Card::Size);
+            const auto from = run.begin() + std::ptrdiff_t(first);
+            shaped.lines.assign(from,
+                                from + std::ptrdiff_t(std::min(rows, std::size_t(Card::Size)) +
+                                                      (shaped.hasHeader ? 1 : 0)));
+            if (std::optional<FoundCard> found = shapedCardOf(shaped, utf8, split, form)) {
+                if (card)
+                    several = true;
+                else
+                    card = std::move(found);
+            }
+        }
+        length = 0;
+        run.clear();
+        cells.clear();
+    };
+    forEachLine(text, [&](std::string_view line) {
+        if (several)
+            return;
+        if (trimmed(line).empty())
+            return;
+        const std::optional<ShapedCells> rowCells = split(line, !utf8);
+        if (!rowCells || (!cells.empty() && cells.front().count != rowCells->count))
+            endRun();
+        if (rowCells && ++length <= Kept) {
+            run.push_back(line);
+            cells.push_back(*rowCells);
+        }
+    });
+    endRun();
+    if (card && several)
+        card->doubt(FoundCard::Doubt::SeveralCards);
+    return card;
+}
+
 // The last-resort rule: the first nine lines holding a bar, as the card text rules cut them, but
 // with bars counted on characters, so that a code page 932 page without a card ("ポイント", whose
 // "ポ" ends in the byte of a bar) holds none. Doubtful unless they are nine card-shaped lines.
@@ -398,6 +729,13 @@ FoundCard findCardInText(QByteArrayView bytes)
             return withDoubts(cardOfRows(table.lines, utf8, split, FoundCard::Shape::Table),
                               table.doubts);
     }
+    // No 9 x 9 card: a card of another shape, in bars, at tabs, at blanks.
+    if (std::optional<FoundCard> card = findShapedCard(text, utf8, shapedBarFields, Form::Bars))
+        return *card;
+    if (std::optional<FoundCard> card = findShapedCard(text, utf8, shapedTabCells, Form::Tabs))
+        return *card;
+    if (std::optional<FoundCard> card = findShapedCard(text, utf8, shapedBlankCells, Form::Blanks))
+        return *card;
     return fallbackCard(text, utf8);
 }
 
@@ -408,8 +746,9 @@ bool holdsCard(QByteArrayView text)
 
 bool holdsCardForEntry(QByteArrayView text)
 {
-    const FoundCard::Shape shape = findCardInText(text).shape;
-    return shape == FoundCard::Shape::Block || shape == FoundCard::Shape::Table;
+    const FoundCard found = findCardInText(text);
+    return found.shape == FoundCard::Shape::Block ||
+           (found.shape == FoundCard::Shape::Table && found.text.card.shape().isFull());
 }
 
 QString doubtQuestion(const FoundCard &found)
@@ -417,6 +756,10 @@ QString doubtQuestion(const FoundCard &found)
     QString question;
     if (found.doubts & FoundCard::Doubt::NotNineByNine)
         question += QStringLiteral("カードの形が 9 行 9 列ではありません。");
+    else if (found.doubts & FoundCard::Doubt::OtherShape)
+        question += QStringLiteral("カードの形が %1 行 %2 列です。")
+                        .arg(found.text.card.shape().rows)
+                        .arg(found.text.card.shape().columns);
     if (found.doubts & FoundCard::Doubt::SeveralCards)
         question += QStringLiteral("カードが 2 枚以上あります。");
     return question + (found.doubts & FoundCard::Doubt::SeveralCards
