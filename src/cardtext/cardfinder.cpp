@@ -36,68 +36,6 @@ bool isBlank(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
-// The nine fields between the ten bars of a card-shaped line. In code page 932 a byte after a lead
-// byte is the second half of its character, whatever its value; in UTF-8 no byte of a character
-// is a bar.
-std::optional<Cells> cardShapedFields(std::string_view line, bool codePage932)
-{
-    line = trimmed(line);
-    if (line.size() < 10 || line.front() != Bar)
-        return std::nullopt;
-    Cells fields;
-    std::size_t bars = 0;
-    std::size_t fieldStart = 1;
-    bool lastWasBar = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        lastWasBar = false;
-        if (codePage932 && isLeadByte(line[i])) {
-            ++i;
-            continue;
-        }
-        if (line[i] != Bar)
-            continue;
-        lastWasBar = true;
-        if (bars > 0) {
-            if (bars > Card::Size)
-                return std::nullopt;
-            fields[bars - 1] = line.substr(fieldStart, i - fieldStart);
-        }
-        ++bars;
-        fieldStart = i + 1;
-    }
-    if (bars != Card::Size + 1 || !lastWasBar)
-        return std::nullopt;
-    return fields;
-}
-
-// Nine cells between tabs; a tab after the last cell, as some programs copy a row, is allowed.
-std::optional<Cells> tabCells(std::string_view line, bool)
-{
-    if (line.find(Tab) == std::string_view::npos)
-        return std::nullopt;
-    Cells cells;
-    std::size_t count = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find(Tab, start);
-        const std::string_view cell = line.substr(
-            start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
-        if (count == Card::Size) {
-            // A tenth cell that is empty and last is the trailing tab.
-            if (tab != std::string_view::npos || !trimmed(cell).empty())
-                return std::nullopt;
-            break;
-        }
-        cells[count++] = cell;
-        if (tab == std::string_view::npos)
-            break;
-        start = tab + 1;
-    }
-    if (count != Card::Size)
-        return std::nullopt;
-    return cells;
-}
-
 // Whether the line holds a bar, counted on characters as above.
 bool holdsBar(std::string_view line, bool codePage932)
 {
@@ -113,252 +51,12 @@ bool holdsBar(std::string_view line, bool codePage932)
     return false;
 }
 
-// Nine cells between runs of blanks. Neither a blank nor a tab is ever the second byte of a code
-// page 932 character, so the bytes are split as they stand. A line with bars is a card line cut
-// by blanks, not a table row.
-std::optional<Cells> blankCells(std::string_view line, bool codePage932)
-{
-    if (holdsBar(line, codePage932))
-        return std::nullopt;
-    Cells cells;
-    std::size_t count = 0;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && isBlank(line[i]))
-            ++i;
-        if (i == line.size())
-            break;
-        const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i]))
-            ++i;
-        if (count == Card::Size)
-            return std::nullopt;
-        cells[count++] = line.substr(start, i - start);
-    }
-    if (count != Card::Size)
-        return std::nullopt;
-    return cells;
-}
-
-// Calls each(line) for every line of text: lines end at CR, LF or CR LF, and Ctrl-Z ends the
-// text.
-template <typename Each> void forEachLine(std::string_view text, Each each)
-{
-    if (const std::size_t end = text.find(EndOfText); end != std::string_view::npos)
-        text = text.substr(0, end);
-    const char *const end = text.data() + text.size();
-    const char *start = text.data();
-    while (start != end) {
-        // With the text cut at Ctrl-Z, only CR and LF stop the scan.
-        const char *const stop = ByteScan::findSignificant(start, end, false);
-        each(std::string_view(start, std::size_t(stop - start)));
-        if (stop == end)
-            return;
-        start = stop + 1;
-        if (*stop == '\r' && start != end && *start == '\n')
-            ++start;
-    }
-}
-
-// The form of a cell, which a header's cells do not share with the rows below it: its trimmed
-// text with each run of digits written "9", of ASCII letters "a" and of other characters beyond
-// ASCII "K"; signs stand as they are. "12" and "7" are "9", "1-9" is "9-9", "Col1" is "a9".
-std::string formOf(std::string_view cell)
-{
-    std::string form;
-    for (const char c : trimmed(cell)) {
-        const auto b = static_cast<unsigned char>(c);
-        const char kind = b >= '0' && b <= '9'                               ? '9'
-                          : (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ? 'a'
-                          : b >= 0x80                                        ? 'K'
-                                                                             : c;
-        if (form.empty() || form.back() != kind || (kind != '9' && kind != 'a' && kind != 'K'))
-            form += kind;
-    }
-    return form;
-}
-
-// Cells that say nothing of the rows' form: empty ones and the free square.
-bool isFormless(std::string_view cell)
-{
-    cell = trimmed(cell);
-    return cell.empty() || cell == "FREE" || cell == "**";
-}
-
-// Whether header is a row of column headers above rows: no cell of it has the form of any cell of
-// theirs (ranges, letters, kana above numbers).
-bool isHeaderAbove(const Cells &header, const std::vector<Cells> &rows)
-{
-    std::vector<std::string> forms;
-    for (const Cells &row : rows)
-        for (const std::string_view cell : row)
-            if (!isFormless(cell))
-                forms.push_back(formOf(cell));
-    bool named = false;
-    for (const std::string_view cell : header) {
-        if (isFormless(cell))
-            continue;
-        if (std::find(forms.begin(), forms.end(), formOf(cell)) != forms.end())
-            return false;
-        named = true;
-    }
-    return named;
-}
-
-// A Markdown table's line under its header: every cell dashes, with a colon at either end or not.
-bool isDelimiterRow(const Cells &cells, int count = Card::Size)
-{
-    return std::all_of(cells.begin(), cells.begin() + count, [](std::string_view cell) {
-        cell = trimmed(cell);
-        if (!cell.empty() && cell.front() == ':')
-            cell.remove_prefix(1);
-        if (!cell.empty() && cell.back() == ':')
-            cell.remove_suffix(1);
-        return !cell.empty() &&
-               std::all_of(cell.begin(), cell.end(), [](char c) { return c == '-'; });
-    });
-}
-
-// The first run of nine rows that split is found in, and what makes it doubtful: a second run, or
-// a run of other than nine rows once a header above it is passed.
-struct Rows {
-    std::vector<std::string_view> lines; // the first nine, or empty
-    FoundCard::Doubts doubts;
-};
-
-Rows findRows(std::string_view text, bool codePage932, Split split)
-{
-    Rows found;
-    // The run's length, and its first lines with their cells: enough for a header, the line under
-    // a Markdown header and nine rows below, however long the run.
-    constexpr std::size_t Kept = Card::Size + 4;
-    std::size_t length = 0;
-    std::vector<std::string_view> run;
-    std::vector<Cells> cells;
-    int runs = 0;
-    const auto endRun = [&] {
-        std::size_t first = 0;
-        // A Markdown table's header and the line under it.
-        if (cells.size() >= 2 && isDelimiterRow(cells[1]))
-            first = 2;
-        else if (!cells.empty() && isDelimiterRow(cells[0]))
-            first = 1;
-        if (length - first >= std::size_t(Card::Size)) {
-            // A first row unlike the nine below it is their header, and passed; above eight
-            // rows it is no card either, and the card is taken as it stands, asking.
-            const std::size_t below = std::min(length - first - 1, std::size_t(Card::Size));
-            const auto rows = cells.begin() + std::ptrdiff_t(first) + 1;
-            if (isHeaderAbove(cells[first], {rows, rows + std::ptrdiff_t(below)})) {
-                if (below == std::size_t(Card::Size))
-                    ++first;
-                else if (runs == 0)
-                    found.doubts |= FoundCard::Doubt::NotNineByNine;
-            }
-        }
-        if (length - first >= std::size_t(Card::Size)) {
-            if (++runs > 1)
-                found.doubts |= FoundCard::Doubt::SeveralCards;
-            else if (length - first > std::size_t(Card::Size))
-                found.doubts |= FoundCard::Doubt::NotNineByNine;
-            if (found.lines.empty())
-                found.lines.assign(run.begin() + std::ptrdiff_t(first),
-                                   run.begin() + std::ptrdiff_t(first) + Card::Size);
-        }
-        length = 0;
-        run.clear();
-        cells.clear();
-    };
-    forEachLine(text, [&](std::string_view line) {
-        if (found.doubts & FoundCard::Doubt::SeveralCards)
-            return;
-        if (trimmed(line).empty())
-            return; // blank lines between rows keep the run going
-        if (const std::optional<Cells> rowCells = split(line, codePage932)) {
-            if (++length <= Kept) {
-                run.push_back(line);
-                cells.push_back(*rowCells);
-            }
-        } else {
-            endRun();
-        }
-    });
-    endRun();
-    return found;
-}
-
-// A cell as the card holds it. A four-byte field of a card-shaped line stands as it is, as the
-// card text rules cut it; any other becomes its trimmed text, right-aligned in four bytes. A text
-// wider than the card file's four bytes is folded as the check folds what is typed ("１０0" is
-// "100"); nothing where even that is wider.
-std::optional<std::string> cellOf(std::string_view field, bool keepFourBytes)
-{
-    if (keepFourBytes && field.size() == std::size_t(FieldWidth))
-        return std::string(field == "FREE" ? HitMarker : field);
-    std::string_view text = trimmed(field);
-    std::string folded;
-    if (text.size() > std::size_t(FieldWidth)) {
-        folded = foldedWidth(text);
-        text = trimmed(folded);
-        if (text.size() > std::size_t(FieldWidth))
-            return std::nullopt;
-    }
-    if (text == "FREE")
-        return std::string(HitMarker);
-    return paddedField(text);
-}
-
-// What the user is told of cells that do not fit, named as they came (code page 932).
-QString refusalOf(const std::vector<std::string_view> &cells)
-{
-    constexpr std::size_t NamedAtMost = 5;
-    QStringList names;
-    for (std::size_t i = 0; i < std::min(cells.size(), NamedAtMost); ++i)
-        names << fromCp932(cells[i]);
-    if (cells.size() > NamedAtMost)
-        names << QStringLiteral("…");
-    return QStringLiteral("4 バイトに収まらないマスがあります: ") + names.join(u'、');
-}
-
-// The card of nine rows of the text, which split cuts into cells.
-FoundCard cardOfRows(std::vector<std::string_view> rowLines, bool utf8, Split split,
-                     FoundCard::Shape shape)
-{
-    std::vector<std::string> lines(rowLines.begin(), rowLines.end());
-    if (utf8)
-        convertUtf8CardLines(lines, std::string::npos);
-    FoundCard found;
-    found.shape = shape;
-    found.text.cardLines = Card::Size;
-    std::vector<std::string_view> tooWide;
-    for (int row = 0; row < Card::Size; ++row) {
-        // The converted line splits as the line did: a character the code page lacks becomes
-        // "?", never a bar, a tab or a blank.
-        const std::optional<Cells> cells = split(lines[std::size_t(row)], true);
-        for (int column = 0; column < Card::Size; ++column) {
-            if (!cells)
-                continue;
-            const std::string_view field = (*cells)[std::size_t(column)];
-            const auto cell = cellOf(field, shape == FoundCard::Shape::Block);
-            if (cell)
-                found.text.card.setLoadedCell(column, row, *cell);
-            else
-                tooWide.push_back(trimmed(field));
-        }
-    }
-    if (!tooWide.empty())
-        found.refusal = refusalOf(tooWide);
-    return found;
-}
-
-// Cards of other shapes than 9 x 9: runs of 3 to 9 lines that split into the same 3 to 9 cells.
-
 // Cells of a row of a card of any shape, and how many.
 struct ShapedCells {
     Cells cells;
     int count = 0;
 };
 using ShapedSplit = std::optional<ShapedCells> (*)(std::string_view line, bool codePage932);
-enum class Form { Bars, Tabs, Blanks };
 
 std::optional<ShapedCells> withinSides(const ShapedCells &found)
 {
@@ -442,6 +140,278 @@ std::optional<ShapedCells> shapedBlankCells(std::string_view line, bool codePage
     }
     return withinSides(found);
 }
+
+// The nine cells of a row of a 9 x 9 card, as split cuts the line.
+template <ShapedSplit split> std::optional<Cells> nineOf(std::string_view line, bool codePage932)
+{
+    const std::optional<ShapedCells> found = split(line, codePage932);
+    if (!found || found->count != Card::Size)
+        return std::nullopt;
+    return found->cells;
+}
+
+// The nine fields between the ten bars of a card-shaped line.
+const Split cardShapedFields = nineOf<shapedBarFields>;
+// Nine cells between tabs; a tab after the last cell, as some programs copy a row, is allowed.
+const Split tabCells = nineOf<shapedTabCells>;
+// Nine cells between runs of blanks. A line with bars is a card line cut by blanks, not a table
+// row.
+const Split blankCells = nineOf<shapedBlankCells>;
+
+// Calls each(line) for every line of text: lines end at CR, LF or CR LF, and Ctrl-Z ends the
+// text.
+template <typename Each> void forEachLine(std::string_view text, Each each)
+{
+    if (const std::size_t end = text.find(EndOfText); end != std::string_view::npos)
+        text = text.substr(0, end);
+    const char *const end = text.data() + text.size();
+    const char *start = text.data();
+    while (start != end) {
+        // With the text cut at Ctrl-Z, only CR and LF stop the scan.
+        const char *const stop = ByteScan::findSignificant(start, end, false);
+        each(std::string_view(start, std::size_t(stop - start)));
+        if (stop == end)
+            return;
+        start = stop + 1;
+        if (*stop == '\r' && start != end && *start == '\n')
+            ++start;
+    }
+}
+
+// The form of a cell, which a header's cells do not share with the rows below it: its trimmed
+// text with each run of digits written "9", of ASCII letters "a" and of other characters beyond
+// ASCII "K"; signs stand as they are. "12" and "7" are "9", "1-9" is "9-9", "Col1" is "a9".
+std::string formOf(std::string_view cell)
+{
+    std::string form;
+    for (const char c : trimmed(cell)) {
+        const auto b = static_cast<unsigned char>(c);
+        const char kind = b >= '0' && b <= '9'                               ? '9'
+                          : (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ? 'a'
+                          : b >= 0x80                                        ? 'K'
+                                                                             : c;
+        if (form.empty() || form.back() != kind || (kind != '9' && kind != 'a' && kind != 'K'))
+            form += kind;
+    }
+    return form;
+}
+
+// Cells that say nothing of the rows' form: empty ones and the free square.
+bool isFormless(std::string_view cell)
+{
+    cell = trimmed(cell);
+    return cell.empty() || cell == "FREE" || cell == "**";
+}
+
+// Whether header is a row of column headers above rows: no cell of it has the form of any cell of
+// theirs (ranges, letters, kana above numbers).
+bool isHeaderAbove(const Cells &header, const std::vector<Cells> &rows)
+{
+    std::vector<std::string> forms;
+    for (const Cells &row : rows)
+        for (const std::string_view cell : row)
+            if (!isFormless(cell))
+                forms.push_back(formOf(cell));
+    bool named = false;
+    for (const std::string_view cell : header) {
+        if (isFormless(cell))
+            continue;
+        if (std::find(forms.begin(), forms.end(), formOf(cell)) != forms.end())
+            return false;
+        named = true;
+    }
+    return named;
+}
+
+// A Markdown table's line under its header: every cell dashes, with a colon at either end or not.
+bool isDelimiterRow(const Cells &cells, int count = Card::Size)
+{
+    return std::all_of(cells.begin(), cells.begin() + count, [](std::string_view cell) {
+        cell = trimmed(cell);
+        if (!cell.empty() && cell.front() == ':')
+            cell.remove_prefix(1);
+        if (!cell.empty() && cell.back() == ':')
+            cell.remove_suffix(1);
+        return !cell.empty() &&
+               std::all_of(cell.begin(), cell.end(), [](char c) { return c == '-'; });
+    });
+}
+
+enum class Form { Bars, Tabs, Blanks };
+
+// The first card of another shape than 9 x 9 in the lines it is given, asking when a second one
+// follows. It is fed by the search for a 9 x 9 card, so that each line is split once.
+class ShapedCardFinder
+{
+public:
+    ShapedCardFinder(bool utf8, ShapedSplit split, Form form)
+        : m_utf8(utf8), m_split(split), m_form(form)
+    {
+    }
+    // The next line that is not blank, and how split cut it.
+    void take(std::string_view line, const std::optional<ShapedCells> &rowCells)
+    {
+        if (m_several)
+            return;
+        if (!rowCells || (!m_cells.empty() && m_cells.front().count != rowCells->count))
+            endRun();
+        if (rowCells && ++m_length <= Kept) {
+            m_run.push_back(line);
+            m_cells.push_back(*rowCells);
+        }
+    }
+    // The card found once the text has ended.
+    std::optional<FoundCard> card();
+
+private:
+    void endRun();
+
+    // Enough lines for a header, the line under a Markdown header, nine rows and one more.
+    static constexpr std::size_t Kept = Card::Size + 3;
+    bool m_utf8;
+    ShapedSplit m_split;
+    Form m_form;
+    std::vector<std::string_view> m_run;
+    std::vector<ShapedCells> m_cells;
+    std::size_t m_length = 0;
+    std::optional<FoundCard> m_card;
+    bool m_several = false;
+};
+
+// The first run of nine rows that split is found in, and what makes it doubtful: a second run, or
+// a run of other than nine rows once a header above it is passed.
+struct Rows {
+    std::vector<std::string_view> lines; // the first nine, or empty
+    FoundCard::Doubts doubts;
+};
+
+Rows findRows(std::string_view text, bool codePage932, ShapedSplit split, ShapedCardFinder &shaped)
+{
+    Rows found;
+    // The run's length, and its first lines with their cells: enough for a header, the line under
+    // a Markdown header and nine rows below, however long the run.
+    constexpr std::size_t Kept = Card::Size + 4;
+    std::size_t length = 0;
+    std::vector<std::string_view> run;
+    std::vector<Cells> cells;
+    int runs = 0;
+    const auto endRun = [&] {
+        std::size_t first = 0;
+        // A Markdown table's header and the line under it.
+        if (cells.size() >= 2 && isDelimiterRow(cells[1]))
+            first = 2;
+        else if (!cells.empty() && isDelimiterRow(cells[0]))
+            first = 1;
+        if (length - first >= std::size_t(Card::Size)) {
+            // A first row unlike the nine below it is their header, and passed; above eight
+            // rows it is no card either, and the card is taken as it stands, asking.
+            const std::size_t below = std::min(length - first - 1, std::size_t(Card::Size));
+            const auto rows = cells.begin() + std::ptrdiff_t(first) + 1;
+            if (isHeaderAbove(cells[first], {rows, rows + std::ptrdiff_t(below)})) {
+                if (below == std::size_t(Card::Size))
+                    ++first;
+                else if (runs == 0)
+                    found.doubts |= FoundCard::Doubt::NotNineByNine;
+            }
+        }
+        if (length - first >= std::size_t(Card::Size)) {
+            if (++runs > 1)
+                found.doubts |= FoundCard::Doubt::SeveralCards;
+            else if (length - first > std::size_t(Card::Size))
+                found.doubts |= FoundCard::Doubt::NotNineByNine;
+            if (found.lines.empty())
+                found.lines.assign(run.begin() + std::ptrdiff_t(first),
+                                   run.begin() + std::ptrdiff_t(first) + Card::Size);
+        }
+        length = 0;
+        run.clear();
+        cells.clear();
+    };
+    forEachLine(text, [&](std::string_view line) {
+        if (found.doubts & FoundCard::Doubt::SeveralCards)
+            return;
+        if (trimmed(line).empty())
+            return; // blank lines between rows keep the run going
+        const std::optional<ShapedCells> rowCells = split(line, codePage932);
+        shaped.take(line, rowCells);
+        if (rowCells && rowCells->count == Card::Size) {
+            if (++length <= Kept) {
+                run.push_back(line);
+                cells.push_back(rowCells->cells);
+            }
+        } else {
+            endRun();
+        }
+    });
+    endRun();
+    return found;
+}
+
+// A cell as the card holds it. A four-byte field of a card-shaped line stands as it is, as the
+// card text rules cut it; any other becomes its trimmed text, right-aligned in four bytes. A text
+// wider than the card file's four bytes is folded as the check folds what is typed ("１０0" is
+// "100"); nothing where even that is wider.
+std::optional<std::string> cellOf(std::string_view field, bool keepFourBytes)
+{
+    if (keepFourBytes && field.size() == std::size_t(FieldWidth))
+        return std::string(field == "FREE" ? HitMarker : field);
+    std::string_view text = trimmed(field);
+    std::string folded;
+    if (text.size() > std::size_t(FieldWidth)) {
+        folded = foldedWidth(text);
+        text = trimmed(folded);
+        if (text.size() > std::size_t(FieldWidth))
+            return std::nullopt;
+    }
+    if (text == "FREE")
+        return std::string(HitMarker);
+    return paddedField(text);
+}
+
+// What the user is told of cells that do not fit, named as they came (code page 932).
+QString refusalOf(const std::vector<std::string_view> &cells)
+{
+    constexpr std::size_t NamedAtMost = 5;
+    QStringList names;
+    for (std::size_t i = 0; i < std::min(cells.size(), NamedAtMost); ++i)
+        names << fromCp932(cells[i]);
+    if (cells.size() > NamedAtMost)
+        names << QStringLiteral("…");
+    return QStringLiteral("4 バイトに収まらないマスがあります: ") + names.join(u'、');
+}
+
+// The card of nine rows of the text, which split cuts into cells.
+FoundCard cardOfRows(std::vector<std::string_view> rowLines, bool utf8, Split split,
+                     FoundCard::Shape shape)
+{
+    std::vector<std::string> lines(rowLines.begin(), rowLines.end());
+    if (utf8)
+        convertUtf8CardLines(lines, std::string::npos);
+    FoundCard found;
+    found.shape = shape;
+    found.text.cardLines = Card::Size;
+    std::vector<std::string_view> tooWide;
+    for (int row = 0; row < Card::Size; ++row) {
+        // The converted line splits as the line did: a character the code page lacks becomes
+        // "?", never a bar, a tab or a blank.
+        const std::optional<Cells> cells = split(lines[std::size_t(row)], true);
+        for (int column = 0; column < Card::Size; ++column) {
+            if (!cells)
+                continue;
+            const std::string_view field = (*cells)[std::size_t(column)];
+            const auto cell = cellOf(field, shape == FoundCard::Shape::Block);
+            if (cell)
+                found.text.card.setLoadedCell(column, row, *cell);
+            else
+                tooWide.push_back(trimmed(field));
+        }
+    }
+    if (!tooWide.empty())
+        found.refusal = refusalOf(tooWide);
+    return found;
+}
+
+// Cards of other shapes than 9 x 9: runs of 3 to 9 lines that split into the same 3 to 9 cells.
 
 // A cell's text with full-width letters and digits folded and ASCII letters in capitals: "ｆｒｅｅ"
 // and "Free" are "FREE", "１２" is "12".
@@ -605,80 +575,60 @@ std::optional<FoundCard> shapedCardOf(const ShapedRun &run, bool utf8, ShapedSpl
     return found;
 }
 
-// The first card of another shape than 9 x 9 that split finds in the text, asking when a
-// second one follows.
-std::optional<FoundCard> findShapedCard(std::string_view text, bool utf8, ShapedSplit split,
-                                        Form form)
+void ShapedCardFinder::endRun()
 {
-    std::optional<FoundCard> card;
-    bool several = false;
-    // Enough lines for a header, the line under a Markdown header, nine rows and one more.
-    constexpr std::size_t Kept = Card::Size + 3;
-    std::vector<std::string_view> run;
-    std::vector<ShapedCells> cells;
-    std::size_t length = 0;
-    const auto endRun = [&] {
-        // A Markdown table's header is the line above its line of dashes; else a first row
-        // unlike the rows below it.
-        std::size_t first = 0;
-        bool markdownHeader = false;
-        if (cells.size() >= 2 && isDelimiterRow(cells[1].cells, cells[1].count)) {
-            run.erase(run.begin() + 1);
-            cells.erase(cells.begin() + 1);
-            --length;
-            markdownHeader = true;
-        } else if (!cells.empty() && isDelimiterRow(cells[0].cells, cells[0].count)) {
-            first = 1;
+    if (m_length == 0)
+        return; // most lines of a page end no run
+    // A Markdown table's header is the line above its line of dashes; else a first row
+    // unlike the rows below it.
+    std::size_t first = 0;
+    bool markdownHeader = false;
+    if (m_cells.size() >= 2 && isDelimiterRow(m_cells[1].cells, m_cells[1].count)) {
+        m_run.erase(m_run.begin() + 1);
+        m_cells.erase(m_cells.begin() + 1);
+        --m_length;
+        markdownHeader = true;
+    } else if (!m_cells.empty() && isDelimiterRow(m_cells[0].cells, m_cells[0].count)) {
+        first = 1;
+    }
+    ShapedRun shaped;
+    if (m_length >= first + 2) {
+        const std::size_t below =
+            std::min({m_length - first - 1, m_cells.size() - first - 1, std::size_t(Card::Size)});
+        std::vector<Cells> rows;
+        for (std::size_t i = first + 1; i < first + 1 + below; ++i) {
+            Cells row{};
+            std::copy_n(m_cells[i].cells.begin(), m_cells[i].count, row.begin());
+            rows.push_back(row);
         }
-        ShapedRun shaped;
-        if (length >= first + 2) {
-            const std::size_t below =
-                std::min({length - first - 1, cells.size() - first - 1, std::size_t(Card::Size)});
-            std::vector<Cells> rows;
-            for (std::size_t i = first + 1; i < first + 1 + below; ++i) {
-                Cells row{};
-                std::copy_n(cells[i].cells.begin(), cells[i].count, row.begin());
-                rows.push_back(row);
-            }
-            Cells header{};
-            std::copy_n(cells[first].cells.begin(), cells[first].count, header.begin());
-            shaped.hasHeader = markdownHeader || isHeaderAbove(header, rows);
+        Cells header{};
+        std::copy_n(m_cells[first].cells.begin(), m_cells[first].count, header.begin());
+        shaped.hasHeader = markdownHeader || isHeaderAbove(header, rows);
+    }
+    const std::size_t rows = m_length - first - (shaped.hasHeader ? 1 : 0);
+    if (rows >= std::size_t(CardShape::MinSide)) {
+        shaped.longer = rows > std::size_t(Card::Size);
+        const auto from = m_run.begin() + std::ptrdiff_t(first);
+        shaped.lines.assign(from, from + std::ptrdiff_t(std::min(rows, std::size_t(Card::Size)) +
+                                                        (shaped.hasHeader ? 1 : 0)));
+        if (std::optional<FoundCard> found = shapedCardOf(shaped, m_utf8, m_split, m_form)) {
+            if (m_card)
+                m_several = true;
+            else
+                m_card = std::move(found);
         }
-        const std::size_t rows = length - first - (shaped.hasHeader ? 1 : 0);
-        if (rows >= std::size_t(CardShape::MinSide)) {
-            shaped.longer = rows > std::size_t(Card::Size);
-            const auto from = run.begin() + std::ptrdiff_t(first);
-            shaped.lines.assign(from,
-                                from + std::ptrdiff_t(std::min(rows, std::size_t(Card::Size)) +
-                                                      (shaped.hasHeader ? 1 : 0)));
-            if (std::optional<FoundCard> found = shapedCardOf(shaped, utf8, split, form)) {
-                if (card)
-                    several = true;
-                else
-                    card = std::move(found);
-            }
-        }
-        length = 0;
-        run.clear();
-        cells.clear();
-    };
-    forEachLine(text, [&](std::string_view line) {
-        if (several)
-            return;
-        if (trimmed(line).empty())
-            return;
-        const std::optional<ShapedCells> rowCells = split(line, !utf8);
-        if (!rowCells || (!cells.empty() && cells.front().count != rowCells->count))
-            endRun();
-        if (rowCells && ++length <= Kept) {
-            run.push_back(line);
-            cells.push_back(*rowCells);
-        }
-    });
+    }
+    m_length = 0;
+    m_run.clear();
+    m_cells.clear();
+}
+
+std::optional<FoundCard> ShapedCardFinder::card()
+{
     endRun();
-    if (card && several)
-        card->doubt(FoundCard::Doubt::SeveralCards);
-    return card;
+    if (m_card && m_several)
+        m_card->doubt(FoundCard::Doubt::SeveralCards);
+    return m_card;
 }
 
 // The last-resort rule: the first nine lines holding a bar, as the card text rules cut them, but
@@ -719,23 +669,26 @@ FoundCard findCardInText(QByteArrayView bytes)
                 found.doubt(why);
         return found;
     };
-    const Rows block = findRows(text, !utf8, cardShapedFields);
+    // Each search for a 9 x 9 card feeds the search for a card of another shape of its form, which
+    // is taken only when no 9 x 9 card is found in any form.
+    ShapedCardFinder bars(utf8, shapedBarFields, Form::Bars);
+    const Rows block = findRows(text, !utf8, shapedBarFields, bars);
     if (!block.lines.empty())
         return withDoubts(cardOfRows(block.lines, utf8, cardShapedFields, FoundCard::Shape::Block),
                           block.doubts);
-    for (const Split split : {Split(tabCells), Split(blankCells)}) {
-        const Rows table = findRows(text, !utf8, split);
-        if (!table.lines.empty())
-            return withDoubts(cardOfRows(table.lines, utf8, split, FoundCard::Shape::Table),
-                              table.doubts);
-    }
-    // No 9 x 9 card: a card of another shape, in bars, at tabs, at blanks.
-    if (std::optional<FoundCard> card = findShapedCard(text, utf8, shapedBarFields, Form::Bars))
-        return *card;
-    if (std::optional<FoundCard> card = findShapedCard(text, utf8, shapedTabCells, Form::Tabs))
-        return *card;
-    if (std::optional<FoundCard> card = findShapedCard(text, utf8, shapedBlankCells, Form::Blanks))
-        return *card;
+    ShapedCardFinder tabs(utf8, shapedTabCells, Form::Tabs);
+    ShapedCardFinder blanks(utf8, shapedBlankCells, Form::Blanks);
+    const Rows tabTable = findRows(text, !utf8, shapedTabCells, tabs);
+    if (!tabTable.lines.empty())
+        return withDoubts(cardOfRows(tabTable.lines, utf8, tabCells, FoundCard::Shape::Table),
+                          tabTable.doubts);
+    const Rows blankTable = findRows(text, !utf8, shapedBlankCells, blanks);
+    if (!blankTable.lines.empty())
+        return withDoubts(cardOfRows(blankTable.lines, utf8, blankCells, FoundCard::Shape::Table),
+                          blankTable.doubts);
+    for (ShapedCardFinder *shaped : {&bars, &tabs, &blanks})
+        if (std::optional<FoundCard> card = shaped->card())
+            return *card;
     return fallbackCard(text, utf8);
 }
 
