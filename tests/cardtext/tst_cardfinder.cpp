@@ -556,8 +556,10 @@ void TestCardFinder::findsCardsOfEveryShape_data()
 
     // Numbers in a chat, words and ragged lines are no card of another shape.
     QTest::newRow("three chat lines of three numbers")
-        << lines({"Alice: my numbers", "12 34 56", "7 8 9", "1 2 3", "Bob: nice one"}) << 0 << 0
+        << lines({"Alice: look at my numbers", "12 34 56", "7 8 9", "1 2 3", "Bob: ok"}) << 0 << 0
         << QByteArrayList{} << QString();
+    QTest::newRow("three lines of three numbers alone")
+        << lines({"12 34 56", "7 8 9", "1 2 3"}) << 0 << 0 << QByteArrayList{} << QString();
     QTest::newRow("three chat lines under three words")
         << lines({"Bob: nice one", "12 34 56", "7 8 9", "1 2 3"}) << 0 << 0 << QByteArrayList{}
         << QString();
