@@ -260,7 +260,7 @@ public:
             m_cells.push_back(*rowCells);
         }
     }
-    // The card found once the text has ended.
+    // The card found once the text has ended; called once, the card is moved out.
     std::optional<FoundCard> card();
 
 private:
@@ -417,7 +417,8 @@ FoundCard cardOfRows(std::vector<std::string_view> rowLines, bool utf8, Split sp
 // and "Free" are "FREE", "１２" is "12".
 std::string foldedUpper(std::string_view cell)
 {
-    std::string text(trimmed(foldedWidth(trimmed(cell))));
+    cell = trimmed(cell);
+    std::string text(isAsciiOnly(cell) ? cell : std::string_view(trimmed(foldedWidth(cell))));
     for (char &c : text)
         if (c >= 'a' && c <= 'z')
             c = char(c - 'a' + 'A');
@@ -628,7 +629,7 @@ std::optional<FoundCard> ShapedCardFinder::card()
     endRun();
     if (m_card && m_several)
         m_card->doubt(FoundCard::Doubt::SeveralCards);
-    return m_card;
+    return std::move(m_card);
 }
 
 // The last-resort rule: the first nine lines holding a bar, as the card text rules cut them, but
@@ -688,7 +689,7 @@ FoundCard findCardInText(QByteArrayView bytes)
                           blankTable.doubts);
     for (ShapedCardFinder *shaped : {&bars, &tabs, &blanks})
         if (std::optional<FoundCard> card = shaped->card())
-            return *card;
+            return std::move(*card);
     return fallbackCard(text, utf8);
 }
 
