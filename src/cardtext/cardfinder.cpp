@@ -580,6 +580,20 @@ void ShapedCardFinder::endRun()
 {
     if (m_length == 0)
         return; // most lines of a page end no run
+    // Nine rows of nine cells past a Markdown header are the 9 x 9 card that findRows takes from
+    // the same run: nothing of this form is taken from here then.
+    if (m_cells.front().count == Card::Size) {
+        const std::size_t first =
+            m_cells.size() >= 2 && isDelimiterRow(m_cells[1].cells, m_cells[1].count) ? 2
+            : isDelimiterRow(m_cells[0].cells, m_cells[0].count)                      ? 1
+                                                                                      : 0;
+        if (m_length - first >= std::size_t(Card::Size)) {
+            m_length = 0;
+            m_run.clear();
+            m_cells.clear();
+            return;
+        }
+    }
     // A Markdown table's header is the line above its line of dashes; else a first row
     // unlike the rows below it.
     std::size_t first = 0;
