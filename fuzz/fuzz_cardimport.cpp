@@ -1,8 +1,9 @@
 // The card text import from arbitrary bytes, against a plain reading of its rules on the whole
 // text at once; the same bytes read from memory give the same card. The search for a card in a
-// page gives nine whole rows where it finds card-shaped lines or a table (what a paste into the
-// entry takes as a card), else, where every bar byte is a bar, the import's card; and a file the
-// same as memory. The first byte may put a long
+// page gives whole rows of a card from 3 x 3 to 9 x 9, nothing outside its shape, where it finds
+// card-shaped lines or a table (what a paste into the entry takes as a card when it is
+// card-shaped lines or 9 x 9), else, where every bar byte is a bar, the import's card; and a file
+// the same as memory. The first byte may put a long
 // line in front, so that line ends fall on either side of the import's read-block boundary.
 // The file is one in memory (memfd_create), written again for each input and read through its
 // path like any other: the file layer is the same, without the file system's costs.
@@ -145,7 +146,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!holdsRows(card, expected))
         std::abort();
     const CardText fromMemory = readCardText(QByteArrayView(text.data(), qsizetype(text.size())));
-    if (fromMemory.card != card || !fromMemory.card.sameKeptTexts(card))
+    // The import takes the shape of card lines that form one whole rectangle, with nothing outside
+    // it; the card read from memory is 9 x 9 with the same cells.
+    Card importedFromMemory = fromMemory.card;
+    importedFromMemory.setShape(fromMemory.rectangle);
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (!fromMemory.rectangle.contains(i / Card::Size, i % Card::Size))
+            importedFromMemory.setLoadedCell(i, "");
+    if (importedFromMemory != card || !importedFromMemory.sameKeptTexts(card))
         std::abort();
 
     // The search for a card reads the whole page several times over; behind a block-long line it
@@ -170,17 +178,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (found.text.cardLines < 1 || found.text.cardLines > fromMemory.cardLines)
             std::abort();
         if (barsAreBytes &&
-            (found.text.cardLines != fromMemory.cardLines || found.text.card != card))
+            (found.text.cardLines != fromMemory.cardLines || found.text.card != fromMemory.card))
             std::abort();
         if (holdsCardForEntry(bytes))
             std::abort();
         break;
     case FoundCard::Shape::Block:
-    case FoundCard::Shape::Table:
-        if (found.text.cardLines != Card::Size || !holdsCardForEntry(bytes))
+    case FoundCard::Shape::Table: {
+        // A card of any shape from 3 x 3 to 9 x 9, its rows the lines it came from, its cells
+        // outside its shape empty; the entry takes it when it is card-shaped lines or 9 x 9.
+        const CardShape shape = found.text.card.shape();
+        if (!shape.isValid() || found.text.cardLines != shape.rows ||
+            holdsCardForEntry(bytes) != (found.shape == FoundCard::Shape::Block || shape.isFull()))
             std::abort();
+        if (!shape.isFull() && (found.doubts & FoundCard::Doubt::NotNineByNine) &&
+            shape.rows != Card::Size)
+            std::abort(); // only a run longer than nine rows is doubted for its length
+        for (int column = 0; column < Card::Size; ++column)
+            for (int row = 0; row < Card::Size; ++row)
+                if (!shape.contains(column, row) && !found.text.card.cell(column, row).empty())
+                    std::abort();
         break;
     }
+    }
+    if (found.shape != FoundCard::Shape::Block && found.shape != FoundCard::Shape::Table &&
+        !found.text.card.shape().isFull())
+        std::abort();
     for (int i = 0; i < Card::CellCount; ++i)
         if (found.text.card.keptText(i) != found.text.card.cell(i))
             std::abort();

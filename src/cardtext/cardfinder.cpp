@@ -36,68 +36,6 @@ bool isBlank(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
-// The nine fields between the ten bars of a card-shaped line. In code page 932 a byte after a lead
-// byte is the second half of its character, whatever its value; in UTF-8 no byte of a character
-// is a bar.
-std::optional<Cells> cardShapedFields(std::string_view line, bool codePage932)
-{
-    line = trimmed(line);
-    if (line.size() < 10 || line.front() != Bar)
-        return std::nullopt;
-    Cells fields;
-    std::size_t bars = 0;
-    std::size_t fieldStart = 1;
-    bool lastWasBar = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        lastWasBar = false;
-        if (codePage932 && isLeadByte(line[i])) {
-            ++i;
-            continue;
-        }
-        if (line[i] != Bar)
-            continue;
-        lastWasBar = true;
-        if (bars > 0) {
-            if (bars > Card::Size)
-                return std::nullopt;
-            fields[bars - 1] = line.substr(fieldStart, i - fieldStart);
-        }
-        ++bars;
-        fieldStart = i + 1;
-    }
-    if (bars != Card::Size + 1 || !lastWasBar)
-        return std::nullopt;
-    return fields;
-}
-
-// Nine cells between tabs; a tab after the last cell, as some programs copy a row, is allowed.
-std::optional<Cells> tabCells(std::string_view line, bool)
-{
-    if (line.find(Tab) == std::string_view::npos)
-        return std::nullopt;
-    Cells cells;
-    std::size_t count = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find(Tab, start);
-        const std::string_view cell = line.substr(
-            start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
-        if (count == Card::Size) {
-            // A tenth cell that is empty and last is the trailing tab.
-            if (tab != std::string_view::npos || !trimmed(cell).empty())
-                return std::nullopt;
-            break;
-        }
-        cells[count++] = cell;
-        if (tab == std::string_view::npos)
-            break;
-        start = tab + 1;
-    }
-    if (count != Card::Size)
-        return std::nullopt;
-    return cells;
-}
-
 // Whether the line holds a bar, counted on characters as above.
 bool holdsBar(std::string_view line, bool codePage932)
 {
@@ -113,15 +51,80 @@ bool holdsBar(std::string_view line, bool codePage932)
     return false;
 }
 
-// Nine cells between runs of blanks. Neither a blank nor a tab is ever the second byte of a code
-// page 932 character, so the bytes are split as they stand. A line with bars is a card line cut
-// by blanks, not a table row.
-std::optional<Cells> blankCells(std::string_view line, bool codePage932)
+// Cells of a row of a card of any shape, and how many.
+struct ShapedCells {
+    Cells cells;
+    int count = 0;
+};
+using ShapedSplit = std::optional<ShapedCells> (*)(std::string_view line, bool codePage932);
+
+std::optional<ShapedCells> withinSides(const ShapedCells &found)
+{
+    if (found.count < CardShape::MinSide || found.count > CardShape::MaxSide)
+        return std::nullopt;
+    return found;
+}
+
+// The fields of a line that begins and ends with a bar, bars counted on characters as in
+// cardShapedFields.
+std::optional<ShapedCells> shapedBarFields(std::string_view line, bool codePage932)
+{
+    line = trimmed(line);
+    if (line.size() < 2 || line.front() != Bar || line.back() != Bar)
+        return std::nullopt;
+    ShapedCells found;
+    std::size_t fieldStart = 1;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (codePage932 && isLeadByte(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] != Bar)
+            continue;
+        if (found.count == Card::Size)
+            return std::nullopt;
+        found.cells[std::size_t(found.count++)] = line.substr(fieldStart, i - fieldStart);
+        fieldStart = i + 1;
+    }
+    // The last bar must close the line, not be the second byte of a character.
+    if (fieldStart != line.size())
+        return std::nullopt;
+    return withinSides(found);
+}
+
+// Cells between tabs. A trailing tab gives an empty last cell; a column empty in every row of a
+// run is dropped with it (trimmedColumns).
+std::optional<ShapedCells> shapedTabCells(std::string_view line, bool)
+{
+    if (line.find(Tab) == std::string_view::npos)
+        return std::nullopt;
+    ShapedCells found;
+    std::size_t start = 0;
+    for (;;) {
+        if (found.count == Card::Size + 1)
+            return std::nullopt;
+        const std::size_t tab = line.find(Tab, start);
+        const std::string_view cell = line.substr(
+            start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+        if (found.count == Card::Size) {
+            if (tab != std::string_view::npos || !trimmed(cell).empty())
+                return std::nullopt;
+            break;
+        }
+        found.cells[std::size_t(found.count++)] = cell;
+        if (tab == std::string_view::npos)
+            break;
+        start = tab + 1;
+    }
+    return withinSides(found);
+}
+
+// Cells between runs of blanks, as blankCells cuts them.
+std::optional<ShapedCells> shapedBlankCells(std::string_view line, bool codePage932)
 {
     if (holdsBar(line, codePage932))
         return std::nullopt;
-    Cells cells;
-    std::size_t count = 0;
+    ShapedCells found;
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && isBlank(line[i]))
@@ -131,14 +134,29 @@ std::optional<Cells> blankCells(std::string_view line, bool codePage932)
         const std::size_t start = i;
         while (i < line.size() && !isBlank(line[i]))
             ++i;
-        if (count == Card::Size)
+        if (found.count == Card::Size)
             return std::nullopt;
-        cells[count++] = line.substr(start, i - start);
+        found.cells[std::size_t(found.count++)] = line.substr(start, i - start);
     }
-    if (count != Card::Size)
-        return std::nullopt;
-    return cells;
+    return withinSides(found);
 }
+
+// The nine cells of a row of a 9 x 9 card, as split cuts the line.
+template <ShapedSplit split> std::optional<Cells> nineOf(std::string_view line, bool codePage932)
+{
+    const std::optional<ShapedCells> found = split(line, codePage932);
+    if (!found || found->count != Card::Size)
+        return std::nullopt;
+    return found->cells;
+}
+
+// The nine fields between the ten bars of a card-shaped line.
+const Split cardShapedFields = nineOf<shapedBarFields>;
+// Nine cells between tabs; a tab after the last cell, as some programs copy a row, is allowed.
+const Split tabCells = nineOf<shapedTabCells>;
+// Nine cells between runs of blanks. A line with bars is a card line cut by blanks, not a table
+// row.
+const Split blankCells = nineOf<shapedBlankCells>;
 
 // Calls each(line) for every line of text: lines end at CR, LF or CR LF, and Ctrl-Z ends the
 // text.
@@ -206,9 +224,9 @@ bool isHeaderAbove(const Cells &header, const std::vector<Cells> &rows)
 }
 
 // A Markdown table's line under its header: every cell dashes, with a colon at either end or not.
-bool isDelimiterRow(const Cells &cells)
+bool isDelimiterRow(const Cells &cells, int count = Card::Size)
 {
-    return std::all_of(cells.begin(), cells.end(), [](std::string_view cell) {
+    return std::all_of(cells.begin(), cells.begin() + count, [](std::string_view cell) {
         cell = trimmed(cell);
         if (!cell.empty() && cell.front() == ':')
             cell.remove_prefix(1);
@@ -219,6 +237,47 @@ bool isDelimiterRow(const Cells &cells)
     });
 }
 
+enum class Form { Bars, Tabs, Blanks };
+
+// The first card of another shape than 9 x 9 in the lines it is given, asking when a second one
+// follows. It is fed by the search for a 9 x 9 card, so that each line is split once.
+class ShapedCardFinder
+{
+public:
+    ShapedCardFinder(bool utf8, ShapedSplit split, Form form)
+        : m_utf8(utf8), m_split(split), m_form(form)
+    {
+    }
+    // The next line that is not blank, and how split cut it.
+    void take(std::string_view line, const std::optional<ShapedCells> &rowCells)
+    {
+        if (m_several)
+            return;
+        if (!rowCells || (!m_cells.empty() && m_cells.front().count != rowCells->count))
+            endRun();
+        if (rowCells && ++m_length <= Kept) {
+            m_run.push_back(line);
+            m_cells.push_back(*rowCells);
+        }
+    }
+    // The card found once the text has ended; called once, the card is moved out.
+    std::optional<FoundCard> card();
+
+private:
+    void endRun();
+
+    // Enough lines for a header, the line under a Markdown header, nine rows and one more.
+    static constexpr std::size_t Kept = Card::Size + 3;
+    bool m_utf8;
+    ShapedSplit m_split;
+    Form m_form;
+    std::vector<std::string_view> m_run;
+    std::vector<ShapedCells> m_cells;
+    std::size_t m_length = 0;
+    std::optional<FoundCard> m_card;
+    bool m_several = false;
+};
+
 // The first run of nine rows that split is found in, and what makes it doubtful: a second run, or
 // a run of other than nine rows once a header above it is passed.
 struct Rows {
@@ -226,7 +285,7 @@ struct Rows {
     FoundCard::Doubts doubts;
 };
 
-Rows findRows(std::string_view text, bool codePage932, Split split)
+Rows findRows(std::string_view text, bool codePage932, ShapedSplit split, ShapedCardFinder &shaped)
 {
     Rows found;
     // The run's length, and its first lines with their cells: enough for a header, the line under
@@ -273,10 +332,12 @@ Rows findRows(std::string_view text, bool codePage932, Split split)
             return;
         if (trimmed(line).empty())
             return; // blank lines between rows keep the run going
-        if (const std::optional<Cells> rowCells = split(line, codePage932)) {
+        const std::optional<ShapedCells> rowCells = split(line, codePage932);
+        shaped.take(line, rowCells);
+        if (rowCells && rowCells->count == Card::Size) {
             if (++length <= Kept) {
                 run.push_back(line);
-                cells.push_back(*rowCells);
+                cells.push_back(rowCells->cells);
             }
         } else {
             endRun();
@@ -350,6 +411,241 @@ FoundCard cardOfRows(std::vector<std::string_view> rowLines, bool utf8, Split sp
     return found;
 }
 
+// Cards of other shapes than 9 x 9: runs of 3 to 9 lines that split into the same 3 to 9 cells.
+
+// A cell's text with full-width letters and digits folded and ASCII letters in capitals: "ｆｒｅｅ"
+// and "Free" are "FREE", "１２" is "12".
+std::string foldedUpper(std::string_view cell)
+{
+    cell = trimmed(cell);
+    std::string text(isAsciiOnly(cell) ? cell : std::string_view(trimmed(foldedWidth(cell))));
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+bool isFreeText(std::string_view cell)
+{
+    return foldedUpper(cell) == "FREE";
+}
+
+// The number a card cell holds (digits only, full-width folded), or nothing.
+std::optional<int> numberIn(std::string_view cell)
+{
+    const std::string text = foldedUpper(cell);
+    if (text.empty() || text.size() > 4 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::stoi(text);
+}
+
+// Whether a header's cells are column labels: each one letter ("B", "Ｉ") or a range of numbers
+// ("1-15", "16～30"). A blank-aligned first row of other words is chat, not a header.
+bool isColumnLabels(const std::vector<std::string_view> &header)
+{
+    return std::all_of(header.begin(), header.end(), [](std::string_view cell) {
+        const std::string text = foldedUpper(cell);
+        if (text.size() == 1 && text[0] >= 'A' && text[0] <= 'Z')
+            return true;
+        const std::string form = formOf(text);
+        return form == "9-9" || form == "9~9" || form == "9K9";
+    });
+}
+
+// Whether a 5 x 5 card's header is B I N G O.
+bool isBingoHeader(const std::vector<std::string_view> &header)
+{
+    static constexpr std::array<std::string_view, 5> Letters{"B", "I", "N", "G", "O"};
+    if (header.size() != Letters.size())
+        return false;
+    for (std::size_t i = 0; i < Letters.size(); ++i)
+        if (foldedUpper(header[i]) != Letters[i])
+            return false;
+    return true;
+}
+
+// The rows of a run of lines that split into the same number of cells, judged as a card.
+struct ShapedRun {
+    std::vector<std::string_view> lines; // header first when there is one
+    bool hasHeader = false;
+    bool longer = false; // more than nine rows under the header
+};
+
+// The card of a run, or nothing when its cells are not mostly numbers, the free square and
+// blanks, or nothing marks it as a card rather than numbers in a chat. The shape other than
+// 9 x 9 needs a mark that a card was meant:
+// - a header passed above its rows (in a blank-aligned run, column labels only: "Bob: nice
+//   one" above three lines of numbers is chat);
+// - or a FREE cell;
+// - or, in bar or tab form, numbers from 1 to 99 each once, as a card's are.
+// Three chat lines of three numbers cut at blanks carry none of these.
+std::optional<FoundCard> shapedCardOf(const ShapedRun &run, bool utf8, ShapedSplit split, Form form)
+{
+    std::vector<std::string> lines(run.lines.begin(), run.lines.end());
+    if (utf8)
+        convertUtf8CardLines(lines, std::string::npos);
+    std::vector<ShapedCells> cells;
+    for (const std::string &line : lines) {
+        const std::optional<ShapedCells> split932 = split(line, true);
+        if (!split932)
+            return std::nullopt; // not reached: a converted line splits as it did
+        cells.push_back(*split932);
+    }
+    std::vector<std::string_view> header;
+    if (run.hasHeader) {
+        header.assign(cells.front().cells.begin(),
+                      cells.front().cells.begin() + cells.front().count);
+        cells.erase(cells.begin());
+    }
+    const int rows = std::min(int(cells.size()), Card::Size);
+    int columns = cells.front().count;
+    // A column empty in every row is the trailing tab's, or bars closing an empty field.
+    while (columns > 0 &&
+           std::all_of(cells.begin(), cells.begin() + rows, [&](const ShapedCells &row) {
+               return trimmed(row.cells[std::size_t(columns - 1)]).empty();
+           }))
+        --columns;
+    const CardShape shape{rows, columns};
+    if (!shape.isValid())
+        return std::nullopt;
+    if (header.size() > std::size_t(columns))
+        header.resize(std::size_t(columns));
+    if (form == Form::Blanks && run.hasHeader && !isColumnLabels(header))
+        return std::nullopt;
+
+    int cardLike = 0;
+    bool freeSquare = false;
+    bool blanks = false;
+    std::vector<int> numbers;
+    for (int row = 0; row < rows; ++row) {
+        bool numbered = false;
+        for (int column = 0; column < columns; ++column) {
+            const std::string_view cell = cells[std::size_t(row)].cells[std::size_t(column)];
+            if (trimmed(cell).empty()) {
+                blanks = true;
+                ++cardLike;
+            } else if (isFreeText(cell) || trimmed(cell) == "**") {
+                freeSquare = true;
+                ++cardLike;
+            } else if (const std::optional<int> number = numberIn(cell)) {
+                numbers.push_back(*number);
+                numbered = true;
+                ++cardLike;
+            }
+        }
+        if (!numbered)
+            return std::nullopt;
+    }
+    // Mostly: at most one cell in five is something else (a decorated number, a word).
+    if (cardLike * 5 < rows * columns * 4)
+        return std::nullopt;
+    std::sort(numbers.begin(), numbers.end());
+    const bool cardNumbers = form != Form::Blanks && numbers.front() >= 1 && numbers.back() <= 99 &&
+                             std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
+    if (!run.hasHeader && !freeSquare && !cardNumbers)
+        return std::nullopt;
+
+    FoundCard found;
+    found.shape = form == Form::Bars ? FoundCard::Shape::Block : FoundCard::Shape::Table;
+    found.text.cardLines = rows;
+    found.text.rectangle = shape;
+    found.text.card.setShape(shape);
+    std::vector<std::string_view> tooWide;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const std::string_view field = cells[std::size_t(row)].cells[std::size_t(column)];
+            const auto cell = isFreeText(field) ? std::optional<std::string>(HitMarker)
+                                                : cellOf(field, form == Form::Bars);
+            if (cell)
+                found.text.card.setLoadedCell(column, row, *cell);
+            else
+                tooWide.push_back(trimmed(field));
+        }
+    if (!tooWide.empty())
+        found.refusal = refusalOf(tooWide);
+    if (run.longer)
+        found.doubt(FoundCard::Doubt::NotNineByNine);
+    // The usual shapes are taken as they come: the 75-ball card under B I N G O or with its free
+    // centre, the 90-ball card with its blanks.
+    const bool usual = (shape == CardShape{5, 5} &&
+                        (isBingoHeader(header) || isMarked(found.text.card.cell(2, 2)))) ||
+                       (shape == CardShape{3, 9} && blanks);
+    if (!usual)
+        found.doubt(FoundCard::Doubt::OtherShape);
+    return found;
+}
+
+void ShapedCardFinder::endRun()
+{
+    if (m_length == 0)
+        return; // most lines of a page end no run
+    // Nine rows of nine cells past a Markdown header are the 9 x 9 card that findRows takes from
+    // the same run: nothing of this form is taken from here then.
+    if (m_cells.front().count == Card::Size) {
+        const std::size_t first =
+            m_cells.size() >= 2 && isDelimiterRow(m_cells[1].cells, m_cells[1].count) ? 2
+            : isDelimiterRow(m_cells[0].cells, m_cells[0].count)                      ? 1
+                                                                                      : 0;
+        if (m_length - first >= std::size_t(Card::Size)) {
+            m_length = 0;
+            m_run.clear();
+            m_cells.clear();
+            return;
+        }
+    }
+    // A Markdown table's header is the line above its line of dashes; else a first row
+    // unlike the rows below it.
+    std::size_t first = 0;
+    bool markdownHeader = false;
+    if (m_cells.size() >= 2 && isDelimiterRow(m_cells[1].cells, m_cells[1].count)) {
+        m_run.erase(m_run.begin() + 1);
+        m_cells.erase(m_cells.begin() + 1);
+        --m_length;
+        markdownHeader = true;
+    } else if (!m_cells.empty() && isDelimiterRow(m_cells[0].cells, m_cells[0].count)) {
+        first = 1;
+    }
+    ShapedRun shaped;
+    if (m_length >= first + 2) {
+        const std::size_t below =
+            std::min({m_length - first - 1, m_cells.size() - first - 1, std::size_t(Card::Size)});
+        std::vector<Cells> rows;
+        for (std::size_t i = first + 1; i < first + 1 + below; ++i) {
+            Cells row{};
+            std::copy_n(m_cells[i].cells.begin(), m_cells[i].count, row.begin());
+            rows.push_back(row);
+        }
+        Cells header{};
+        std::copy_n(m_cells[first].cells.begin(), m_cells[first].count, header.begin());
+        shaped.hasHeader = markdownHeader || isHeaderAbove(header, rows);
+    }
+    const std::size_t rows = m_length - first - (shaped.hasHeader ? 1 : 0);
+    if (rows >= std::size_t(CardShape::MinSide)) {
+        shaped.longer = rows > std::size_t(Card::Size);
+        const auto from = m_run.begin() + std::ptrdiff_t(first);
+        shaped.lines.assign(from, from + std::ptrdiff_t(std::min(rows, std::size_t(Card::Size)) +
+                                                        (shaped.hasHeader ? 1 : 0)));
+        if (std::optional<FoundCard> found = shapedCardOf(shaped, m_utf8, m_split, m_form)) {
+            if (m_card)
+                m_several = true;
+            else
+                m_card = std::move(found);
+        }
+    }
+    m_length = 0;
+    m_run.clear();
+    m_cells.clear();
+}
+
+std::optional<FoundCard> ShapedCardFinder::card()
+{
+    endRun();
+    if (m_card && m_several)
+        m_card->doubt(FoundCard::Doubt::SeveralCards);
+    return std::move(m_card);
+}
+
 // The last-resort rule: the first nine lines holding a bar, as the card text rules cut them, but
 // with bars counted on characters, so that a code page 932 page without a card ("ポイント", whose
 // "ポ" ends in the byte of a bar) holds none. Doubtful unless they are nine card-shaped lines.
@@ -388,16 +684,26 @@ FoundCard findCardInText(QByteArrayView bytes)
                 found.doubt(why);
         return found;
     };
-    const Rows block = findRows(text, !utf8, cardShapedFields);
+    // Each search for a 9 x 9 card feeds the search for a card of another shape of its form, which
+    // is taken only when no 9 x 9 card is found in any form.
+    ShapedCardFinder bars(utf8, shapedBarFields, Form::Bars);
+    const Rows block = findRows(text, !utf8, shapedBarFields, bars);
     if (!block.lines.empty())
         return withDoubts(cardOfRows(block.lines, utf8, cardShapedFields, FoundCard::Shape::Block),
                           block.doubts);
-    for (const Split split : {Split(tabCells), Split(blankCells)}) {
-        const Rows table = findRows(text, !utf8, split);
-        if (!table.lines.empty())
-            return withDoubts(cardOfRows(table.lines, utf8, split, FoundCard::Shape::Table),
-                              table.doubts);
-    }
+    ShapedCardFinder tabs(utf8, shapedTabCells, Form::Tabs);
+    ShapedCardFinder blanks(utf8, shapedBlankCells, Form::Blanks);
+    const Rows tabTable = findRows(text, !utf8, shapedTabCells, tabs);
+    if (!tabTable.lines.empty())
+        return withDoubts(cardOfRows(tabTable.lines, utf8, tabCells, FoundCard::Shape::Table),
+                          tabTable.doubts);
+    const Rows blankTable = findRows(text, !utf8, shapedBlankCells, blanks);
+    if (!blankTable.lines.empty())
+        return withDoubts(cardOfRows(blankTable.lines, utf8, blankCells, FoundCard::Shape::Table),
+                          blankTable.doubts);
+    for (ShapedCardFinder *shaped : {&bars, &tabs, &blanks})
+        if (std::optional<FoundCard> card = shaped->card())
+            return std::move(*card);
     return fallbackCard(text, utf8);
 }
 
@@ -408,8 +714,9 @@ bool holdsCard(QByteArrayView text)
 
 bool holdsCardForEntry(QByteArrayView text)
 {
-    const FoundCard::Shape shape = findCardInText(text).shape;
-    return shape == FoundCard::Shape::Block || shape == FoundCard::Shape::Table;
+    const FoundCard found = findCardInText(text);
+    return found.shape == FoundCard::Shape::Block ||
+           (found.shape == FoundCard::Shape::Table && found.text.card.shape().isFull());
 }
 
 QString doubtQuestion(const FoundCard &found)
@@ -417,6 +724,10 @@ QString doubtQuestion(const FoundCard &found)
     QString question;
     if (found.doubts & FoundCard::Doubt::NotNineByNine)
         question += QStringLiteral("カードの形が 9 行 9 列ではありません。");
+    else if (found.doubts & FoundCard::Doubt::OtherShape)
+        question += QStringLiteral("カードの形が %1 行 %2 列です。")
+                        .arg(found.text.card.shape().rows)
+                        .arg(found.text.card.shape().columns);
     if (found.doubts & FoundCard::Doubt::SeveralCards)
         question += QStringLiteral("カードが 2 枚以上あります。");
     return question + (found.doubts & FoundCard::Doubt::SeveralCards

@@ -646,16 +646,24 @@ void TestCardPlay::cardOfDoubtfulShapeNeedsAYes_data()
     QTest::addColumn<Prompts::Answer>("answer");
     QTest::addColumn<bool>("replaced");
     QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("rows"); // of the card once replaced
 
-    // Five lines holding bars: the card text rules give five rows and four empty ones.
+    // Five card lines: a card of five rows of nine cells, a shape that is asked about by name.
     const QByteArray fiveRows = otherCardText().split('\n').mid(2, 5).join('\n');
-    QTest::newRow("five rows, No") << fiveRows << Prompts::Answer::No << false << ShapeQuestion;
+    const QString fiveByNine =
+        QStringLiteral("question: カードの形が 5 行 9 列です。読み込みますか？");
+    QTest::newRow("five rows, No") << fiveRows << Prompts::Answer::No << false << fiveByNine << 9;
     QTest::newRow("five rows, closed")
-        << fiveRows << Prompts::Answer::Closed << false << ShapeQuestion;
-    QTest::newRow("five rows, Yes") << fiveRows << Prompts::Answer::Yes << true << ShapeQuestion;
+        << fiveRows << Prompts::Answer::Closed << false << fiveByNine << 9;
+    QTest::newRow("five rows, Yes") << fiveRows << Prompts::Answer::Yes << true << fiveByNine << 5;
+    // Lines holding bars that are no card-shaped lines: the card text rules, as before.
+    const QByteArray ragged = otherCardText().split('\n').mid(2, 5).join("\nx|y\n");
+    QTest::newRow("lines holding bars, Yes")
+        << ragged << Prompts::Answer::Yes << true << ShapeQuestion << 9;
     QTest::newRow("two cards, Yes")
         << otherCardText() + otherCardText() << Prompts::Answer::Yes << true
-        << QStringLiteral("question: カードが 2 枚以上あります。最初のカードを読み込みますか？");
+        << QStringLiteral("question: カードが 2 枚以上あります。最初のカードを読み込みますか？")
+        << 9;
 }
 
 void TestCardPlay::cardOfDoubtfulShapeNeedsAYes()
@@ -664,6 +672,7 @@ void TestCardPlay::cardOfDoubtfulShapeNeedsAYes()
     QFETCH(Prompts::Answer, answer);
     QFETCH(bool, replaced);
     QFETCH(QString, question);
+    QFETCH(int, rows);
     openWindow(cardFile());
     QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
     m_prompts->setAnswers({answer});
@@ -671,6 +680,7 @@ void TestCardPlay::cardOfDoubtfulShapeNeedsAYes()
     QCOMPARE(m_prompts->shown, QStringList{question});
     QCOMPARE(m_prompts->questionDefaults, QList<Prompts::Answer>{Prompts::Answer::No});
     QCOMPARE(m_card.cell(0, 0), std::string(replaced ? " 100" : "   1"));
+    QCOMPARE(m_card.shape().rows, rows);
     QCOMPARE(play().undoAction()->isEnabled(), replaced);
 }
 

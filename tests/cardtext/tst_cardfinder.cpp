@@ -1,4 +1,5 @@
 #include "card/card.h"
+#include "card/rowformat.h"
 #include "cardtext/cardfinder.h"
 #include "cardtext/cardimport.h"
 #include "testfiles.h"
@@ -84,6 +85,66 @@ const QString NotNineByNine =
 const QString SeveralCards =
     QStringLiteral("カードが 2 枚以上あります。最初のカードを読み込みますか？");
 
+// A 75-ball card's rows: column c of row r holds 15 c + r + 1, the centre is free.
+QByteArrayList bingoRows(const QByteArray &fill, const QByteArray &free = "FREE",
+                         const QByteArray &open = {}, const QByteArray &close = {})
+{
+    QByteArrayList rows;
+    for (int row = 0; row < 5; ++row) {
+        QByteArrayList cells;
+        for (int column = 0; column < 5; ++column)
+            cells << (row == 2 && column == 2 ? free : QByteArray::number(15 * column + row + 1));
+        rows << open + cells.join(fill) + close;
+    }
+    return rows;
+}
+
+// The rows a 75-ball card gives, each cell trimmed, joined by commas.
+const QByteArrayList BingoCard{"1,16,31,46,61", "2,17,32,47,62", "3,18,**,48,63", "4,19,34,49,64",
+                               "5,20,35,50,65"};
+
+QByteArrayList bingoCardWithCentre(const QByteArray &centre)
+{
+    QByteArrayList rows = BingoCard;
+    rows[2].replace("**", centre);
+    return rows;
+}
+
+// A 90-ball card's rows, four blanks and five numbers each.
+const QByteArrayList NinetyRows{"1,,21,,41,,61,,81", ",12,,33,,54,,75,", "8,,29,,,57,68,,90"};
+
+QByteArrayList ninetyRows(const QByteArray &fill, const QByteArray &open = {},
+                          const QByteArray &close = {})
+{
+    QByteArrayList rows;
+    for (const QByteArray &row : NinetyRows) {
+        QByteArrayList cells;
+        for (const QByteArray &cell : row.split(','))
+            cells << (fill == "|" ? cell.rightJustified(4, ' ') : cell);
+        rows << open + cells.join(fill) + close;
+    }
+    return rows;
+}
+
+// The rows of a card within its shape, each cell trimmed, joined by commas.
+QByteArrayList trimmedRows(const Card &card)
+{
+    QByteArrayList rows;
+    for (int row = 0; row < card.shape().rows; ++row) {
+        QByteArrayList cells;
+        for (int column = 0; column < card.shape().columns; ++column)
+            cells << QByteArray::fromStdString(card.cell(column, row)).trimmed();
+        rows << cells.join(',');
+    }
+    return rows;
+}
+
+// The question asked before a card of another shape than the usual ones is taken.
+QString shapeQuestion(int rows, int columns)
+{
+    return QStringLiteral("カードの形が %1 行 %2 列です。読み込みますか？").arg(rows).arg(columns);
+}
+
 // A row of nine cells, joined by fill, between open and close.
 QByteArray rowOf(const QByteArrayList &cells, const QByteArray &fill, const QByteArray &open = {},
                  const QByteArray &close = {})
@@ -115,6 +176,8 @@ private slots:
     void questionNamesEveryCause();
     void wideCellsFoldOrAreRefused_data();
     void wideCellsFoldOrAreRefused();
+    void findsCardsOfEveryShape_data();
+    void findsCardsOfEveryShape();
     void startupImportKeepsTheFirstNineBarLines();
     void cardFileIsKnownByNameOrSection_data();
     void cardFileIsKnownByNameOrSection();
@@ -211,8 +274,12 @@ void TestCardFinder::findsTheCard_data()
     QByteArrayList eight = rowsOf(cellText, "\t");
     for (QByteArray &row : eight)
         row.truncate(row.lastIndexOf('\t'));
-    QTest::newRow("eight columns: no card")
-        << lines(eight) << QByteArrayList{} << int(Shape::None) << QString();
+    // Nine rows of eight cells are a card of that shape, asked about.
+    QByteArrayList eightColumns;
+    for (const QByteArray &row : card)
+        eightColumns << row.left(row.lastIndexOf('|', row.size() - 2)) + "||";
+    QTest::newRow("eight columns: a card of 9 rows, 8 columns")
+        << lines(eight) << eightColumns << table << shapeQuestion(9, 8);
     QTest::newRow("ten columns: no card") << lines(rowsOf(cellText, " ", {}, " 99"))
                                           << QByteArrayList{} << int(Shape::None) << QString();
 
@@ -228,7 +295,7 @@ void TestCardFinder::findsTheCard_data()
     QTest::newRow("rows between rule lines")
         << lines(ruled) << QByteArrayList{} << fallback << QString();
     QTest::newRow("five bar lines")
-        << lines(barRows().mid(0, 5)) << QByteArrayList{} << fallback << NotNineByNine;
+        << lines(barRows().mid(0, 5)) << QByteArrayList{} << block << shapeQuestion(5, 9);
     // Code page 932: a second byte of the value of a bar is none, in the last-resort rule too.
     QTest::newRow("code page 932 notice, no card")
         << lines(QByteArrayList{"\x83\x7c\x83\x43\x83\x93\x83\x67\x82\xcc\x82\xa8\x92\x6d\x82\xe7"
@@ -236,7 +303,7 @@ void TestCardFinder::findsTheCard_data()
         << QByteArrayList{} << int(Shape::None) << QString();
     QTest::newRow("code page 932 notice above five bar lines")
         << lines(QByteArrayList{"\x83\x7c\x83\x43\x83\x93\x83\x67"} + barRows().mid(0, 5))
-        << card.mid(0, 5) + QByteArrayList(4, "||||||||||") << fallback << NotNineByNine;
+        << card.mid(0, 5) + QByteArrayList(4, "||||||||||") << block << shapeQuestion(5, 9);
     QByteArrayList section{"[RowData]"};
     for (const QByteArray &row : barRows())
         section << QByteArray::number(section.size() - 1) + "=" + row;
@@ -246,7 +313,7 @@ void TestCardFinder::findsTheCard_data()
     QTest::newRow("nothing") << QByteArray("just words\r\n") << QByteArrayList{} << int(Shape::None)
                              << QString();
     QTest::newRow("Ctrl-Z ends the text") << lines(barRows().mid(0, 4)) + "\x1a" + lines(barRows())
-                                          << QByteArrayList{} << fallback << NotNineByNine;
+                                          << QByteArrayList{} << block << shapeQuestion(4, 9);
 }
 
 void TestCardFinder::findsTheCard()
@@ -309,10 +376,14 @@ void TestCardFinder::entryTakesOnlyABlockOrATable_data()
     QTest::newRow("numbers with a bar") << QByteArray("12|15") << false << true;
     QTest::newRow("column letters with bars") << QByteArray("B-12 | I-25") << false << true;
     QTest::newRow("a command line") << QByteArray("ls | grep x") << false << true;
-    QTest::newRow("five bar lines") << lines(barRows().mid(0, 5)) << false << true;
+    QTest::newRow("five bar lines") << lines(barRows().mid(0, 5)) << true << true;
     QTest::newRow("card-shaped lines") << lines(barRows()) << true << true;
     QTest::newRow("a table") << lines(rowsOf(cellText, "\t")) << true << true;
     QTest::newRow("numbers") << QByteArray("15 16\n17") << false << false;
+    // Of other shapes, only card-shaped lines: a table is numbers in the entry.
+    QTest::newRow("5 x 5 table under B I N G O")
+        << lines(QByteArrayList{"B\tI\tN\tG\tO"} + bingoRows("\t")) << false << true;
+    QTest::newRow("5 x 5 card text") << lines(bingoRows("|", "FREE", "|", "|")) << true << true;
 }
 
 void TestCardFinder::entryTakesOnlyABlockOrATable()
@@ -416,6 +487,122 @@ void TestCardFinder::wideCellsFoldOrAreRefused()
         QCOMPARE(found.text.card.cell(i).size(), std::size_t(4));
         QCOMPARE(found.text.card.keptText(i), found.text.card.cell(i));
     }
+}
+
+void TestCardFinder::findsCardsOfEveryShape_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("rowCount"); // 0: no card of another shape
+    QTest::addColumn<int>("columnCount");
+    QTest::addColumn<QByteArrayList>("rows"); // trimmed cells within the shape
+    QTest::addColumn<QString>("question");    // empty: none asked
+
+    const QString several =
+        QStringLiteral("カードが 2 枚以上あります。最初のカードを読み込みますか？");
+    const QByteArray bingo = "B\tI\tN\tG\tO";
+
+    // Taken without a question.
+    QTest::newRow("5 x 5 tab table under B I N G O")
+        << lines(QByteArrayList{"Your card", bingo} + bingoRows("\t")) << 5 << 5 << BingoCard
+        << QString();
+    QTest::newRow("5 x 5 blank-aligned under B I N G O")
+        << lines(QByteArrayList{" B   I   N   G   O"} + bingoRows("  ")) << 5 << 5 << BingoCard
+        << QString();
+    QTest::newRow("5 x 5 blank-aligned, free in the centre, LF lines")
+        << lines(bingoRows(" ", "free"), "\n") << 5 << 5 << BingoCard << QString();
+    QTest::newRow("5 x 5 tab table, full-width FREE (UTF-8)")
+        << lines(bingoRows("\t", "ＦＲＥＥ")) << 5 << 5 << BingoCard << QString();
+    QTest::newRow("5 x 5 card text, the free square marked")
+        << lines(bingoRows("|", " ** ", "|", "|")) << 5 << 5 << BingoCard << QString();
+    QTest::newRow("5 x 5 under a full-width Ｂ Ｉ Ｎ Ｇ Ｏ (code page 932), centre empty")
+        << lines(QByteArrayList{"\x82\x61\t\x82\x68\t\x82\x6d\t\x82\x66\t\x82\x6e"} +
+                 bingoRows("\t", ""))
+        << 5 << 5 << bingoCardWithCentre("") << QString();
+    QTest::newRow("3 x 9 tab table with blanks")
+        << lines(ninetyRows("\t")) << 3 << 9 << NinetyRows << QString();
+    QTest::newRow("3 x 9 card text with blanks")
+        << lines(QByteArrayList{"90-ball"} + ninetyRows("|", "|", "|")) << 3 << 9 << NinetyRows
+        << QString();
+
+    // Asked about, naming the shape.
+    QTest::newRow("4 x 4 card text")
+        << lines({"|   1|   5|   9|  13|", "|   2|   6|  10|  14|", "|   3|   7|  11|  15|",
+                  "|   4|   8|  12|  16|"})
+        << 4 << 4 << QByteArrayList{"1,5,9,13", "2,6,10,14", "3,7,11,15", "4,8,12,16"}
+        << shapeQuestion(4, 4);
+    QTest::newRow("5 x 4 tab table, trailing tabs")
+        << lines({"1\t6\t11\t16\t", "2\t7\t12\t17\t", "3\t8\t13\t18\t", "4\t9\t14\t19\t",
+                  "5\t10\t15\t20\t"})
+        << 5 << 4
+        << QByteArrayList{"1,6,11,16", "2,7,12,17", "3,8,13,18", "4,9,14,19", "5,10,15,20"}
+        << shapeQuestion(5, 4);
+    QTest::newRow("5 x 5 tab table, no header, no free square")
+        << lines(bingoRows("\t", "33")) << 5 << 5 << bingoCardWithCentre("33")
+        << shapeQuestion(5, 5);
+    QTest::newRow("3 x 3 blank-aligned under column letters")
+        << lines({"A B C", "1 4 7", "2 5 8", "3 6 9"}) << 3 << 3
+        << QByteArrayList{"1,4,7", "2,5,8", "3,6,9"} << shapeQuestion(3, 3);
+    QTest::newRow("3 x 3 Markdown table")
+        << lines({"| a | b | c |", "|---|:-:|---|", "| 1 | 4 | 7 |", "| 2 | 5 | 8 |",
+                  "| 3 | 6 | 9 |"})
+        << 3 << 3 << QByteArrayList{"1,4,7", "2,5,8", "3,6,9"} << shapeQuestion(3, 3);
+    QTest::newRow("two 5 x 5 cards") << lines(QByteArrayList{bingo} + bingoRows("\t") +
+                                              QByteArrayList{"next", bingo} + bingoRows("\t"))
+                                     << 5 << 5 << BingoCard << several;
+    QTest::newRow("eleven rows of five numbers")
+        << lines(QByteArrayList{bingo} + bingoRows("\t") + bingoRows("\t") +
+                 QByteArrayList{"7\t8\t9\t10\t11"})
+        << 9 << 5 << BingoCard + BingoCard.mid(0, 4) << NotNineByNine;
+
+    // Numbers in a chat, words and ragged lines are no card of another shape.
+    QTest::newRow("three chat lines of three numbers")
+        << lines({"Alice: look at my numbers", "12 34 56", "7 8 9", "1 2 3", "Bob: ok"}) << 0 << 0
+        << QByteArrayList{} << QString();
+    QTest::newRow("three lines of three numbers alone")
+        << lines({"12 34 56", "7 8 9", "1 2 3"}) << 0 << 0 << QByteArrayList{} << QString();
+    QTest::newRow("three chat lines under three words")
+        << lines({"Bob: nice one", "12 34 56", "7 8 9", "1 2 3"}) << 0 << 0 << QByteArrayList{}
+        << QString();
+    QTest::newRow("numbers at tabs, repeated")
+        << lines({"12\t34\t56", "7\t8\t9", "7\t8\t9"}) << 0 << 0 << QByteArrayList{} << QString();
+    QTest::newRow("a table of words")
+        << lines({"name\tteam\tscore", "Aki\tred\t12", "Ben\tblue\t9", "Cho\tred\t7"}) << 0 << 0
+        << QByteArrayList{} << QString();
+    QTest::newRow("ragged bar lines ask as before")
+        << lines({"|   1|   2|   3|", "|   4|   5|", "|   7|   8|   9|   0|"}) << 0 << 0
+        << QByteArrayList{} << NotNineByNine;
+}
+
+void TestCardFinder::findsCardsOfEveryShape()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, rowCount);
+    QFETCH(int, columnCount);
+    QFETCH(QByteArrayList, rows);
+    QFETCH(QString, question);
+
+    const FoundCard found = findCardInText(text);
+    QCOMPARE(found.doubtful, !question.isEmpty());
+    if (found.doubtful)
+        QCOMPARE(doubtQuestion(found), question);
+    if (rowCount == 0) {
+        QVERIFY(found.shape == Shape::None || found.shape == Shape::Fallback);
+        QVERIFY(found.text.card.shape().isFull());
+        return;
+    }
+    const CardShape shape = found.text.card.shape();
+    QCOMPARE(shape.rows, rowCount);
+    QCOMPARE(shape.columns, columnCount);
+    QCOMPARE(found.text.cardLines, rowCount);
+    QCOMPARE(trimmedRows(found.text.card), rows);
+    for (int column = 0; column < Card::Size; ++column)
+        for (int row = 0; row < Card::Size; ++row) {
+            QCOMPARE(found.text.card.keptText(column, row), found.text.card.cell(column, row));
+            if (!shape.contains(column, row))
+                QVERIFY(found.text.card.cell(column, row).empty());
+            else
+                QCOMPARE(found.text.card.cell(column, row).size(), std::size_t(FieldWidth));
+        }
 }
 
 void TestCardFinder::startupImportKeepsTheFirstNineBarLines()
