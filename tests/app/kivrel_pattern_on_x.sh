@@ -36,27 +36,6 @@ card() {
     } >"$1/QUORVEL.ini"
 }
 
-# named NAME: the id of $pid's visible window named exactly NAME that is no menu, waiting up to
-# 10 s for it; the window NAME PID of under_x.sh waits 20 s and would take a menu named NAME.
-named() {
-    i=0
-    while [ $i -lt 100 ]; do
-        for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
-            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] &&
-                ! xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" &&
-                echo "$w" && return 0
-        done
-        i=$((i + 1))
-        sleep 0.1
-    done
-}
-
-# window_gone WINDOW: waits up to 5 s for WINDOW, known by its id, to be no longer shown (gone
-# NAME PID of under_x.sh looks windows up by their names).
-window_gone() {
-    wait_for 50 not viewable "$1" || fail "window $1 stayed open"
-}
-
 # check WINDOW ENTRY: types ENTRY into WINDOW's entry field and presses Enter.
 check() {
     xdotool windowfocus --sync "$1" type --delay 10 "$2"

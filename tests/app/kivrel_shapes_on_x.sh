@@ -19,25 +19,6 @@ pids=""
 failure_picture="$(pwd)/kivrel_shapes_on_x-failure.png"
 rm -f "$failure_picture"
 
-# named NAME: the id of $pid's visible window named exactly NAME that is no menu, waiting up to
-# 10 s for it.
-named() {
-    i=0
-    while [ $i -lt 100 ]; do
-        for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
-            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] &&
-                ! xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" &&
-                echo "$w" && return 0
-        done
-        i=$((i + 1))
-        sleep 0.1
-    done
-}
-
-window_gone() {
-    wait_for 50 not viewable "$1" || fail "window $1 stayed open"
-}
-
 # still WINDOW: the colour of a corner of the bottom right cell of the 5 x 5 grid, centred under
 # the tool bar, which no check here marks: only the celebration paints over it.
 still() {

@@ -145,6 +145,27 @@ gone() {
     wait_for 100 not shown "$1" "$2" || fail "the \"$1\" window stays open"
 }
 
+# named NAME: the id of $pid's visible window named exactly NAME that is no menu, waiting up to
+# 10 s for it; window NAME PID waits 20 s and would take a menu named NAME.
+named() {
+    i=0
+    while [ $i -lt 100 ]; do
+        for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] &&
+                ! xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes" &&
+                echo "$w" && return 0
+        done
+        i=$((i + 1))
+        sleep 0.1
+    done
+}
+
+# window_gone WINDOW: waits up to 5 s for WINDOW, known by its id, to be no longer shown (gone
+# NAME PID looks windows up by their names).
+window_gone() {
+    wait_for 50 not viewable "$1" || fail "window $1 stayed open"
+}
+
 # keys PID KEY...: presses the keys in PID's main window, each after the last has been handled
 # (xdotool waits for nothing of the program).
 keys() {
