@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <QFileInfo>
 #include <QStringList>
 #include <string>
@@ -237,7 +238,9 @@ bool isDelimiterRow(const Cells &cells, int count = Card::Size)
     });
 }
 
-enum class Form { Bars, Tabs, Blanks };
+// How the cells of a row are told apart: between bars, at tabs, at runs of blanks, or by the
+// column where each stands on a line lined up with blanks (AlignedCardFinder).
+enum class Form { Bars, Tabs, Blanks, Aligned };
 
 // The first card of another shape than 9 x 9 in the lines it is given, asking when a second one
 // follows. It is fed by the search for a 9 x 9 card, so that each line is split once.
@@ -278,6 +281,35 @@ private:
     bool m_several = false;
 };
 
+// The first card lined up with blanks whose blank cells are blank, in the lines it is given,
+// asking when a second one follows: a 90-ball card's rows of five numbers in nine columns, as a
+// monospaced page or a chat shows them. Cut at runs of blanks, its rows would lose their blank
+// cells and the numbers their columns; here each number goes to the column where it stands on its
+// line, counted as a monospaced font shows it (a full-width character is two columns wide). Its
+// rows are lines of 3 to 9 numbers or FREE between blanks, full-width ones too; a tab or a bar
+// leaves a line to the tables and the card-shaped lines. It is fed by the search for a 9 x 9 table
+// cut at blanks, so that the page is read once for both.
+class AlignedCardFinder
+{
+public:
+    explicit AlignedCardFinder(bool utf8) : m_utf8(utf8) {}
+    // The next line that is not blank.
+    void take(std::string_view line);
+    // The card found once the text has ended; called once, the card is moved out.
+    std::optional<FoundCard> card();
+
+private:
+    void endRun();
+
+    bool m_utf8;
+    std::string_view m_above; // the line above the run, which may be its column labels
+    std::string_view m_header;
+    std::vector<std::string_view> m_rows; // the first nine
+    std::size_t m_length = 0;
+    std::optional<FoundCard> m_card;
+    bool m_several = false;
+};
+
 // The first run of nine rows that split is found in, and what makes it doubtful: a second run, or
 // a run of other than nine rows once a header above it is passed.
 struct Rows {
@@ -285,7 +317,8 @@ struct Rows {
     FoundCard::Doubts doubts;
 };
 
-Rows findRows(std::string_view text, bool codePage932, ShapedSplit split, ShapedCardFinder &shaped)
+Rows findRows(std::string_view text, bool codePage932, ShapedSplit split, ShapedCardFinder &shaped,
+              AlignedCardFinder *aligned = nullptr)
 {
     Rows found;
     // The run's length, and its first lines with their cells: enough for a header, the line under
@@ -334,6 +367,8 @@ Rows findRows(std::string_view text, bool codePage932, ShapedSplit split, Shaped
             return; // blank lines between rows keep the run going
         const std::optional<ShapedCells> rowCells = split(line, codePage932);
         shaped.take(line, rowCells);
+        if (aligned)
+            aligned->take(line);
         if (rowCells && rowCells->count == Card::Size) {
             if (++length <= Kept) {
                 run.push_back(line);
@@ -480,6 +515,9 @@ struct ShapedRun {
 // - or a FREE cell;
 // - or, in bar or tab form, numbers from 1 to 99 each once, as a card's are.
 // Three chat lines of three numbers cut at blanks carry none of these.
+std::optional<FoundCard> cardOfCells(std::vector<ShapedCells> cells, bool hasHeader, bool longer,
+                                     Form form);
+
 std::optional<FoundCard> shapedCardOf(const ShapedRun &run, bool utf8, ShapedSplit split, Form form)
 {
     std::vector<std::string> lines(run.lines.begin(), run.lines.end());
@@ -492,8 +530,40 @@ std::optional<FoundCard> shapedCardOf(const ShapedRun &run, bool utf8, ShapedSpl
             return std::nullopt; // not reached: a converted line splits as it did
         cells.push_back(*split932);
     }
+    return cardOfCells(std::move(cells), run.hasHeader, run.longer, form);
+}
+
+// Whether each column's numbers all lie below the next column's, as the numbers of a 75-ball or a
+// 90-ball card do by column; a column of no number is passed over.
+bool columnsAscend(const std::vector<ShapedCells> &cells, int rows, int columns)
+{
+    int below = 0;
+    for (int column = 0; column < columns; ++column) {
+        int lowest = std::numeric_limits<int>::max();
+        int highest = 0;
+        for (int row = 0; row < rows; ++row)
+            if (const std::optional<int> number =
+                    numberIn(cells[std::size_t(row)].cells[std::size_t(column)])) {
+                lowest = std::min(lowest, *number);
+                highest = std::max(highest, *number);
+            }
+        if (highest == 0)
+            continue;
+        if (lowest <= below)
+            return false;
+        below = highest;
+    }
+    return true;
+}
+
+// The card of a run's cells (the header's first when hasHeader), judged as shapedCardOf says.
+// Lined up with blanks, a run needs numbers that ascend by column, and a header or FREE cell alone
+// marks no card: the columns came from where numbers stand, which chat lines of numbers give too.
+std::optional<FoundCard> cardOfCells(std::vector<ShapedCells> cells, bool hasHeader, bool longer,
+                                     Form form)
+{
     std::vector<std::string_view> header;
-    if (run.hasHeader) {
+    if (hasHeader) {
         header.assign(cells.front().cells.begin(),
                       cells.front().cells.begin() + cells.front().count);
         cells.erase(cells.begin());
@@ -511,7 +581,7 @@ std::optional<FoundCard> shapedCardOf(const ShapedRun &run, bool utf8, ShapedSpl
         return std::nullopt;
     if (header.size() > std::size_t(columns))
         header.resize(std::size_t(columns));
-    if (form == Form::Blanks && run.hasHeader && !isColumnLabels(header))
+    if (form == Form::Blanks && hasHeader && !isColumnLabels(header))
         return std::nullopt;
 
     int cardLike = 0;
@@ -541,9 +611,10 @@ std::optional<FoundCard> shapedCardOf(const ShapedRun &run, bool utf8, ShapedSpl
     if (cardLike * 5 < rows * columns * 4)
         return std::nullopt;
     std::sort(numbers.begin(), numbers.end());
-    const bool cardNumbers = form != Form::Blanks && numbers.front() >= 1 && numbers.back() <= 99 &&
+    const bool cardNumbers = numbers.front() >= 1 && numbers.back() <= 99 &&
                              std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
-    if (!run.hasHeader && !freeSquare && !cardNumbers)
+    if (form == Form::Aligned ? !cardNumbers || !columnsAscend(cells, rows, columns)
+                              : !hasHeader && !freeSquare && (form == Form::Blanks || !cardNumbers))
         return std::nullopt;
 
     FoundCard found;
@@ -564,7 +635,7 @@ std::optional<FoundCard> shapedCardOf(const ShapedRun &run, bool utf8, ShapedSpl
         }
     if (!tooWide.empty())
         found.refusal = refusalOf(tooWide);
-    if (run.longer)
+    if (longer)
         found.doubt(FoundCard::Doubt::NotNineByNine);
     // The usual shapes are taken as they come: the 75-ball card under B I N G O or with its free
     // centre, the 90-ball card with its blanks.
@@ -646,6 +717,204 @@ std::optional<FoundCard> ShapedCardFinder::card()
     return std::move(m_card);
 }
 
+// How many cells a line holds as a row lined up with blanks: each a number or FREE, in either
+// width; 0 for a line of blanks only, -1 for a line that is no such row. Blanks are ASCII ones and
+// the ideographic space.
+int alignedRowCells(std::string_view line, bool utf8)
+{
+    int cells = 0;
+    std::array<char, 4> cell{}; // folded to ASCII capitals
+    std::size_t length = 0;
+    const auto endCell = [&] {
+        if (length == 0)
+            return true;
+        const std::string_view text(cell.data(), length);
+        length = 0;
+        return ++cells <= Card::Size &&
+               (text == "FREE" ||
+                std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    };
+    for (std::size_t i = 0; i < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        const auto next = [&](std::size_t k) {
+            return i + k < line.size() ? static_cast<unsigned char>(line[i + k]) : 0;
+        };
+        // The character folded to ASCII, a blank as ' '; 0 for any other.
+        char folded = 0;
+        std::size_t size = 1;
+        if (byte < 0x80) {
+            folded = byte == '\t' || byte == Bar ? 0 : byte <= ' ' ? ' ' : char(byte);
+        } else if (utf8) {
+            size = 3;
+            if (byte == 0xE3 && next(1) == 0x80 && next(2) == 0x80)
+                folded = ' '; // U+3000
+            else if (byte == 0xEF && (next(1) == 0xBC || next(1) == 0xBD) && next(2) >= 0x80 &&
+                     next(2) <= 0xBF) { // U+FF00 to U+FF7F, full-width ASCII from U+FF01
+                const int fullWidth = (next(1) == 0xBC ? 0 : 0x40) + next(2) - 0x80;
+                folded = fullWidth > 0 && fullWidth < 0x5F ? char(fullWidth + 0x20) : 0;
+            }
+        } else if (byte == 0x81 && next(1) == 0x40) {
+            folded = ' ';
+            size = 2;
+        } else if (byte == 0x82) {
+            const unsigned char trail = next(1);
+            size = 2;
+            folded = trail >= 0x4F && trail <= 0x58   ? char('0' + trail - 0x4F)
+                     : trail >= 0x60 && trail <= 0x79 ? char('A' + trail - 0x60)
+                     : trail >= 0x81 && trail <= 0x9A ? char('a' + trail - 0x81)
+                                                      : 0;
+        }
+        if (folded >= 'a' && folded <= 'z')
+            folded = char(folded - 'a' + 'A');
+        if (folded == ' ') {
+            if (!endCell())
+                return -1;
+        } else if ((folded >= '0' && folded <= '9') || folded == 'F' || folded == 'R' ||
+                   folded == 'E') {
+            if (length == cell.size())
+                return -1;
+            cell[length++] = folded;
+        } else {
+            return -1;
+        }
+        i += size;
+    }
+    return endCell() ? cells : -1;
+}
+
+void AlignedCardFinder::take(std::string_view line)
+{
+    if (m_several)
+        return;
+    const int cells = alignedRowCells(line, m_utf8);
+    if (cells == 0)
+        return; // ideographic spaces alone, a blank line
+    if (cells < 0) {
+        endRun();
+        m_above = line;
+        return;
+    }
+    if (m_length == 0)
+        m_header = m_above;
+    if (++m_length <= std::size_t(Card::Size))
+        m_rows.push_back(line);
+}
+
+// A cell of a line lined up with blanks, and the columns it stands in: from, and up to end.
+struct PlacedCell {
+    std::size_t from = 0;
+    std::size_t end = 0;
+    std::string_view text;
+};
+
+// The cells of a code page 932 line between blanks, ASCII ones and the ideographic space, where
+// they stand: a character of two bytes is as wide as two of one byte, as a monospaced font shows
+// it, so a byte's offset is its column.
+std::vector<PlacedCell> placedCells(std::string_view line)
+{
+    std::vector<PlacedCell> cells;
+    std::size_t from = 0;
+    bool inCell = false;
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t size = characterLength(line, i);
+        const bool blank = size == 1 ? isBlank(line[i]) : line.substr(i, 2) == "\x81\x40";
+        if (blank && inCell)
+            cells.push_back({from, i, line.substr(from, i - from)});
+        else if (!blank && !inCell)
+            from = i;
+        inCell = !blank;
+        i += size;
+    }
+    if (inCell)
+        cells.push_back({from, line.size(), line.substr(from)});
+    return cells;
+}
+
+// The card of rows lined up with blanks under the line above them. The columns are the spans where
+// cells of the rows overlap; a card needs 3 to 9 of them, no row with two cells in one, and a
+// blank cell somewhere (rows that fill every column are cut at blanks as they always were). The
+// 9 x 9 card is left to the search for nine rows of nine cells.
+std::optional<FoundCard> alignedCardOf(std::string_view above,
+                                       const std::vector<std::string_view> &rowLines, bool utf8)
+{
+    std::vector<std::string> lines{std::string(above)};
+    lines.insert(lines.end(), rowLines.begin(), rowLines.end());
+    if (utf8)
+        convertUtf8CardLines(lines, std::string::npos);
+    std::vector<std::vector<PlacedCell>> placed;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (std::size_t row = 1; row < lines.size(); ++row) {
+        placed.push_back(placedCells(lines[row]));
+        for (const PlacedCell &cell : placed.back())
+            spans.emplace_back(cell.from, cell.end);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<std::size_t, std::size_t>> columns;
+    for (const auto &[from, end] : spans) {
+        if (!columns.empty() && from < columns.back().second)
+            columns.back().second = std::max(columns.back().second, end);
+        else if (columns.size() == std::size_t(CardShape::MaxSide))
+            return std::nullopt;
+        else
+            columns.emplace_back(from, end);
+    }
+    const int columnCount = int(columns.size());
+    if (columnCount < CardShape::MinSide ||
+        (placed.size() == std::size_t(Card::Size) && columnCount == Card::Size))
+        return std::nullopt;
+    std::vector<ShapedCells> cells;
+    bool blankCell = false;
+    for (const std::vector<PlacedCell> &row : placed) {
+        ShapedCells rowCells;
+        rowCells.count = columnCount;
+        for (const PlacedCell &cell : row) {
+            const auto column = std::size_t(
+                std::find_if(columns.begin(), columns.end(),
+                             [&](const auto &span) { return cell.from < span.second; }) -
+                columns.begin());
+            if (!rowCells.cells[column].empty())
+                return std::nullopt;
+            rowCells.cells[column] = cell.text;
+        }
+        blankCell = blankCell || int(row.size()) < columnCount;
+        cells.push_back(rowCells);
+    }
+    if (!blankCell)
+        return std::nullopt;
+    // Column labels above the rows, one over each column, are their header: B I N G O above a
+    // 75-ball card.
+    const std::optional<ShapedCells> header = shapedBlankCells(lines.front(), true);
+    const bool hasHeader =
+        header && header->count == columnCount &&
+        isColumnLabels({header->cells.begin(), header->cells.begin() + header->count});
+    if (hasHeader)
+        cells.insert(cells.begin(), *header);
+    return cardOfCells(std::move(cells), hasHeader, false, Form::Aligned);
+}
+
+void AlignedCardFinder::endRun()
+{
+    if (m_length >= std::size_t(CardShape::MinSide) && m_length <= std::size_t(Card::Size)) {
+        if (std::optional<FoundCard> found = alignedCardOf(m_header, m_rows, m_utf8)) {
+            if (m_card)
+                m_several = true;
+            else
+                m_card = std::move(found);
+        }
+    }
+    m_length = 0;
+    m_rows.clear();
+    m_header = {};
+}
+
+std::optional<FoundCard> AlignedCardFinder::card()
+{
+    endRun();
+    if (m_card && m_several)
+        m_card->doubt(FoundCard::Doubt::SeveralCards);
+    return std::move(m_card);
+}
+
 // The last-resort rule: the first nine lines holding a bar, as the card text rules cut them, but
 // with bars counted on characters, so that a code page 932 page without a card ("ポイント", whose
 // "ポ" ends in the byte of a bar) holds none. Doubtful unless they are nine card-shaped lines.
@@ -693,17 +962,24 @@ FoundCard findCardInText(QByteArrayView bytes)
                           block.doubts);
     ShapedCardFinder tabs(utf8, shapedTabCells, Form::Tabs);
     ShapedCardFinder blanks(utf8, shapedBlankCells, Form::Blanks);
+    AlignedCardFinder aligned(utf8);
     const Rows tabTable = findRows(text, !utf8, shapedTabCells, tabs);
     if (!tabTable.lines.empty())
         return withDoubts(cardOfRows(tabTable.lines, utf8, tabCells, FoundCard::Shape::Table),
                           tabTable.doubts);
-    const Rows blankTable = findRows(text, !utf8, shapedBlankCells, blanks);
+    const Rows blankTable = findRows(text, !utf8, shapedBlankCells, blanks, &aligned);
     if (!blankTable.lines.empty())
         return withDoubts(cardOfRows(blankTable.lines, utf8, blankCells, FoundCard::Shape::Table),
                           blankTable.doubts);
-    for (ShapedCardFinder *shaped : {&bars, &tabs, &blanks})
+    for (ShapedCardFinder *shaped : {&bars, &tabs})
         if (std::optional<FoundCard> card = shaped->card())
             return std::move(*card);
+    // Rows lined up with blanks that keep their blank cells come before the cut at runs of
+    // blanks, which would close those cells up.
+    if (std::optional<FoundCard> card = aligned.card())
+        return std::move(*card);
+    if (std::optional<FoundCard> card = blanks.card())
+        return std::move(*card);
     return fallbackCard(text, utf8);
 }
 

@@ -24,7 +24,11 @@ class ProgressReport;
 //    letters or ranges only), a FREE cell, or in bars or at tabs numbers from 1 to 99 each once.
 //    Its cells are the top-left ones of the card, which takes its shape; FREE in any case and
 //    width is the free square. A 5 x 5 card under B I N G O or with a free centre and a 3 x 9 card
-//    with blanks are taken; any other shape is asked about (Doubt::OtherShape);
+//    with blanks are taken; any other shape is asked about (Doubt::OtherShape). Rows lined up
+//    with blanks (ASCII or ideographic) that leave cells blank, as a 90-ball card shows in a
+//    monospaced page or a chat, are read by the column where each number stands, a full-width
+//    character two columns wide, before they would be cut at blanks: a card when its numbers,
+//    1 to 99 each once, ascend by column;
 // 4. else the first nine lines holding a bar, bars counted on characters as in 1, cut as a card
 //    text's lines are (readCardText).
 // Above the rows of 1, 2 and 3, a header is passed: a Markdown table's header with the line of

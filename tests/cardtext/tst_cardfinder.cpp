@@ -126,6 +126,20 @@ QByteArrayList ninetyRows(const QByteArray &fill, const QByteArray &open = {},
     return rows;
 }
 
+// A 90-ball card's rows as a monospaced page lines them up: every cell width columns wide, a
+// number right-aligned in it and a blank cell blank, the cells joined by fill.
+QByteArrayList alignedNinetyRows(const QByteArray &blank, const QByteArray &fill, int width = 2)
+{
+    QByteArrayList rows;
+    for (const QByteArray &row : NinetyRows) {
+        QByteArrayList cells;
+        for (const QByteArray &cell : row.split(','))
+            cells << (cell.isEmpty() ? blank : cell.rightJustified(width, ' '));
+        rows << cells.join(fill);
+    }
+    return rows;
+}
+
 // The rows of a card within its shape, each cell trimmed, joined by commas.
 QByteArrayList trimmedRows(const Card &card)
 {
@@ -384,6 +398,8 @@ void TestCardFinder::entryTakesOnlyABlockOrATable_data()
     QTest::newRow("5 x 5 table under B I N G O")
         << lines(QByteArrayList{"B\tI\tN\tG\tO"} + bingoRows("\t")) << false << true;
     QTest::newRow("5 x 5 card text") << lines(bingoRows("|", "FREE", "|", "|")) << true << true;
+    QTest::newRow("3 x 9 aligned with spaces")
+        << lines(alignedNinetyRows("  ", " ")) << false << true;
 }
 
 void TestCardFinder::entryTakesOnlyABlockOrATable()
@@ -523,6 +539,21 @@ void TestCardFinder::findsCardsOfEveryShape_data()
     QTest::newRow("3 x 9 card text with blanks")
         << lines(QByteArrayList{"90-ball"} + ninetyRows("|", "|", "|")) << 3 << 9 << NinetyRows
         << QString();
+    // Lined up with blanks, each number stands in its column by where it stands on the line.
+    QTest::newRow("3 x 9 aligned with spaces")
+        << lines(alignedNinetyRows("  ", " ")) << 3 << 9 << NinetyRows << QString();
+    QTest::newRow("3 x 9 aligned with full-width spaces (UTF-8), LF lines")
+        << lines(alignedNinetyRows("　", "　"), "\n") << 3 << 9 << NinetyRows << QString();
+    QTest::newRow("3 x 9 aligned with full-width spaces (code page 932)")
+        << lines(alignedNinetyRows("\x81\x40", "\x81\x40")) << 3 << 9 << NinetyRows << QString();
+    QTest::newRow("3 x 9 aligned with spaces under a title and column ranges")
+        << lines(QByteArrayList{"Your ticket for tonight:", "",
+                                "  1-9 10-19 20-29 30-39 40-49 50-59 60-69 70-79 80-90"} +
+                 alignedNinetyRows("     ", " ", 5))
+        << 3 << 9 << NinetyRows << QString();
+    QTest::newRow("5 x 5 aligned under B I N G O, centre blank")
+        << lines(QByteArrayList{" B  I  N  G  O"} + bingoRows(" ", "  ")) << 5 << 5
+        << bingoCardWithCentre("") << QString();
 
     // Asked about, naming the shape.
     QTest::newRow("4 x 4 card text")
@@ -546,6 +577,13 @@ void TestCardFinder::findsCardsOfEveryShape_data()
         << lines({"| a | b | c |", "|---|:-:|---|", "| 1 | 4 | 7 |", "| 2 | 5 | 8 |",
                   "| 3 | 6 | 9 |"})
         << 3 << 3 << QByteArrayList{"1,4,7", "2,5,8", "3,6,9"} << shapeQuestion(3, 3);
+    QByteArrayList eightColumns = alignedNinetyRows("  ", " ");
+    for (QByteArray &row : eightColumns)
+        row.truncate(3 * 8 - 1);
+    QTest::newRow("3 x 8 aligned with blanks")
+        << lines(eightColumns) << 3 << 8
+        << QByteArrayList{"1,,21,,41,,61,", ",12,,33,,54,,75", "8,,29,,,57,68,"}
+        << shapeQuestion(3, 8);
     QTest::newRow("two 5 x 5 cards") << lines(QByteArrayList{bingo} + bingoRows("\t") +
                                               QByteArrayList{"next", bingo} + bingoRows("\t"))
                                      << 5 << 5 << BingoCard << several;
@@ -560,6 +598,12 @@ void TestCardFinder::findsCardsOfEveryShape_data()
         << QByteArrayList{} << QString();
     QTest::newRow("three lines of three numbers alone")
         << lines({"12 34 56", "7 8 9", "1 2 3"}) << 0 << 0 << QByteArrayList{} << QString();
+    QTest::newRow("ragged chat lines of numbers")
+        << lines({"12 34 56", "7 8", "1 2 3"}) << 0 << 0 << QByteArrayList{} << QString();
+    QTest::newRow("aligned numbers out of column order")
+        << lines({" 1    21    41    61    81", "   12    33    54    75",
+                  "88    29       57 68    90"})
+        << 0 << 0 << QByteArrayList{} << QString();
     QTest::newRow("three chat lines under three words")
         << lines({"Bob: nice one", "12 34 56", "7 8 9", "1 2 3"}) << 0 << 0 << QByteArrayList{}
         << QString();
