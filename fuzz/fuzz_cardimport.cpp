@@ -156,8 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (importedFromMemory != card || !importedFromMemory.sameKeptTexts(card))
         std::abort();
 
-    // The search for a card reads the whole page several times over; behind a block-long line it
-    // would take most of the run for what the inputs without one already reach.
+    // The search for a card reads the whole page, here twice (from memory and from the file);
+    // behind a block-long line it would take most of the run for what the inputs without one
+    // already reach.
     if (prefixed)
         return 0;
     const QByteArrayView bytes(text.data(), qsizetype(text.size()));
@@ -180,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (barsAreBytes &&
             (found.text.cardLines != fromMemory.cardLines || found.text.card != fromMemory.card))
             std::abort();
-        if (holdsCardForEntry(bytes))
+        if (holdsCardForEntry(found))
             std::abort();
         break;
     case FoundCard::Shape::Block:
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // outside its shape empty; the entry takes it when it is card-shaped lines or 9 x 9.
         const CardShape shape = found.text.card.shape();
         if (!shape.isValid() || found.text.cardLines != shape.rows ||
-            holdsCardForEntry(bytes) != (found.shape == FoundCard::Shape::Block || shape.isFull()))
+            holdsCardForEntry(found) != (found.shape == FoundCard::Shape::Block || shape.isFull()))
             std::abort();
         if (!shape.isFull() && (found.doubts & FoundCard::Doubt::NotNineByNine) &&
             shape.rows != Card::Size)

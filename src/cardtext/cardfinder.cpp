@@ -17,6 +17,7 @@
 #include <limits>
 #include <QFileInfo>
 #include <QStringList>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,33 @@ namespace
 using Cells = std::array<std::string_view, Card::Size>;
 // Splits one line into the nine cells of a row; nothing when it is no such row.
 using Split = std::optional<Cells> (*)(std::string_view line, bool codePage932);
+
+// A list of at most Capacity items held in place. The searches keep a few lines of each run of a
+// page, and lists on the heap would cost allocations for every run.
+template <typename T, std::size_t Capacity> class FixedList
+{
+public:
+    void push_back(const T &item) { m_items[m_size++] = item; }
+    void erase(T *at)
+    {
+        std::move(at + 1, end(), at);
+        --m_size;
+    }
+    void clear() { m_size = 0; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    T &operator[](std::size_t i) { return m_items[i]; }
+    const T &operator[](std::size_t i) const { return m_items[i]; }
+    T &front() { return m_items[0]; }
+    T *begin() { return m_items.data(); }
+    T *end() { return m_items.data() + m_size; }
+    const T *begin() const { return m_items.data(); }
+    const T *end() const { return m_items.data() + m_size; }
+
+private:
+    std::array<T, Capacity> m_items{};
+    std::size_t m_size = 0;
+};
 
 constexpr char Bar = '|';
 constexpr char Tab = '\t';
@@ -206,22 +234,21 @@ bool isFormless(std::string_view cell)
 
 // Whether header is a row of column headers above rows: no cell of it has the form of any cell of
 // theirs (ranges, letters, kana above numbers).
-bool isHeaderAbove(const Cells &header, const std::vector<Cells> &rows)
+bool isHeaderAbove(const Cells &header, std::span<const Cells> rows)
 {
-    std::vector<std::string> forms;
+    // The header's few forms are kept, not the rows' many: this is asked of every run of a page.
+    FixedList<std::string, Card::Size> forms;
+    for (const std::string_view cell : header)
+        if (!isFormless(cell))
+            forms.push_back(formOf(cell));
+    if (forms.empty())
+        return false;
     for (const Cells &row : rows)
         for (const std::string_view cell : row)
-            if (!isFormless(cell))
-                forms.push_back(formOf(cell));
-    bool named = false;
-    for (const std::string_view cell : header) {
-        if (isFormless(cell))
-            continue;
-        if (std::find(forms.begin(), forms.end(), formOf(cell)) != forms.end())
-            return false;
-        named = true;
-    }
-    return named;
+            if (!isFormless(cell) &&
+                std::find(forms.begin(), forms.end(), formOf(cell)) != forms.end())
+                return false;
+    return true;
 }
 
 // A Markdown table's line under its header: every cell dashes, with a colon at either end or not.
@@ -268,14 +295,18 @@ public:
 
 private:
     void endRun();
+    // Whether the rows from top on may be a card by the rule of cardOfCells that most of their
+    // cells be numbers, the free square or blanks, judged on the cells as they came: most runs of a
+    // page are not, and they are passed over without being converted and judged.
+    bool mostlyMayBeCardLike(std::size_t top, std::size_t rows) const;
 
     // Enough lines for a header, the line under a Markdown header, nine rows and one more.
     static constexpr std::size_t Kept = Card::Size + 3;
     bool m_utf8;
     ShapedSplit m_split;
     Form m_form;
-    std::vector<std::string_view> m_run;
-    std::vector<ShapedCells> m_cells;
+    FixedList<std::string_view, Kept> m_run;
+    FixedList<ShapedCells, Kept> m_cells;
     std::size_t m_length = 0;
     std::optional<FoundCard> m_card;
     bool m_several = false;
@@ -304,7 +335,7 @@ private:
     bool m_utf8;
     std::string_view m_above; // the line above the run, which may be its column labels
     std::string_view m_header;
-    std::vector<std::string_view> m_rows; // the first nine
+    FixedList<std::string_view, Card::Size> m_rows; // the first nine
     std::size_t m_length = 0;
     std::optional<FoundCard> m_card;
     bool m_several = false;
@@ -317,69 +348,79 @@ struct Rows {
     FoundCard::Doubts doubts;
 };
 
-Rows findRows(std::string_view text, bool codePage932, ShapedSplit split, ShapedCardFinder &shaped,
-              AlignedCardFinder *aligned = nullptr)
+// The search for nine rows of nine cells in one form, fed line by line.
+class NineRowFinder
 {
-    Rows found;
-    // The run's length, and its first lines with their cells: enough for a header, the line under
-    // a Markdown header and nine rows below, however long the run.
-    constexpr std::size_t Kept = Card::Size + 4;
-    std::size_t length = 0;
-    std::vector<std::string_view> run;
-    std::vector<Cells> cells;
-    int runs = 0;
-    const auto endRun = [&] {
-        std::size_t first = 0;
-        // A Markdown table's header and the line under it.
-        if (cells.size() >= 2 && isDelimiterRow(cells[1]))
-            first = 2;
-        else if (!cells.empty() && isDelimiterRow(cells[0]))
-            first = 1;
-        if (length - first >= std::size_t(Card::Size)) {
-            // A first row unlike the nine below it is their header, and passed; above eight
-            // rows it is no card either, and the card is taken as it stands, asking.
-            const std::size_t below = std::min(length - first - 1, std::size_t(Card::Size));
-            const auto rows = cells.begin() + std::ptrdiff_t(first) + 1;
-            if (isHeaderAbove(cells[first], {rows, rows + std::ptrdiff_t(below)})) {
-                if (below == std::size_t(Card::Size))
-                    ++first;
-                else if (runs == 0)
-                    found.doubts |= FoundCard::Doubt::NotNineByNine;
-            }
-        }
-        if (length - first >= std::size_t(Card::Size)) {
-            if (++runs > 1)
-                found.doubts |= FoundCard::Doubt::SeveralCards;
-            else if (length - first > std::size_t(Card::Size))
-                found.doubts |= FoundCard::Doubt::NotNineByNine;
-            if (found.lines.empty())
-                found.lines.assign(run.begin() + std::ptrdiff_t(first),
-                                   run.begin() + std::ptrdiff_t(first) + Card::Size);
-        }
-        length = 0;
-        run.clear();
-        cells.clear();
-    };
-    forEachLine(text, [&](std::string_view line) {
-        if (found.doubts & FoundCard::Doubt::SeveralCards)
-            return;
-        if (trimmed(line).empty())
-            return; // blank lines between rows keep the run going
-        const std::optional<ShapedCells> rowCells = split(line, codePage932);
-        shaped.take(line, rowCells);
-        if (aligned)
-            aligned->take(line);
+public:
+    // The next line that is not blank, and how the form's split cut it.
+    void take(std::string_view line, const std::optional<ShapedCells> &rowCells)
+    {
         if (rowCells && rowCells->count == Card::Size) {
-            if (++length <= Kept) {
-                run.push_back(line);
-                cells.push_back(rowCells->cells);
+            if (++m_length <= Kept) {
+                m_run.push_back(line);
+                m_cells.push_back(rowCells->cells);
             }
         } else {
             endRun();
         }
-    });
-    endRun();
-    return found;
+    }
+    // Whether nothing further can change what is found: a second run is in.
+    bool done() const { return bool(m_found.doubts & FoundCard::Doubt::SeveralCards); }
+    // Whether a run of nine rows is in.
+    bool found() const { return !m_found.lines.empty(); }
+    // What was found once the text has ended; called once.
+    Rows rows()
+    {
+        if (!done())
+            endRun();
+        return std::move(m_found);
+    }
+
+private:
+    void endRun();
+
+    // The run's length, and its first lines with their cells: enough for a header, the line under
+    // a Markdown header and nine rows below, however long the run.
+    static constexpr std::size_t Kept = Card::Size + 4;
+    Rows m_found;
+    std::size_t m_length = 0;
+    FixedList<std::string_view, Kept> m_run;
+    FixedList<Cells, Kept> m_cells;
+    int m_runs = 0;
+};
+
+void NineRowFinder::endRun()
+{
+    if (m_length == 0)
+        return; // most lines of a page end no run
+    std::size_t first = 0;
+    // A Markdown table's header and the line under it.
+    if (m_cells.size() >= 2 && isDelimiterRow(m_cells[1]))
+        first = 2;
+    else if (!m_cells.empty() && isDelimiterRow(m_cells[0]))
+        first = 1;
+    if (m_length - first >= std::size_t(Card::Size)) {
+        // A first row unlike the nine below it is their header, and passed; above eight
+        // rows it is no card either, and the card is taken as it stands, asking.
+        const std::size_t below = std::min(m_length - first - 1, std::size_t(Card::Size));
+        if (isHeaderAbove(m_cells[first], {m_cells.begin() + first + 1, below})) {
+            if (below == std::size_t(Card::Size))
+                ++first;
+            else if (m_runs == 0)
+                m_found.doubts |= FoundCard::Doubt::NotNineByNine;
+        }
+    }
+    if (m_length - first >= std::size_t(Card::Size)) {
+        if (++m_runs > 1)
+            m_found.doubts |= FoundCard::Doubt::SeveralCards;
+        else if (m_length - first > std::size_t(Card::Size))
+            m_found.doubts |= FoundCard::Doubt::NotNineByNine;
+        if (m_found.lines.empty())
+            m_found.lines.assign(m_run.begin() + first, m_run.begin() + first + Card::Size);
+    }
+    m_length = 0;
+    m_run.clear();
+    m_cells.clear();
 }
 
 // A cell as the card holds it. A four-byte field of a card-shaped line stands as it is, as the
@@ -465,14 +506,35 @@ bool isFreeText(std::string_view cell)
     return foldedUpper(cell) == "FREE";
 }
 
-// The number a card cell holds (digits only, full-width folded), or nothing.
-std::optional<int> numberIn(std::string_view cell)
+// The number a cell folded by foldedUpper holds (digits only), or nothing.
+std::optional<int> numberOfFolded(const std::string &text)
 {
-    const std::string text = foldedUpper(cell);
     if (text.empty() || text.size() > 4 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::stoi(text);
+}
+
+// The number a card cell holds (digits only, full-width folded), or nothing.
+std::optional<int> numberIn(std::string_view cell)
+{
+    return numberOfFolded(foldedUpper(cell));
+}
+
+// Whether a cell may be card-like as cardOfCells counts it, judged on its bytes as they came,
+// before any conversion: blank, at most four digits, FREE or "**" in ASCII, or anything beyond
+// ASCII, which may fold to one of them.
+bool mayBeCardLike(std::string_view cell)
+{
+    cell = trimmed(cell);
+    if (cell.empty() || cell == "**" ||
+        (cell.size() <= 4 &&
+         std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; })))
+        return true;
+    if (cell.size() == 4 &&
+        QByteArrayView(cell.data(), 4).compare("FREE", Qt::CaseInsensitive) == 0)
+        return true;
+    return !isAsciiOnly(cell);
 }
 
 // Whether a header's cells are column labels: each one letter ("B", "Ｉ") or a range of numbers
@@ -520,11 +582,17 @@ std::optional<FoundCard> cardOfCells(std::vector<ShapedCells> cells, bool hasHea
 
 std::optional<FoundCard> shapedCardOf(const ShapedRun &run, bool utf8, ShapedSplit split, Form form)
 {
-    std::vector<std::string> lines(run.lines.begin(), run.lines.end());
-    if (utf8)
-        convertUtf8CardLines(lines, std::string::npos);
+    // Lines in code page 932 are split where they stand; UTF-8 ones once converted.
+    std::vector<std::string> converted;
+    std::vector<std::string_view> lines = run.lines;
+    if (utf8) {
+        converted.assign(run.lines.begin(), run.lines.end());
+        convertUtf8CardLines(converted, std::string::npos);
+        lines.assign(converted.begin(), converted.end());
+    }
     std::vector<ShapedCells> cells;
-    for (const std::string &line : lines) {
+    cells.reserve(lines.size());
+    for (const std::string_view line : lines) {
         const std::optional<ShapedCells> split932 = split(line, true);
         if (!split932)
             return std::nullopt; // not reached: a converted line splits as it did
@@ -588,6 +656,7 @@ std::optional<FoundCard> cardOfCells(std::vector<ShapedCells> cells, bool hasHea
     bool freeSquare = false;
     bool blanks = false;
     std::vector<int> numbers;
+    numbers.reserve(std::size_t(rows * columns));
     for (int row = 0; row < rows; ++row) {
         bool numbered = false;
         for (int column = 0; column < columns; ++column) {
@@ -595,10 +664,13 @@ std::optional<FoundCard> cardOfCells(std::vector<ShapedCells> cells, bool hasHea
             if (trimmed(cell).empty()) {
                 blanks = true;
                 ++cardLike;
-            } else if (isFreeText(cell) || trimmed(cell) == "**") {
+                continue;
+            }
+            const std::string text = foldedUpper(cell);
+            if (text == "FREE" || trimmed(cell) == "**") {
                 freeSquare = true;
                 ++cardLike;
-            } else if (const std::optional<int> number = numberIn(cell)) {
+            } else if (const std::optional<int> number = numberOfFolded(text)) {
                 numbers.push_back(*number);
                 numbered = true;
                 ++cardLike;
@@ -681,18 +753,18 @@ void ShapedCardFinder::endRun()
     if (m_length >= first + 2) {
         const std::size_t below =
             std::min({m_length - first - 1, m_cells.size() - first - 1, std::size_t(Card::Size)});
-        std::vector<Cells> rows;
-        for (std::size_t i = first + 1; i < first + 1 + below; ++i) {
-            Cells row{};
-            std::copy_n(m_cells[i].cells.begin(), m_cells[i].count, row.begin());
-            rows.push_back(row);
-        }
+        std::array<Cells, Card::Size> rows{};
+        for (std::size_t i = 0; i < below; ++i)
+            std::copy_n(m_cells[first + 1 + i].cells.begin(), m_cells[first + 1 + i].count,
+                        rows[i].begin());
         Cells header{};
         std::copy_n(m_cells[first].cells.begin(), m_cells[first].count, header.begin());
-        shaped.hasHeader = markdownHeader || isHeaderAbove(header, rows);
+        shaped.hasHeader = markdownHeader || isHeaderAbove(header, {rows.data(), below});
     }
     const std::size_t rows = m_length - first - (shaped.hasHeader ? 1 : 0);
-    if (rows >= std::size_t(CardShape::MinSide)) {
+    if (rows >= std::size_t(CardShape::MinSide) &&
+        mostlyMayBeCardLike(first + (shaped.hasHeader ? 1 : 0),
+                            std::min(rows, std::size_t(Card::Size)))) {
         shaped.longer = rows > std::size_t(Card::Size);
         const auto from = m_run.begin() + std::ptrdiff_t(first);
         shaped.lines.assign(from, from + std::ptrdiff_t(std::min(rows, std::size_t(Card::Size)) +
@@ -707,6 +779,18 @@ void ShapedCardFinder::endRun()
     m_length = 0;
     m_run.clear();
     m_cells.clear();
+}
+
+bool ShapedCardFinder::mostlyMayBeCardLike(std::size_t top, std::size_t rows) const
+{
+    int cells = 0;
+    int cardLike = 0;
+    for (std::size_t row = top; row < top + rows && row < m_cells.size(); ++row)
+        for (int column = 0; column < m_cells[row].count; ++column) {
+            ++cells;
+            cardLike += mayBeCardLike(m_cells[row].cells[std::size_t(column)]) ? 1 : 0;
+        }
+    return cardLike * 5 >= cells * 4;
 }
 
 std::optional<FoundCard> ShapedCardFinder::card()
@@ -835,7 +919,7 @@ std::vector<PlacedCell> placedCells(std::string_view line)
 // blank cell somewhere (rows that fill every column are cut at blanks as they always were). The
 // 9 x 9 card is left to the search for nine rows of nine cells.
 std::optional<FoundCard> alignedCardOf(std::string_view above,
-                                       const std::vector<std::string_view> &rowLines, bool utf8)
+                                       std::span<const std::string_view> rowLines, bool utf8)
 {
     std::vector<std::string> lines{std::string(above)};
     lines.insert(lines.end(), rowLines.begin(), rowLines.end());
@@ -953,32 +1037,56 @@ FoundCard findCardInText(QByteArrayView bytes)
                 found.doubt(why);
         return found;
     };
-    // Each search for a 9 x 9 card feeds the search for a card of another shape of its form, which
-    // is taken only when no 9 x 9 card is found in any form.
-    ShapedCardFinder bars(utf8, shapedBarFields, Form::Bars);
-    const Rows block = findRows(text, !utf8, shapedBarFields, bars);
-    if (!block.lines.empty())
-        return withDoubts(cardOfRows(block.lines, utf8, cardShapedFields, FoundCard::Shape::Block),
-                          block.doubts);
-    ShapedCardFinder tabs(utf8, shapedTabCells, Form::Tabs);
-    ShapedCardFinder blanks(utf8, shapedBlankCells, Form::Blanks);
+    // One pass over the lines feeds every search: for nine rows of nine cells in bars, at tabs
+    // and at blanks, in that order of preference, and for a card of another shape in each form,
+    // which is taken only when no 9 x 9 card is found in any form. A search that can no longer
+    // change the outcome is fed no more.
+    struct FormSearch {
+        ShapedSplit split;
+        NineRowFinder nine;
+        ShapedCardFinder shaped;
+    };
+    std::array<FormSearch, 3> searches{
+        FormSearch{shapedBarFields, {}, ShapedCardFinder(utf8, shapedBarFields, Form::Bars)},
+        FormSearch{shapedTabCells, {}, ShapedCardFinder(utf8, shapedTabCells, Form::Tabs)},
+        FormSearch{shapedBlankCells, {}, ShapedCardFinder(utf8, shapedBlankCells, Form::Blanks)}};
     AlignedCardFinder aligned(utf8);
-    const Rows tabTable = findRows(text, !utf8, shapedTabCells, tabs);
-    if (!tabTable.lines.empty())
-        return withDoubts(cardOfRows(tabTable.lines, utf8, tabCells, FoundCard::Shape::Table),
-                          tabTable.doubts);
-    const Rows blankTable = findRows(text, !utf8, shapedBlankCells, blanks, &aligned);
-    if (!blankTable.lines.empty())
-        return withDoubts(cardOfRows(blankTable.lines, utf8, blankCells, FoundCard::Shape::Table),
-                          blankTable.doubts);
-    for (ShapedCardFinder *shaped : {&bars, &tabs})
-        if (std::optional<FoundCard> card = shaped->card())
+    bool nineFound = false; // in any form: then only the forms preferred to it are searched
+    forEachLine(text, [&](std::string_view line) {
+        if (trimmed(line).empty())
+            return; // blank lines between rows keep the runs going
+        for (FormSearch &search : searches) {
+            if (!search.nine.done()) {
+                const std::optional<ShapedCells> rowCells = search.split(line, !utf8);
+                search.nine.take(line, rowCells);
+                if (!nineFound)
+                    search.shaped.take(line, rowCells);
+            }
+            if (search.nine.found()) {
+                nineFound = true;
+                return; // nothing of a form after it can be taken
+            }
+        }
+        if (!nineFound)
+            aligned.take(line);
+    });
+    const std::array<FoundCard::Shape, 3> shapeOfForm{
+        FoundCard::Shape::Block, FoundCard::Shape::Table, FoundCard::Shape::Table};
+    const std::array<Split, 3> nineSplit{cardShapedFields, tabCells, blankCells};
+    for (std::size_t form = 0; form < searches.size(); ++form) {
+        const Rows rows = searches[form].nine.rows();
+        if (!rows.lines.empty())
+            return withDoubts(cardOfRows(rows.lines, utf8, nineSplit[form], shapeOfForm[form]),
+                              rows.doubts);
+    }
+    for (const std::size_t form : {0, 1}) // bars, tabs
+        if (std::optional<FoundCard> card = searches[form].shaped.card())
             return std::move(*card);
     // Rows lined up with blanks that keep their blank cells come before the cut at runs of
     // blanks, which would close those cells up.
     if (std::optional<FoundCard> card = aligned.card())
         return std::move(*card);
-    if (std::optional<FoundCard> card = blanks.card())
+    if (std::optional<FoundCard> card = searches[2].shaped.card())
         return std::move(*card);
     return fallbackCard(text, utf8);
 }
@@ -990,7 +1098,11 @@ bool holdsCard(QByteArrayView text)
 
 bool holdsCardForEntry(QByteArrayView text)
 {
-    const FoundCard found = findCardInText(text);
+    return holdsCardForEntry(findCardInText(text));
+}
+
+bool holdsCardForEntry(const FoundCard &found)
+{
     return found.shape == FoundCard::Shape::Block ||
            (found.shape == FoundCard::Shape::Table && found.text.card.shape().isFull());
 }

@@ -87,6 +87,8 @@ bool holdsCard(QByteArrayView text);
 // lines of any shape or a 9 x 9 table, never the last resort, so that "12|15" or "B-12 | I-25" is
 // drawn numbers, and so are a few lines of numbers at tabs or blanks.
 bool holdsCardForEntry(QByteArrayView text);
+// Whether the card found in a text is one that a paste into the entry field takes as a card.
+bool holdsCardForEntry(const FoundCard &found);
 
 // The card found in the file at path: its first MaxSearchedBytes bytes are looked at. Throws
 // AppError as readCardTextFile; nothing when the user cancelled through progress.
