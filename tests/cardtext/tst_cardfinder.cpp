@@ -297,6 +297,15 @@ void TestCardFinder::findsTheCard_data()
     QTest::newRow("ten columns: no card") << lines(rowsOf(cellText, " ", {}, " 99"))
                                           << QByteArrayList{} << int(Shape::None) << QString();
 
+    // The forms are searched in one pass, each in its order: a table above card-shaped lines does
+    // not stop the search for them, nor a card of another shape the search for a 9 x 9 one.
+    QTest::newRow("tab table above card-shaped lines")
+        << lines(rowsOf(cellText, "\t") + QByteArrayList{"", "the same card:"} + barRows()) << card
+        << block << QString();
+    QTest::newRow("5 x 5 tab table above a blank-aligned 9 x 9 table")
+        << lines(QByteArrayList{"B\tI\tN\tG\tO"} + bingoRows("\t") + QByteArrayList{"Card 12"} +
+                 rowsOf(rightAligned, "  "))
+        << card << table << QString();
     QTest::newRow("two cards") << lines(barRows() + QByteArrayList{"next"} + barRows()) << card
                                << block << SeveralCards;
     QTest::newRow("two tables under headers")
