@@ -318,8 +318,8 @@ private:
 // cells and the numbers their columns; here each number goes to the column where it stands on its
 // line, counted as a monospaced font shows it (a full-width character is two columns wide). Its
 // rows are lines of 3 to 9 numbers or FREE between blanks, full-width ones too; a tab or a bar
-// leaves a line to the tables and the card-shaped lines. It is fed by the search for a 9 x 9 table
-// cut at blanks, so that the page is read once for both.
+// leaves a line to the tables and the card-shaped lines. It is fed by the one pass over the page
+// that feeds every search.
 class AlignedCardFinder
 {
 public:
@@ -569,6 +569,9 @@ struct ShapedRun {
     bool longer = false; // more than nine rows under the header
 };
 
+std::optional<FoundCard> cardOfCells(std::vector<ShapedCells> cells, bool hasHeader, bool longer,
+                                     Form form);
+
 // The card of a run, or nothing when its cells are not mostly numbers, the free square and
 // blanks, or nothing marks it as a card rather than numbers in a chat. The shape other than
 // 9 x 9 needs a mark that a card was meant:
@@ -577,9 +580,6 @@ struct ShapedRun {
 // - or a FREE cell;
 // - or, in bar or tab form, numbers from 1 to 99 each once, as a card's are.
 // Three chat lines of three numbers cut at blanks carry none of these.
-std::optional<FoundCard> cardOfCells(std::vector<ShapedCells> cells, bool hasHeader, bool longer,
-                                     Form form);
-
 std::optional<FoundCard> shapedCardOf(const ShapedRun &run, bool utf8, ShapedSplit split, Form form)
 {
     // Lines in code page 932 are split where they stand; UTF-8 ones once converted.
