@@ -295,10 +295,12 @@ public:
 
 private:
     void endRun();
-    // Whether the rows from top on may be a card by the rule of cardOfCells that most of their
-    // cells be numbers, the free square or blanks, judged on the cells as they came: most runs of a
-    // page are not, and they are passed over without being converted and judged.
-    bool mostlyMayBeCardLike(std::size_t top, std::size_t rows) const;
+    // Whether the rows from top on may be a card by the rules of cardOfCells that most of their
+    // cells be numbers, the free square or blanks, and that something mark them as a card, judged
+    // on the cells as they came: most runs of a page are not, and they are passed over without
+    // being converted and judged.
+    // Cut at blanks, rows without a header above them need a FREE cell besides.
+    bool mayBeCard(std::size_t top, std::size_t rows, bool hasHeader) const;
 
     // Enough lines for a header, the line under a Markdown header, nine rows and one more.
     static constexpr std::size_t Kept = Card::Size + 3;
@@ -763,8 +765,8 @@ void ShapedCardFinder::endRun()
     }
     const std::size_t rows = m_length - first - (shaped.hasHeader ? 1 : 0);
     if (rows >= std::size_t(CardShape::MinSide) &&
-        mostlyMayBeCardLike(first + (shaped.hasHeader ? 1 : 0),
-                            std::min(rows, std::size_t(Card::Size)))) {
+        mayBeCard(first + (shaped.hasHeader ? 1 : 0), std::min(rows, std::size_t(Card::Size)),
+                  shaped.hasHeader)) {
         shaped.longer = rows > std::size_t(Card::Size);
         const auto from = m_run.begin() + std::ptrdiff_t(first);
         shaped.lines.assign(from, from + std::ptrdiff_t(std::min(rows, std::size_t(Card::Size)) +
@@ -781,16 +783,21 @@ void ShapedCardFinder::endRun()
     m_cells.clear();
 }
 
-bool ShapedCardFinder::mostlyMayBeCardLike(std::size_t top, std::size_t rows) const
+bool ShapedCardFinder::mayBeCard(std::size_t top, std::size_t rows, bool hasHeader) const
 {
     int cells = 0;
     int cardLike = 0;
+    bool mayBeFree = false;
     for (std::size_t row = top; row < top + rows && row < m_cells.size(); ++row)
         for (int column = 0; column < m_cells[row].count; ++column) {
+            const std::string_view cell = trimmed(m_cells[row].cells[std::size_t(column)]);
             ++cells;
-            cardLike += mayBeCardLike(m_cells[row].cells[std::size_t(column)]) ? 1 : 0;
+            cardLike += mayBeCardLike(cell) ? 1 : 0;
+            mayBeFree = mayBeFree || cell == "**" || !isAsciiOnly(cell) ||
+                        (cell.size() == 4 &&
+                         QByteArrayView(cell.data(), 4).compare("FREE", Qt::CaseInsensitive) == 0);
         }
-    return cardLike * 5 >= cells * 4;
+    return cardLike * 5 >= cells * 4 && (m_form != Form::Blanks || hasHeader || mayBeFree);
 }
 
 std::optional<FoundCard> ShapedCardFinder::card()
