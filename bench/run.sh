@@ -15,6 +15,9 @@ export XDG_STATE_HOME="$state"
 echo
 echo "== The check of an entry =="
 "$bin/bench_check" --benchmark_color=false || status=1
+echo
+echo "== The game's check on eight cards =="
+"$bin/bench_game" --benchmark_color=false || status=1
 
 echo
 echo "== Start-up and celebration =="

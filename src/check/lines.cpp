@@ -71,16 +71,13 @@ std::vector<CardLine> linesOf(CardShape shape)
 
 CellMask numberedCells(const Card &card)
 {
-    const CardShape shape = card.shape();
+    const CellMask inShape = cellsOfShape(card.shape());
+    if (card.shape().isFull())
+        return inShape;
     CellMask numbered;
-    CellMask inShape;
-    for (int column = 0; column < shape.columns; ++column)
-        for (int row = 0; row < shape.rows; ++row) {
-            const auto i = std::size_t(Card::index(column, row));
-            inShape.set(i);
-            if (shape.isFull() || !isEmptyCell(card.cell(int(i))))
-                numbered.set(i);
-        }
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (inShape.test(std::size_t(i)) && !isEmptyCell(card.cell(i)))
+            numbered.set(std::size_t(i));
     return numbered.any() ? numbered : inShape;
 }
 
