@@ -112,8 +112,8 @@ void checkEightCards(benchmark::State &state, std::vector<Card> (*cardsOf)())
             std::abort();
 }
 
-// The least CPU time per iteration of each benchmark's repetitions: the one least disturbed by
-// other work on the machine.
+// The least CPU time per iteration of each benchmark over its rounds, the one least disturbed by
+// other work on the machine; a round's name ends in "/round:N".
 class LeastTimes : public benchmark::ConsoleReporter
 {
 public:
@@ -124,7 +124,9 @@ public:
         for (const auto &run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 const double time = run.cpu_accumulated_time / double(run.iterations);
-                const auto [at, added] = cpu.emplace(run.run_name.function_name, time);
+                const std::string name = run.run_name.function_name.substr(
+                    0, run.run_name.function_name.find("/round:"));
+                const auto [at, added] = cpu.emplace(name, time);
                 if (!added)
                     at->second = std::min(at->second, time);
             }
@@ -134,17 +136,21 @@ public:
 
 constexpr const char *NineByNine = "game check, 8 cards 9x9";
 constexpr const char *MixedShapes = "game check, 8 cards of mixed shapes";
+constexpr int Rounds = 7;
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    for (const auto &[name, cards] :
-         {std::pair{NineByNine, &nineByNineCards}, std::pair{MixedShapes, &mixedShapeCards}})
-        benchmark::RegisterBenchmark(name, checkEightCards, cards)
-            ->Unit(benchmark::kMicrosecond)
-            ->Repetitions(5);
+    // The two take turns, round by round, so that a burst of other work falls on both alike.
+    for (int round = 1; round <= Rounds; ++round)
+        for (const auto &[name, cards] :
+             {std::pair{NineByNine, &nineByNineCards}, std::pair{MixedShapes, &mixedShapeCards}})
+            benchmark::RegisterBenchmark(
+                (std::string(name) + "/round:" + std::to_string(round)).c_str(), checkEightCards,
+                cards)
+                ->Unit(benchmark::kMicrosecond);
 
     LeastTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
@@ -153,8 +159,9 @@ int main(int argc, char **argv)
     Figures figures;
     std::printf("\n== Figures ==\n");
     if (times.cpu.count(NineByNine) && times.cpu.count(MixedShapes)) {
-        std::printf("%-60s %10.1f us 9 x 9, %.1f us mixed (least of 5)\n", "game check: 8 cards",
-                    times.cpu.at(NineByNine) * 1e6, times.cpu.at(MixedShapes) * 1e6);
+        std::printf("%-60s %10.1f us 9 x 9, %.1f us mixed (least of %d rounds)\n",
+                    "game check: 8 cards", times.cpu.at(NineByNine) * 1e6,
+                    times.cpu.at(MixedShapes) * 1e6, Rounds);
         figures.atMost("game check: 8 cards of mixed shapes against 8 9 x 9",
                        times.cpu.at(MixedShapes) / times.cpu.at(NineByNine), 1.05, "x");
     }
