@@ -16,6 +16,9 @@ echo
 echo "== The check of an entry =="
 "$bin/bench_check" --benchmark_color=false || status=1
 echo
+echo "== The game's check on eight cards =="
+"$bin/bench_game" --benchmark_color=false || status=1
+echo
 echo "== The card finder =="
 "$bin/bench_cardfinder" --benchmark_color=false || status=1
 

@@ -9,7 +9,10 @@
 //   taken out of a well-formed entry leaves exactly its other fields, in their order;
 // - numbers written as a chat writes them ("【12】", "B-12", "12番です！", "㉑", separated by
 //   "・", "；", "。" or nothing between brackets), on a card of numbers: the same hits as the bare
-//   numbers between commas.
+//   numbers between commas;
+// - a card of a shape from 3 x 3 to 9 x 9, its blanks empty: the same hits as on a 9 x 9 card of
+//   the same cells, but none on a blank or outside the shape, and the lines as a plain reading of
+//   the shape's lines gives them.
 #include "card/card.h"
 #include "card/cp932.h"
 #include "card/rowformat.h"
@@ -357,13 +360,114 @@ void checkChatForms(Card card, FuzzedDataProvider &input)
             std::abort();
 }
 
+// The shape's lines, plainly: on a square its columns, its rows and its two diagonals, else its
+// rows; each as the cells of it that hold text (on a card with none, and on 9 x 9, all of them),
+// and none without one. In the order of linesOf().
+std::vector<std::pair<CardLine, std::vector<int>>> plainLinesOf(const Card &card)
+{
+    const CardShape shape = card.shape();
+    const bool square = shape.rows == shape.columns;
+    // Only the cells that hold text, where the card is not 9 x 9 and any cell holds text.
+    bool textOnly = false;
+    for (int column = 0; column < shape.columns; ++column)
+        for (int row = 0; row < shape.rows; ++row)
+            textOnly = textOnly || (!shape.isFull() && !trimmed(card.cell(column, row)).empty());
+    std::vector<std::pair<CardLine, std::vector<std::pair<int, int>>>> lines;
+    for (int i = 0; square && i < shape.columns; ++i) {
+        lines.push_back({{CardLine::Kind::Column, i}, {}});
+        for (int k = 0; k < shape.rows; ++k)
+            lines.back().second.emplace_back(i, k);
+    }
+    for (int i = 0; i < shape.rows; ++i) {
+        lines.push_back({{CardLine::Kind::Row, i}, {}});
+        for (int k = 0; k < shape.columns; ++k)
+            lines.back().second.emplace_back(k, i);
+    }
+    for (int i = 0; square && i < 2; ++i) {
+        lines.push_back({{CardLine::Kind::Diagonal, i}, {}});
+        for (int k = 0; k < shape.columns; ++k)
+            lines.back().second.emplace_back(k, i == 0 ? k : shape.rows - 1 - k);
+    }
+    std::vector<std::pair<CardLine, std::vector<int>>> numbered;
+    for (const auto &[line, cells] : lines) {
+        std::vector<int> indices;
+        for (const auto &[column, row] : cells)
+            if (!textOnly || !trimmed(card.cell(column, row)).empty())
+                indices.push_back(Card::index(column, row));
+        if (!indices.empty())
+            numbered.push_back({line, indices});
+    }
+    return numbered;
+}
+
+void checkShaped(Card card, const std::string &entry)
+{
+    Card full = card;
+    full.setShape(CardShape());
+    const Card before = card;
+    const CheckOutcome outcome = runCheck(card, entry);
+    runCheck(full, entry);
+    const auto lines = plainLinesOf(before);
+    std::vector<bool> inLine(Card::CellCount, false);
+    for (const auto &[line, cells] : lines)
+        for (const int i : cells)
+            inLine[std::size_t(i)] = true;
+    // A cell of a line takes what it takes on 9 x 9; any other cell keeps its text.
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (card.cell(i) != (inLine[std::size_t(i)] ? full.cell(i) : before.cell(i)))
+            std::abort();
+    if (outcome.cardChanged != (card != before) || card.shape() != before.shape())
+        std::abort();
+    for (const CheckHit &hit : outcome.hits)
+        if (!inLine[std::size_t(Card::index(hit.column, hit.row))])
+            std::abort();
+
+    // The fewest cells missing on any line, and the lines that miss that few.
+    int missing = Card::CellCount;
+    int bestCount = 0;
+    std::vector<CardLine> best;
+    for (const auto &[line, cells] : lines) {
+        const auto marked =
+            int(std::ranges::count_if(cells, [&](int i) { return trimmed(card.cell(i)) == "**"; }));
+        const int lineMissing = int(cells.size()) - marked;
+        if (lineMissing < missing) {
+            missing = lineMissing;
+            bestCount = 0;
+            best.clear();
+        }
+        if (lineMissing == missing) {
+            bestCount = std::max(bestCount, marked);
+            best.push_back(line);
+        }
+    }
+    if (outcome.lines.missing != missing || outcome.lines.bestCount != bestCount ||
+        outcome.lines.bestLines != best || outcome.lines.isComplete() != (missing == 0) ||
+        outcome.lines.shape != before.shape())
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const int mode = input.ConsumeIntegralInRange(0, 3);
+    // 0 to 3 as above, 4 to 7 a card of another shape (the last byte of each seed that came before
+    // shapes reads as its mode of then).
+    const int mode = input.ConsumeIntegralInRange(0, 7);
     Card card;
+    if (mode >= 4) {
+        // Cells of the shape, the empty ones its blanks; ASCII alone, or any bytes.
+        card.setShape({input.ConsumeIntegralInRange(3, 9), input.ConsumeIntegralInRange(3, 9)});
+        for (int i = 0; i < Card::CellCount; ++i) {
+            if (!card.shape().contains(i / Card::Size, i % Card::Size))
+                continue;
+            std::string text = input.ConsumeRandomLengthString(8);
+            card.setLoadedCell(i, mode < 6 ? asciiOnly(std::move(text)) : std::move(text));
+        }
+        const std::string entry = input.ConsumeRemainingBytesAsString();
+        checkShaped(card, mode < 6 ? asciiOnly(entry) : entry);
+        return 0;
+    }
     if (mode == 3) {
         // Numbers, blank-padded or not, and marked cells: no cell's text is a number decorated.
         for (int i = 0; i < Card::CellCount; ++i) {

@@ -35,3 +35,12 @@ bool Card::hasKnownNumber() const
             return true;
     return false;
 }
+
+CellMask cellsOfShape(CardShape shape)
+{
+    CellMask cells;
+    for (int column = 0; column < shape.columns; ++column)
+        for (int row = 0; row < shape.rows; ++row)
+            cells.set(std::size_t(Card::index(column, row)));
+    return cells;
+}

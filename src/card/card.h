@@ -111,3 +111,6 @@ private:
 
 // A set of the card's cells: bit Card::index(column, row) is cell (column, row).
 using CellMask = std::bitset<Card::CellCount>;
+
+// The cells of a card of shape, by their index.
+CellMask cellsOfShape(CardShape shape);

@@ -71,32 +71,62 @@ std::vector<CardLine> linesOf(CardShape shape)
 
 CellMask numberedCells(const Card &card)
 {
-    const CardShape shape = card.shape();
+    const CellMask inShape = cellsOfShape(card.shape());
+    if (card.shape().isFull())
+        return inShape;
     CellMask numbered;
-    CellMask inShape;
-    for (int column = 0; column < shape.columns; ++column)
-        for (int row = 0; row < shape.rows; ++row) {
-            const auto i = std::size_t(Card::index(column, row));
-            inShape.set(i);
-            if (shape.isFull() || !isEmptyCell(card.cell(int(i))))
-                numbered.set(i);
-        }
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (inShape.test(std::size_t(i)) && !isEmptyCell(card.cell(i)))
+            numbered.set(std::size_t(i));
     return numbered.any() ? numbered : inShape;
 }
 
+namespace
+{
+
+// The lines of a shape with all of their cells, worked out once for every shape: a check works out
+// the lines of each card several times over.
+const CardLines &wholeLinesOf(CardShape shape)
+{
+    constexpr int Sides = CardShape::MaxSide - CardShape::MinSide + 1;
+    static const std::array<CardLines, Sides *Sides> shapes = [] {
+        std::array<CardLines, Sides * Sides> all;
+        for (int rows = CardShape::MinSide; rows <= CardShape::MaxSide; ++rows)
+            for (int columns = CardShape::MinSide; columns <= CardShape::MaxSide; ++columns) {
+                const CardShape each{rows, columns};
+                CardLines &lines = all[std::size_t((rows - CardShape::MinSide) * Sides + columns -
+                                                   CardShape::MinSide)];
+                lines.lines = linesOf(each);
+                for (const CardLine &line : lines.lines) {
+                    CellMask cells;
+                    for (const auto &[column, row] : cellsOf(line, each))
+                        cells.set(std::size_t(Card::index(column, row)));
+                    lines.cells.push_back(cells);
+                }
+            }
+        return all;
+    }();
+    static const CardLines none;
+    if (!shape.isValid())
+        return none;
+    return shapes[std::size_t((shape.rows - CardShape::MinSide) * Sides + shape.columns -
+                              CardShape::MinSide)];
+}
+
+} // namespace
+
 CardLines linesOfCard(const Card &card)
 {
-    const CardShape shape = card.shape();
+    const CardLines &whole = wholeLinesOf(card.shape());
     const CellMask numbered = numberedCells(card);
     CardLines lines;
-    for (const CardLine &line : linesOf(shape)) {
-        CellMask cells;
-        for (const auto &[column, row] : cellsOf(line, shape))
-            cells.set(std::size_t(Card::index(column, row)));
-        cells &= numbered;
+    lines.lines.reserve(whole.lines.size());
+    lines.cells.reserve(whole.cells.size());
+    for (std::size_t i = 0; i < whole.lines.size(); ++i) {
+        const CellMask cells = whole.cells[i] & numbered;
         if (cells.none())
             continue;
-        lines.lines.push_back(line);
+        lines.lines.push_back(whole.lines[i]);
         lines.cells.push_back(cells);
     }
     return lines;

@@ -20,10 +20,17 @@ const QString NameNeededHint = QStringLiteral("名前を入れると OK で決�
 const QString NameTakenHint =
     QStringLiteral("この名前はほかの役の名前です。別の名前を入れてください。");
 
-// What the preview of pattern on a card of shape shows: its ways in turn where any of them will do.
+// What the preview of pattern on a card of shape shows: its ways in turn where any of them will do;
+// where the pattern does not apply to the shape, the lines the card counts instead.
 QString patternHint(const Pattern &inPlay, CardShape shape)
 {
-    const Pattern pattern = patternOnShape(inPlay, shape).value_or(inPlay);
+    const std::optional<Pattern> played = patternOnShape(inPlay, shape);
+    if (!played)
+        return QStringLiteral("%1 行 %2 列のカードには使えない役なので、1 列 で数えます。")
+                   .arg(shape.rows)
+                   .arg(shape.columns) +
+               patternHint(oneLinePattern(), shape);
+    const Pattern &pattern = *played;
     const int ways = int(pattern.ways.size());
     if (ways <= pattern.needed)
         return {};
@@ -61,9 +68,13 @@ PatternDialog::PatternDialog(const Pattern &inPlay, std::vector<Pattern> ownShap
     // The hint keeps its room whatever it says, so nothing under it moves as it changes.
     m_hint->setWordWrap(true);
     m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_hint->setFixedWidth(m_preview->width());
+    // As wide as the preview of a 9 x 9 card, so that on a smaller card the hint still reads in a
+    // few lines.
+    m_hint->setFixedWidth(PatternPreview::sizeFor(CardShape()).width());
     QStringList hints = {ClickCellsHint, NameNeededHint, NameTakenHint};
     for (const Pattern &pattern : builtInPatterns())
+        hints << patternHint(pattern, cardShape);
+    for (const Pattern &pattern : m_ownShapes)
         hints << patternHint(pattern, cardShape);
     int hintHeight = 0;
     for (const QString &hint : hints)

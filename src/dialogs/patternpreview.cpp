@@ -11,16 +11,6 @@ namespace
 
 constexpr int CellSize = 18;
 
-// The cells of a card of shape.
-CellMask cellsOf(CardShape shape)
-{
-    CellMask cells;
-    for (int column = 0; column < shape.columns; ++column)
-        for (int row = 0; row < shape.rows; ++row)
-            cells.set(std::size_t(Card::index(column, row)));
-    return cells;
-}
-
 } // namespace
 
 PatternPreview::PatternPreview(QWidget *parent) : QWidget(parent), m_turns(new QTimer(this))
@@ -31,17 +21,22 @@ PatternPreview::PatternPreview(QWidget *parent) : QWidget(parent), m_turns(new Q
     connect(m_turns, &QTimer::timeout, this, &PatternPreview::showNextPicture);
 }
 
+QSize PatternPreview::sizeFor(CardShape shape)
+{
+    return {shape.columns * CellSize + 1, shape.rows * CellSize + 1};
+}
+
 QSize PatternPreview::sizeHint() const
 {
-    return {m_shape.columns * CellSize + 1, m_shape.rows * CellSize + 1};
+    return sizeFor(m_shape);
 }
 
 void PatternPreview::setCardShape(CardShape shape)
 {
     m_shape = shape;
     for (CellMask &picture : m_pictures)
-        picture &= cellsOf(shape);
-    m_cells &= cellsOf(shape);
+        picture &= cellsOfShape(shape);
+    m_cells &= cellsOfShape(shape);
     // The current cell starts in the middle of the card.
     m_currentColumn = shape.columns / 2;
     m_currentRow = shape.rows / 2;
@@ -51,7 +46,7 @@ void PatternPreview::setCardShape(CardShape shape)
 
 void PatternPreview::setCells(const CellMask &cells)
 {
-    m_pictures = {cells & cellsOf(m_shape)};
+    m_pictures = {cells & cellsOfShape(m_shape)};
     m_picture = 0;
     m_cells = m_pictures.front();
     updateTurns(isVisible());
@@ -60,10 +55,10 @@ void PatternPreview::setCells(const CellMask &cells)
 
 void PatternPreview::showPattern(const Pattern &pattern)
 {
-    // The pattern's ways as a card of this shape plays them; one that does not apply to the shape
-    // shows its own cells as far as the shape reaches.
-    const std::optional<Pattern> played = patternOnShape(pattern, m_shape);
-    const Pattern &shown = played ? *played : pattern;
+    // The pattern's ways as a card of this shape plays them; where it does not apply to the shape,
+    // the card counts one line, and that is what shows.
+    const Pattern shown =
+        patternOnShape(pattern, m_shape).value_or(*patternOnShape(oneLinePattern(), m_shape));
     const std::size_t ways = shown.ways.size();
     const std::size_t needed = std::min(std::size_t(std::max(shown.needed, 1)), ways);
     std::vector<CellMask> pictures;
@@ -71,7 +66,7 @@ void PatternPreview::showPattern(const Pattern &pattern)
         CellMask picture;
         for (std::size_t way = 0; way < needed; ++way)
             picture |= shown.ways[(first + way) % ways];
-        pictures.push_back(picture & cellsOf(m_shape));
+        pictures.push_back(picture & cellsOfShape(m_shape));
     }
     m_pictures = std::move(pictures);
     m_picture = 0;

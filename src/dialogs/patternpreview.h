@@ -44,6 +44,8 @@ public:
     // The rectangle of cell (column, row) of the card's shape.
     QRect cellRect(int column, int row) const;
 
+    // The preview's size on a card of shape.
+    static QSize sizeFor(CardShape shape);
     QSize sizeHint() const override;
 
 signals:

@@ -21,8 +21,9 @@ QString usage(const QList<QCommandLineOption> &options)
 {
     QString text = QStringLiteral(
         "Usage: kivrel [options] [FOLDER...]\n"
-        "Follows 9 x 9 bingo cards during a game: type the numbers drawn so far, separated\n"
-        "by commas, and check them; Kivrel marks the matching cells and judges the card's lines.\n"
+        "Follows bingo cards during a game: 9 x 9, the 75-ball 5 x 5, the 90-ball 3 x 9 or any\n"
+        "shape from 3 x 3 up. Type the numbers drawn so far, separated by commas, and check\n"
+        "them; Kivrel marks the matching cells and judges the card's lines.\n"
         "\n"
         "The card file, QUORVEL.ini, is read at start and saved at close in the current folder;\n"
         "with --data-folder, as the desktop menu starts Kivrel, in $XDG_DATA_HOME/kivrel\n"

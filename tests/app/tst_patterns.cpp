@@ -66,6 +66,8 @@ void whenDialogOpens(const std::function<void(PatternDialog &)> &answer, bool &o
 
 } // namespace
 
+Q_DECLARE_METATYPE(CardShape)
+
 class TestPatterns : public QObject
 {
     Q_OBJECT
@@ -93,6 +95,8 @@ private slots:
 
     void dialogMakesANamedShapeFromClickedCells();
     void dialogPreviewsOnTheCardsShape();
+    void patternForAnotherShapePreviewsTheLinesCounted_data();
+    void patternForAnotherShapePreviewsTheLinesCounted();
     void dialogOfAWindowPreviewsOnItsCardsShape();
     void dialogRemovesAnOwnShape();
     void previewShowsEveryWayOfALinePatternInTurn();
@@ -694,6 +698,46 @@ void TestPatterns::dialogPreviewsOnTheCardsShape()
     }
     QTest::keyClick(wide.preview(), Qt::Key_Space);
     QCOMPARE(wide.preview()->cells(), cellsAt({{8, 2}}));
+}
+
+// A pattern that does not apply to the card's shape previews what the card counts instead: its
+// lines, in turn, and the hint says so.
+void TestPatterns::patternForAnotherShapePreviewsTheLinesCounted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<CardShape>("shape");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("own shape drawn for 9 x 9, on 5 x 5") << "三つ星" << CardShape{5, 5} << 12;
+    QTest::newRow("X on 4 x 4") << "X" << CardShape{4, 4} << 10;
+    QTest::newRow("十字 on 3 x 9") << "十字" << CardShape{3, 9} << 3;
+}
+
+void TestPatterns::patternForAnotherShapePreviewsTheLinesCounted()
+{
+    QFETCH(QString, name);
+    QFETCH(CardShape, shape);
+    QFETCH(int, lines);
+    const Pattern drawn = shapePattern(QStringLiteral("三つ星"), cellsAt({{0, 0}, {6, 6}, {8, 1}}));
+    PatternDialog dialog(oneLinePattern(), {drawn}, nullptr, shape);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.list()->setCurrentItem(dialog.list()->findItems(name, Qt::MatchExactly).front());
+    PatternPreview *preview = dialog.preview();
+    const CellMask first = preview->cells();
+    int shown = 0;
+    do {
+        // One whole line of the shape: a row, or on a square as long, a column or a diagonal.
+        QVERIFY((preview->cells() & ~cellsOfShape(shape)).none());
+        QCOMPARE(int(preview->cells().count()), shape.columns);
+        preview->showNextPicture();
+        ++shown;
+    } while (preview->cells() != first && shown < 100);
+    QCOMPARE(shown, lines);
+    QVERIFY(dialog.hint()->text().startsWith(
+        QStringLiteral("%1 行 %2 列のカードには使えない役なので、1 列 で数えます。")
+            .arg(shape.rows)
+            .arg(shape.columns)));
+    QVERIFY(dialog.hint()->text().contains(QStringLiteral("%1 通り").arg(lines)));
 }
 
 // Ctrl+P in a window whose card has another shape opens the dialog on that shape.
