@@ -11,6 +11,7 @@
 // layer stays in: a flushed save takes far longer than all the rest. An input run on its own is
 // the first of its kind, so what it finds on either road shows again.
 #include "card/card.h"
+#include "card/cp932.h"
 #include "card/rowformat.h"
 #include "cardfile/cardfile.h"
 #include "cardfile/inidocument.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <string>
@@ -44,6 +46,21 @@ void writeCardFile(const QString &path, const std::uint8_t *data, std::size_t si
         std::abort();
 }
 
+// Today's date as a save writes it in a locale, and the first status panel's text for it: the same
+// for every input run in that locale, so worked out again only when the day changes.
+struct Today {
+    QDate date;
+    std::string savedDate;
+    std::string status;
+};
+
+const Today &today(const QLocale &locale, Today &day)
+{
+    if (const QDate now = QDate::currentDate(); day.date != now)
+        day = {now, toCp932(formatSavedDate(now, locale)), statusText(now, locale)};
+    return day;
+}
+
 // The first status panel's text as the start-up load gives it for a card file's saved date.
 std::string savedDateStatus(const CardFile &file, const QLocale &locale)
 {
@@ -60,7 +77,7 @@ std::string cellAsReadBack(const Card &card, int index)
 }
 
 // Whether the text holds a card.
-bool readSaveAndReadAgain(const std::string &text, const QLocale &locale)
+bool readSaveAndReadAgain(const std::string &text, const QLocale &locale, const Today &today)
 {
     const CardFile file = CardFile::fromText(text);
     // The copy an initialise keeps holds the same values.
@@ -83,9 +100,8 @@ bool readSaveAndReadAgain(const std::string &text, const QLocale &locale)
     (void)savedDateStatus(file, locale);
 
     IniDocument saved = IniDocument::fromText(text);
-    writeCardValues(saved, loaded, locale);
-    const QByteArray bytes = saved.toBytes();
-    const CardFile again = CardFile::fromText(bytes.toStdString());
+    writeCardValues(saved, loaded, today.savedDate);
+    const CardFile again = CardFile::fromText(saved.toText());
     if (!again.holdsCard())
         std::abort();
     const Card reloaded = again.card();
@@ -94,7 +110,7 @@ bool readSaveAndReadAgain(const std::string &text, const QLocale &locale)
     for (int i = 0; i < Card::CellCount; ++i)
         if (reloaded.cell(i) != cellAsReadBack(loaded, i))
             std::abort();
-    if (savedDateStatus(again, locale) != statusText(QDate::currentDate(), locale))
+    if (savedDateStatus(again, locale) != today.status)
         std::abort();
     return true;
 }
@@ -189,10 +205,10 @@ bool fitsTheCardFile(const Card &saved)
 }
 
 // The save's read-back in memory, on the text of a card file: whether it let the card through.
-bool saveProvesItself(const std::string &text, const Card &card, const QLocale &locale)
+bool saveProvesItself(const std::string &text, const Card &card, const Today &today)
 {
     IniDocument ini = IniDocument::fromText(text);
-    writeCardValues(ini, card, locale);
+    writeCardValues(ini, card, today.savedDate);
     const CardFile readBack = CardFile::fromText(ini.toText());
     const Card saved = cardAsSaved(card);
     const bool passed = readBackFault(readBack, card).isEmpty();
@@ -238,10 +254,12 @@ void saveAndLoad(const Card &card, const QLocale &locale)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const QLocale locales[] = {QLocale("ja_JP"), QLocale("en_US"), QLocale("de_DE")};
+    static Today days[std::size(locales)];
     const QLocale &locale = locales[size % 3];
+    const Today &day = today(locale, days[size % 3]);
 
     const std::string text(reinterpret_cast<const char *>(data), size);
-    const bool holdsCard = readSaveAndReadAgain(text, locale);
+    const bool holdsCard = readSaveAndReadAgain(text, locale, day);
     static bool filesTaken[2] = {false, false};
     if (bool &taken = filesTaken[holdsCard]; !taken) {
         taken = true;
@@ -249,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const Card cut = cardCutFrom(text);
-    const bool saved = saveProvesItself(holdsCard ? text : std::string(), cut, locale);
+    const bool saved = saveProvesItself(holdsCard ? text : std::string(), cut, day);
     static bool cutTaken[2] = {false, false};
     if (bool &taken = cutTaken[saved]; !taken) {
         taken = true;

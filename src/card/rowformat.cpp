@@ -51,12 +51,16 @@ std::string writtenField(std::string_view cellText)
 
 std::string rowText(const Card &card, int row)
 {
-    return rowTextOf([&](int column) -> const std::string & { return card.cell(column, row); });
+    return rowTextOf([&](int column) -> std::string_view {
+        return card.shape().contains(column, row) ? card.cell(column, row) : std::string_view();
+    });
 }
 
 std::string keptRowText(const Card &card, int row)
 {
-    return rowTextOf([&](int column) -> const std::string & { return card.keptText(column, row); });
+    return rowTextOf([&](int column) -> std::string_view {
+        return card.shape().contains(column, row) ? card.keptText(column, row) : std::string_view();
+    });
 }
 
 std::string_view cellField(std::string_view rowText, int column)

@@ -80,10 +80,13 @@ public:
 
 private:
     CardFile() = default;
+    // The row text of the kept texts of a row, as storedNumbersText gives it.
+    const std::string &numbersRow(int row) const;
 
     bool m_holdsCard = false;
     std::array<std::string, 9> m_rows;
-    std::array<std::string, 9> m_numbers;
+    // A row's [Numbers] text only where it belongs to the stored row and differs from it.
+    std::array<std::optional<std::string>, 9> m_numbers;
     std::string m_savedDate;
     CardShape m_shape;
 };
@@ -117,8 +120,9 @@ QString readBackFault(const CardFile &readBack, const Card &card);
 // The first cell, row by row, where the card file read gives back another cell or kept text than
 // cardAsSaved(card); 0 where the flag does not read as set; -1 where all comes back.
 int firstCellNotReadBack(const CardFile &readBack, const Card &card);
-// The change saveCardFile makes to the card file's text.
-void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale);
+// The change saveCardFile makes to the card file's text, with savedDate (code page 932) as the
+// last-saved date: saveCardFile gives today's in the locale's short format (formatSavedDate).
+void writeCardValues(IniDocument &ini, const Card &card, std::string_view savedDate);
 
 // Erases the rows, the numbers, the shape and the date and writes the flag "0".
 void initialiseCardFile(const QString &dir, FileSystem &files = systemFileSystem());

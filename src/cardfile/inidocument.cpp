@@ -71,11 +71,20 @@ std::string_view readValue(std::string_view trimmed, std::size_t maxLength)
 // it (end at the last). Lines end at CR LF, LF or CR.
 std::string_view lineAt(const char *text, std::size_t start, std::size_t end, std::size_t &next)
 {
-    // Nearly every byte of a line lies above CR, and one comparison passes it.
+    // memchr finds the LF, then a CR before it, a stretch at a time: a text of lines that end in
+    // a CR alone is not searched to its end for an LF at every line.
+    constexpr std::size_t Stretch = 256;
     std::size_t stop = start;
-    while (stop < end && (static_cast<unsigned char>(text[stop]) > '\r' ||
-                          (text[stop] != '\r' && text[stop] != '\n')))
-        ++stop;
+    while (stop < end) {
+        const std::string_view part(text + stop, std::min(end - stop, Stretch));
+        const std::size_t lineFeed = part.find('\n');
+        const std::size_t carriageReturn = part.substr(0, lineFeed).find('\r');
+        if (carriageReturn != npos || lineFeed != npos) {
+            stop += std::min(carriageReturn, lineFeed);
+            break;
+        }
+        stop += part.size();
+    }
     next = stop;
     if (stop < end) {
         next = stop + 1;
@@ -144,9 +153,13 @@ IniDocument::ValueReader::ValueReader(std::span<const Key> keys)
     m_sections.reserve(keys.size());
     m_sectionOf.reserve(keys.size());
     for (const auto &key : keys) {
+        // Keys of one section mostly name it with the same text: that is the same section at once.
         const auto known =
-            std::find_if(m_sections.begin(), m_sections.end(),
-                         [&](const Section &s) { return equalsIgnoringCase(s.name, key.section); });
+            std::find_if(m_sections.begin(), m_sections.end(), [&](const Section &s) {
+                return (s.name.data() == key.section.data() &&
+                        s.name.size() == key.section.size()) ||
+                       equalsIgnoringCase(s.name, key.section);
+            });
         m_sectionOf.push_back(std::size_t(known - m_sections.begin()));
         if (known == m_sections.end())
             m_sections.push_back({key.section});
@@ -322,6 +335,11 @@ void IniDocument::writeStrings(std::string_view section, std::span<const KeyValu
         return line;
     };
     const auto place = locate(section, pairs);
+    // Each pair adds a line, or replaces one and may cut a run of lines in two around it: room for
+    // them at once, and for the writes that follow.
+    if (const std::size_t needed = m_pieces.size() + 2 * pairs.size() + 2;
+        needed > m_pieces.capacity())
+        m_pieces.reserve(std::max(needed, 2 * m_pieces.capacity()));
     if (!place) {
         m_pieces.push_back({0, 0, "[" + std::string(section) + "]", true});
         for (const auto &pair : pairs)
