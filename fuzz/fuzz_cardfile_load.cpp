@@ -46,26 +46,31 @@ void writeCardFile(const QString &path, const std::uint8_t *data, std::size_t si
         std::abort();
 }
 
-// Today's date as a save writes it in a locale, and the first status panel's text for it: the same
-// for every input run in that locale, so worked out again only when the day changes.
+// Today's date, and its text as a save writes it in a locale: the same for every input run in that
+// locale, so worked out again only when the day changes.
 struct Today {
     QDate date;
     std::string savedDate;
-    std::string status;
 };
 
 const Today &today(const QLocale &locale, Today &day)
 {
     if (const QDate now = QDate::currentDate(); day.date != now)
-        day = {now, toCp932(formatSavedDate(now, locale)), statusText(now, locale)};
+        day = {now, toCp932(formatSavedDate(now, locale))};
     return day;
+}
+
+// A card file's saved date as the start-up load takes it: today where it reads as no date.
+QDate savedDateOf(const CardFile &file, const QLocale &locale)
+{
+    const QDate saved = parseSavedDate(file.savedDateText(), locale);
+    return saved.isValid() ? saved : QDate::currentDate();
 }
 
 // The first status panel's text as the start-up load gives it for a card file's saved date.
 std::string savedDateStatus(const CardFile &file, const QLocale &locale)
 {
-    QDate saved = parseSavedDate(file.savedDateText(), locale);
-    return statusText(saved.isValid() ? saved : QDate::currentDate(), locale);
+    return statusText(savedDateOf(file, locale), locale);
 }
 
 // A cell as a save and a read give it back: padded to the card file's field, and empty outside
@@ -83,7 +88,7 @@ bool readSaveAndReadAgain(const std::string &text, const QLocale &locale, const 
     // The copy an initialise keeps holds the same values.
     const CardFile copy = CardFile::fromText(file.ownValuesText());
     if (copy.holdsCard() != file.holdsCard() || copy.savedDateText() != file.savedDateText() ||
-        copy.card().shape() != file.card().shape())
+        copy.cardShape() != file.cardShape())
         std::abort();
     for (int row = 0; row < Card::Size; ++row)
         if (copy.storedRowText(row) != file.storedRowText(row) ||
@@ -110,7 +115,8 @@ bool readSaveAndReadAgain(const std::string &text, const QLocale &locale, const 
     for (int i = 0; i < Card::CellCount; ++i)
         if (reloaded.cell(i) != cellAsReadBack(loaded, i))
             std::abort();
-    if (savedDateStatus(again, locale) != today.status)
+    // The date written reads back as today's, which the status panel then shows.
+    if (savedDateOf(again, locale) != today.date)
         std::abort();
     return true;
 }

@@ -327,17 +327,12 @@ bool CardFile::holdsCard() const
     return m_holdsCard;
 }
 
-std::string CardFile::storedRowText(int row) const
+const std::string &CardFile::storedRowText(int row) const
 {
     return m_rows[std::size_t(row)];
 }
 
-std::string CardFile::storedNumbersText(int row) const
-{
-    return numbersRow(row);
-}
-
-const std::string &CardFile::numbersRow(int row) const
+const std::string &CardFile::storedNumbersText(int row) const
 {
     const auto &numbers = m_numbers[std::size_t(row)];
     return numbers ? *numbers : m_rows[std::size_t(row)];
@@ -345,25 +340,28 @@ const std::string &CardFile::numbersRow(int row) const
 
 Card CardFile::card() const
 {
+    Card card;
+    card.setShape(cardShape());
+    for (int row = 0; row < card.shape().rows; ++row)
+        for (int column = 0; column < card.shape().columns; ++column) {
+            card.setCell(column, row, std::string(cellField(m_rows[std::size_t(row)], column)));
+            card.setKeptText(column, row, std::string(cellField(storedNumbersText(row), column)));
+        }
+    return card;
+}
+
+CardShape CardFile::cardShape() const
+{
     // Text outside the shape: the file was saved as 9 x 9 since, by a program that knows no shapes.
     // Else the blank fields outside are no cells of the card: they stay empty, as an import leaves
     // them.
-    bool textOutside = false;
-    for (int row = 0; row < Card::Size && !textOutside; ++row)
-        for (int column = 0; column < Card::Size && !textOutside; ++column)
-            textOutside = !m_shape.contains(column, row) &&
-                          (!isEmptyCell(cellField(m_rows[std::size_t(row)], column)) ||
-                           !isEmptyCell(cellField(numbersRow(row), column)));
-    Card card;
-    if (!textOutside)
-        card.setShape(m_shape);
-    const CardShape shape = card.shape();
-    for (int row = 0; row < shape.rows; ++row)
-        for (int column = 0; column < shape.columns; ++column) {
-            card.setCell(column, row, std::string(cellField(m_rows[std::size_t(row)], column)));
-            card.setKeptText(column, row, std::string(cellField(numbersRow(row), column)));
-        }
-    return card;
+    for (int row = 0; row < Card::Size; ++row)
+        for (int column = 0; column < Card::Size; ++column)
+            if (!m_shape.contains(column, row) &&
+                (!isEmptyCell(cellField(m_rows[std::size_t(row)], column)) ||
+                 !isEmptyCell(cellField(storedNumbersText(row), column))))
+                return CardShape();
+    return m_shape;
 }
 
 CardShape CardFile::storedShape() const
@@ -404,7 +402,7 @@ std::string CardFile::ownValuesText() const
     if (std::any_of(m_numbers.begin(), m_numbers.end(),
                     [](const auto &numbers) { return numbers.has_value(); })) {
         for (int row = 0; row < Card::Size; ++row) {
-            values[std::size_t(row)] = asWritten(numbersRow(row));
+            values[std::size_t(row)] = asWritten(storedNumbersText(row));
             pairs[std::size_t(row)].value = values[std::size_t(row)];
         }
         ini.writeStrings(NumbersSection, pairs);

@@ -58,15 +58,17 @@ public:
     // The card-present flag is set.
     bool holdsCard() const;
     // The row text kept for row r, 0 <= r < 9: "0000" where its key is missing.
-    std::string storedRowText(int row) const;
+    const std::string &storedRowText(int row) const;
     // The row text of the kept texts of row r: its [Numbers] row, or storedRowText(r) where that
     // row is missing or where an unmarked cell of the stored row differs from it (the file was
     // changed by a program that does not know the numbers: the stored row wins).
-    std::string storedNumbersText(int row) const;
+    const std::string &storedNumbersText(int row) const;
     // The card the file keeps: each cell from storedRowText, its kept text from
     // storedNumbersText, and the stored shape, its cells outside empty, unless a cell outside it
     // holds text (the file was saved since as 9 x 9): then 9 x 9.
     Card card() const;
+    // The shape of card(), worked out without its cells.
+    CardShape cardShape() const;
     // The shape that [CardShape] names: 9 x 9 where it is missing or either side is not a digit
     // from 3 to 9.
     CardShape storedShape() const;
@@ -80,8 +82,6 @@ public:
 
 private:
     CardFile() = default;
-    // The row text of the kept texts of a row, as storedNumbersText gives it.
-    const std::string &numbersRow(int row) const;
 
     bool m_holdsCard = false;
     std::array<std::string, 9> m_rows;

@@ -146,46 +146,64 @@ bool IniDocument::nextLine(Cursor &cursor, std::string_view &line) const
 }
 
 IniDocument::ValueReader::ValueReader(std::span<const Key> keys)
-    : m_keys(keys), m_values(keys.size())
+    : m_keys(keys), m_values(keys.size()), m_keyOrder(keys.size())
 {
-    // Each section of the keys once: whether its first header has been passed, and whether the
-    // lines now read are under it.
     m_sections.reserve(keys.size());
-    m_sectionOf.reserve(keys.size());
+    // Each section of the keys once, with its keys side by side, so that a key line is compared
+    // with the keys of its own section alone.
     for (const auto &key : keys) {
-        // Keys of one section mostly name it with the same text: that is the same section at once.
-        const auto known =
-            std::find_if(m_sections.begin(), m_sections.end(), [&](const Section &s) {
-                return (s.name.data() == key.section.data() &&
-                        s.name.size() == key.section.size()) ||
-                       equalsIgnoringCase(s.name, key.section);
-            });
-        m_sectionOf.push_back(std::size_t(known - m_sections.begin()));
-        if (known == m_sections.end())
+        const std::size_t known = sectionOf(key);
+        if (known == NoSection)
             m_sections.push_back({key.section});
+        ++m_sections[known == NoSection ? m_sections.size() - 1 : known].unread;
     }
+    std::size_t first = 0;
+    for (Section &section : m_sections) {
+        section.firstKey = section.endKey = first;
+        first += section.unread;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        m_keyOrder[m_sections[sectionOf(keys[i])].endKey++] = i;
+}
+
+std::size_t IniDocument::ValueReader::sectionOf(const Key &key) const
+{
+    for (std::size_t at = 0; at < m_sections.size(); ++at) {
+        // Keys of one section mostly name it with the same text: that is the same section at once.
+        const std::string_view name = m_sections[at].name;
+        if ((name.data() == key.section.data() && name.size() == key.section.size()) ||
+            equalsIgnoringCase(name, key.section))
+            return at;
+    }
+    return NoSection;
 }
 
 void IniDocument::ValueReader::readLine(std::string_view line)
 {
     if (const auto name = sectionName(line)) {
-        m_inWantedSection = false;
-        for (auto &section : m_sections) {
-            section.current = !section.seen && equalsIgnoringCase(*name, section.name);
-            section.seen = section.seen || section.current;
-            m_inWantedSection = m_inWantedSection || section.current;
-        }
+        // Only the first section of a name counts; the sections of the keys differ in their names.
+        m_current = NoSection;
+        for (std::size_t at = 0; at < m_sections.size(); ++at)
+            if (!m_sections[at].seen && equalsIgnoringCase(*name, m_sections[at].name)) {
+                m_sections[at].seen = true;
+                m_current = at;
+                break;
+            }
         return;
     }
-    if (!m_inWantedSection)
+    if (m_current == NoSection || m_sections[m_current].unread == 0)
         return;
     const auto pair = keyLine(line);
     if (!pair)
         return;
-    for (std::size_t i = 0; i < m_keys.size(); ++i)
-        if (!m_values[i] && m_sections[m_sectionOf[i]].current &&
-            equalsIgnoringCase(pair->key, m_keys[i].key))
+    Section &section = m_sections[m_current];
+    for (std::size_t at = section.firstKey; at < section.endKey; ++at) {
+        const std::size_t i = m_keyOrder[at];
+        if (!m_values[i] && equalsIgnoringCase(pair->key, m_keys[i].key)) {
             m_values[i] = std::string(readValue(pair->value, MaxValueLength));
+            --section.unread;
+        }
+    }
 }
 
 void IniDocument::ValueReader::readText(std::string_view text)

@@ -75,16 +75,23 @@ public:
         std::vector<std::optional<std::string>> takeValues() { return std::move(m_values); }
 
     private:
+        // A section of the keys: whether its first header has been passed, its keys'
+        // indexes (m_keyOrder[firstKey..endKey)) and how many of them have no value yet.
         struct Section {
             std::string_view name;
             bool seen = false;
-            bool current = false;
+            std::size_t firstKey = 0;
+            std::size_t endKey = 0;
+            std::size_t unread = 0;
         };
+        static constexpr std::size_t NoSection = std::size_t(-1);
+        std::size_t sectionOf(const Key &key) const;
+
         std::span<const Key> m_keys;
         std::vector<std::optional<std::string>> m_values;
         std::vector<Section> m_sections;
-        std::vector<std::size_t> m_sectionOf;
-        bool m_inWantedSection = false;
+        std::vector<std::size_t> m_keyOrder; // the keys' indexes, section by section
+        std::size_t m_current = NoSection;   // the section whose lines are read now
     };
 
     // The text as a write leaves it, every line ended by CR LF.
