@@ -303,38 +303,42 @@ std::optional<IniDocument::Place> IniDocument::locate(std::string_view section,
     return place;
 }
 
-std::size_t IniDocument::splitAt(Cursor cursor)
+void IniDocument::applyEdits(std::vector<Edit> edits)
 {
-    if (cursor.piece >= m_pieces.size() || cursor.offset == 0)
-        return cursor.piece;
-    Piece &piece = m_pieces[cursor.piece];
-    const std::size_t middle = piece.begin + cursor.offset;
-    if (piece.isWritten || middle >= piece.end)
-        return cursor.piece + 1;
-    const Piece rest{middle, piece.end, {}, false};
-    piece.end = middle;
-    m_pieces.insert(m_pieces.begin() + std::ptrdiff_t(cursor.piece + 1), rest);
-    return cursor.piece + 1;
-}
-
-void IniDocument::replaceLines(Cursor from, Cursor to, std::optional<std::string> line)
-{
-    std::size_t first = 0;
-    std::size_t last = 0;
-    if (from.piece == to.piece && from.offset == to.offset) {
-        first = last = splitAt(from);
-    } else {
-        // The later cut first, so that the earlier cursor still holds.
-        last = splitAt(to);
-        const std::size_t before = m_pieces.size();
-        first = splitAt(from);
-        last += m_pieces.size() - before;
+    // A new list of pieces, rather than cuts and insertions in the old one, each of which would
+    // move every piece after it.
+    std::vector<Piece> pieces;
+    pieces.reserve(m_pieces.size() + 2 * edits.size() + 1);
+    Cursor at;
+    // The pieces from at up to to, the runs of text at either end cut where the cursors lie; a
+    // written line is one piece, and a cursor on it lies before it.
+    const auto keepUpTo = [&](Cursor to) {
+        for (std::size_t index = at.piece; index < m_pieces.size() && index <= to.piece; ++index) {
+            Piece &piece = m_pieces[index];
+            if (piece.isWritten) {
+                if (index < to.piece)
+                    pieces.push_back(std::move(piece));
+                continue;
+            }
+            const std::size_t begin = piece.begin + (index == at.piece ? at.offset : 0);
+            const std::size_t end = index == to.piece ? piece.begin + to.offset : piece.end;
+            if (begin < end)
+                pieces.push_back({begin, end, {}, false});
+        }
+    };
+    const auto before = [](const Cursor &a, const Cursor &b) {
+        return a.piece < b.piece || (a.piece == b.piece && a.offset < b.offset);
+    };
+    for (Edit &edit : edits) {
+        keepUpTo(edit.from);
+        if (edit.line)
+            pieces.push_back({0, 0, std::move(*edit.line), true});
+        // Edits that overlapped would otherwise keep some lines twice.
+        if (before(at, edit.to))
+            at = edit.to;
     }
-    m_pieces.erase(m_pieces.begin() + std::ptrdiff_t(first),
-                   m_pieces.begin() + std::ptrdiff_t(last));
-    if (line)
-        m_pieces.insert(m_pieces.begin() + std::ptrdiff_t(first),
-                        Piece{0, 0, std::move(*line), true});
+    keepUpTo(endCursor());
+    m_pieces = std::move(pieces);
 }
 
 void IniDocument::writeString(std::string_view section, std::string_view key,
@@ -353,51 +357,37 @@ void IniDocument::writeStrings(std::string_view section, std::span<const KeyValu
         return line;
     };
     const auto place = locate(section, pairs);
-    // Each pair adds a line, or replaces one and may cut a run of lines in two around it: room for
-    // them at once, and for the writes that follow.
-    if (const std::size_t needed = m_pieces.size() + 2 * pairs.size() + 2;
-        needed > m_pieces.capacity())
-        m_pieces.reserve(std::max(needed, 2 * m_pieces.capacity()));
     if (!place) {
+        m_pieces.reserve(m_pieces.size() + 1 + pairs.size());
         m_pieces.push_back({0, 0, "[" + std::string(section) + "]", true});
         for (const auto &pair : pairs)
             m_pieces.push_back({0, 0, lineOf(pair), true});
         return;
     }
-    // From the last place in the text to the first, so that each cut leaves the cursors before it
-    // as they were. The new keys go after the section's last line that is not blank, in their
+    // The key lines found are replaced where they stand, in the order of the text. The new keys go
+    // after the section's last line that is not blank, which lies after every key line, in their
     // order, as one write after another would put them.
-    std::vector<std::pair<Place::Line, std::string>> changes;
-    std::vector<std::string> addedLines;
-    changes.reserve(pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
+    std::vector<Edit> edits;
+    edits.reserve(pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i)
         if (place->keys[i])
-            changes.emplace_back(*place->keys[i], lineOf(pairs[i]));
-        else
-            addedLines.push_back(lineOf(pairs[i]));
-    }
+            edits.push_back({place->keys[i]->begin, place->keys[i]->end, lineOf(pairs[i])});
     const auto before = [](const Cursor &a, const Cursor &b) {
         return a.piece < b.piece || (a.piece == b.piece && a.offset < b.offset);
     };
-    std::sort(changes.begin(), changes.end(),
-              [&](const auto &a, const auto &b) { return before(b.first.begin, a.first.begin); });
-    // The insertion point lies after every key line of the section, so it goes first.
-    if (!addedLines.empty()) {
-        const std::size_t at = splitAt(place->insertAt);
-        std::vector<Piece> inserted;
-        for (auto &line : addedLines)
-            inserted.push_back({0, 0, std::move(line), true});
-        m_pieces.insert(m_pieces.begin() + std::ptrdiff_t(at), inserted.begin(), inserted.end());
-    }
-    for (auto &[line, text] : changes)
-        replaceLines(line.begin, line.end, std::move(text));
+    std::sort(edits.begin(), edits.end(),
+              [&](const Edit &a, const Edit &b) { return before(a.from, b.from); });
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        if (!place->keys[i])
+            edits.push_back({place->insertAt, place->insertAt, lineOf(pairs[i])});
+    applyEdits(std::move(edits));
 }
 
 void IniDocument::eraseSection(std::string_view section)
 {
     // Every section of that name, in one pass: a read takes the first there is, so a second one
     // left behind would be read in place of the one erased.
-    std::vector<std::pair<Cursor, Cursor>> erased;
+    std::vector<Edit> erased;
     std::optional<Cursor> open;
     Cursor cursor;
     std::string_view line;
@@ -409,15 +399,14 @@ void IniDocument::eraseSection(std::string_view section)
         if (!name)
             continue;
         if (open)
-            erased.emplace_back(*std::exchange(open, std::nullopt), at);
+            erased.push_back({*std::exchange(open, std::nullopt), at, std::nullopt});
         if (equalsIgnoringCase(*name, section))
             open = at;
     }
     if (open)
-        erased.emplace_back(*open, endCursor());
-    // From the last to the first, so that each cut leaves the cursors before it as they were.
-    for (auto range = erased.rbegin(); range != erased.rend(); ++range)
-        replaceLines(range->first, range->second, std::nullopt);
+        erased.push_back({*open, endCursor(), std::nullopt});
+    if (!erased.empty())
+        applyEdits(std::move(erased));
 }
 
 QByteArray IniDocument::toBytes() const

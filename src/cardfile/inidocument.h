@@ -131,10 +131,16 @@ private:
     Cursor endCursor() const { return {m_pieces.size(), 0}; }
     // The first section of that name, and in it the first line of each of the keys.
     std::optional<Place> locate(std::string_view section, std::span<const KeyValue> keys) const;
-    // Makes a piece begin at cursor; its index.
-    std::size_t splitAt(Cursor cursor);
-    // Puts line in place of the lines from..to (none when the two are equal).
-    void replaceLines(Cursor from, Cursor to, std::optional<std::string> line);
+    // The lines from..to (none when the two are equal) and the line that takes their place, if
+    // any.
+    struct Edit {
+        Cursor from;
+        Cursor to;
+        std::optional<std::string> line;
+    };
+    // Makes every edit in one pass over the pieces; edits are in the order of the text and do not
+    // overlap, and several at one place put their lines there in their order.
+    void applyEdits(std::vector<Edit> edits);
 
     std::string m_text;
     std::vector<Piece> m_pieces;
