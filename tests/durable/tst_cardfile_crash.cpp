@@ -108,22 +108,25 @@ void TestCardFileCrash::killedSaveLeavesOldOrNewFile_data()
 {
     QTest::addColumn<QString>("oldShape"); // of the card the old card file holds; empty for none
     QTest::addColumn<QString>("savedShape");
+    QTest::addColumn<int>("kills"); // spread from the start of the save to well past its end
     QTest::newRow("over an old card file") << "9 x 9"
-                                           << "9 x 9";
+                                           << "9 x 9" << 240;
     QTest::newRow("first save, no card file yet") << ""
-                                                  << "9 x 9";
+                                                  << "9 x 9" << 80;
     // The save adds the shape section, or drops it: a kill never leaves the rows of one card with
-    // the shape of the other.
+    // the shape of the other. Fewer kills: each over the old file takes a while, and the rows
+    // above already try the save's every step.
     QTest::newRow("3 x 9 over an old 9 x 9 card file") << "9 x 9"
-                                                       << "3 x 9";
+                                                       << "3 x 9" << 120;
     QTest::newRow("9 x 9 over an old 3 x 9 card file") << "3 x 9"
-                                                       << "9 x 9";
+                                                       << "9 x 9" << 120;
 }
 
 void TestCardFileCrash::killedSaveLeavesOldOrNewFile()
 {
     QFETCH(QString, oldShape);
     QFETCH(QString, savedShape);
+    QFETCH(int, kills);
     const bool oldFileExists = !oldShape.isEmpty();
     const Card oldCard = cardOfShape(oldShape, 100);
     const Card card = cardOfShape(savedShape, 1);
@@ -164,8 +167,6 @@ void TestCardFileCrash::killedSaveLeavesOldOrNewFile()
     QCOMPARE(saved.card(), card);
     QCOMPARE(saved.card().knownNumber(0, 0), card.knownNumber(0, 0));
 
-    // Kills spread from the start of the save to well past its end.
-    const int kills = oldFileExists ? 240 : 80;
     int keptOld = 0, gotNew = 0, leftBehind = 0;
     QTemporaryDir dir;
     for (int i = 0; i < kills; ++i) {
