@@ -11,6 +11,7 @@
 // layer stays in: a flushed save takes far longer than all the rest. An input run on its own is
 // the first of its kind, so what it finds on either road shows again.
 #include "card/card.h"
+#include "card/cp932.h"
 #include "card/rowformat.h"
 #include "cardfile/cardfile.h"
 #include "cardfile/inidocument.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <string>
@@ -44,11 +46,31 @@ void writeCardFile(const QString &path, const std::uint8_t *data, std::size_t si
         std::abort();
 }
 
+// Today's date, and its text as a save writes it in a locale: the same for every input run in that
+// locale, so worked out again only when the day changes.
+struct Today {
+    QDate date;
+    std::string savedDate;
+};
+
+const Today &today(const QLocale &locale, Today &day)
+{
+    if (const QDate now = QDate::currentDate(); day.date != now)
+        day = {now, toCp932(formatSavedDate(now, locale))};
+    return day;
+}
+
+// A card file's saved date as the start-up load takes it: today where it reads as no date.
+QDate savedDateOf(const CardFile &file, const QLocale &locale)
+{
+    const QDate saved = parseSavedDate(file.savedDateText(), locale);
+    return saved.isValid() ? saved : QDate::currentDate();
+}
+
 // The first status panel's text as the start-up load gives it for a card file's saved date.
 std::string savedDateStatus(const CardFile &file, const QLocale &locale)
 {
-    QDate saved = parseSavedDate(file.savedDateText(), locale);
-    return statusText(saved.isValid() ? saved : QDate::currentDate(), locale);
+    return statusText(savedDateOf(file, locale), locale);
 }
 
 // A cell as a save and a read give it back: padded to the card file's field, and empty outside
@@ -60,13 +82,13 @@ std::string cellAsReadBack(const Card &card, int index)
 }
 
 // Whether the text holds a card.
-bool readSaveAndReadAgain(const std::string &text, const QLocale &locale)
+bool readSaveAndReadAgain(const std::string &text, const QLocale &locale, const Today &today)
 {
     const CardFile file = CardFile::fromText(text);
     // The copy an initialise keeps holds the same values.
     const CardFile copy = CardFile::fromText(file.ownValuesText());
     if (copy.holdsCard() != file.holdsCard() || copy.savedDateText() != file.savedDateText() ||
-        copy.card().shape() != file.card().shape())
+        copy.cardShape() != file.cardShape())
         std::abort();
     for (int row = 0; row < Card::Size; ++row)
         if (copy.storedRowText(row) != file.storedRowText(row) ||
@@ -83,9 +105,8 @@ bool readSaveAndReadAgain(const std::string &text, const QLocale &locale)
     (void)savedDateStatus(file, locale);
 
     IniDocument saved = IniDocument::fromText(text);
-    writeCardValues(saved, loaded, locale);
-    const QByteArray bytes = saved.toBytes();
-    const CardFile again = CardFile::fromText(bytes.toStdString());
+    writeCardValues(saved, loaded, today.savedDate);
+    const CardFile again = CardFile::fromText(saved.toText());
     if (!again.holdsCard())
         std::abort();
     const Card reloaded = again.card();
@@ -94,7 +115,8 @@ bool readSaveAndReadAgain(const std::string &text, const QLocale &locale)
     for (int i = 0; i < Card::CellCount; ++i)
         if (reloaded.cell(i) != cellAsReadBack(loaded, i))
             std::abort();
-    if (savedDateStatus(again, locale) != statusText(QDate::currentDate(), locale))
+    // The date written reads back as today's, which the status panel then shows.
+    if (savedDateOf(again, locale) != today.date)
         std::abort();
     return true;
 }
@@ -189,10 +211,10 @@ bool fitsTheCardFile(const Card &saved)
 }
 
 // The save's read-back in memory, on the text of a card file: whether it let the card through.
-bool saveProvesItself(const std::string &text, const Card &card, const QLocale &locale)
+bool saveProvesItself(const std::string &text, const Card &card, const Today &today)
 {
     IniDocument ini = IniDocument::fromText(text);
-    writeCardValues(ini, card, locale);
+    writeCardValues(ini, card, today.savedDate);
     const CardFile readBack = CardFile::fromText(ini.toText());
     const Card saved = cardAsSaved(card);
     const bool passed = readBackFault(readBack, card).isEmpty();
@@ -238,10 +260,12 @@ void saveAndLoad(const Card &card, const QLocale &locale)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const QLocale locales[] = {QLocale("ja_JP"), QLocale("en_US"), QLocale("de_DE")};
+    static Today days[std::size(locales)];
     const QLocale &locale = locales[size % 3];
+    const Today &day = today(locale, days[size % 3]);
 
     const std::string text(reinterpret_cast<const char *>(data), size);
-    const bool holdsCard = readSaveAndReadAgain(text, locale);
+    const bool holdsCard = readSaveAndReadAgain(text, locale, day);
     static bool filesTaken[2] = {false, false};
     if (bool &taken = filesTaken[holdsCard]; !taken) {
         taken = true;
@@ -249,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const Card cut = cardCutFrom(text);
-    const bool saved = saveProvesItself(holdsCard ? text : std::string(), cut, locale);
+    const bool saved = saveProvesItself(holdsCard ? text : std::string(), cut, day);
     static bool cutTaken[2] = {false, false};
     if (bool &taken = cutTaken[saved]; !taken) {
         taken = true;

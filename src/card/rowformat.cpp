@@ -22,7 +22,11 @@ void appendWrittenField(std::string &text, std::string_view cellText)
         text.append(std::size_t(FieldWidth) - cellText.size(), ' ');
     text += cellText;
     // A line end inside a cell (a lone LF from a card text file) would end the row's line in the
-    // card file and move the rest of the row out of its key; it is written as a blank.
+    // card file and move the rest of the row out of its key; it is written as a blank. Looked for
+    // with memchr: nearly no cell holds one.
+    if (cellText.find('\r') == std::string_view::npos &&
+        cellText.find('\n') == std::string_view::npos)
+        return;
     for (auto c = text.begin() + std::ptrdiff_t(start); c != text.end(); ++c)
         if (*c == '\r' || *c == '\n')
             *c = ' ';
@@ -51,12 +55,16 @@ std::string writtenField(std::string_view cellText)
 
 std::string rowText(const Card &card, int row)
 {
-    return rowTextOf([&](int column) -> const std::string & { return card.cell(column, row); });
+    return rowTextOf([&](int column) -> std::string_view {
+        return card.shape().contains(column, row) ? card.cell(column, row) : std::string_view();
+    });
 }
 
 std::string keptRowText(const Card &card, int row)
 {
-    return rowTextOf([&](int column) -> const std::string & { return card.keptText(column, row); });
+    return rowTextOf([&](int column) -> std::string_view {
+        return card.shape().contains(column, row) ? card.keptText(column, row) : std::string_view();
+    });
 }
 
 std::string_view cellField(std::string_view rowText, int column)

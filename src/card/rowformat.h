@@ -20,7 +20,8 @@ std::string paddedField(std::string_view cellText);
 // that the row stays on its one line.
 std::string writtenField(std::string_view cellText);
 
-// The row text of row r: each cell as writtenField gives it.
+// The row text of row r: each cell as writtenField gives it, and blanks outside the card's shape
+// whatever its cells there hold.
 std::string rowText(const Card &card, int row);
 // The same for the kept texts of row r.
 std::string keptRowText(const Card &card, int row);

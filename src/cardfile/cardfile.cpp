@@ -10,6 +10,7 @@
 #include "durable/progressreport.h"
 #include "durable/regularfile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <dirent.h>
 #include <functional>
@@ -196,15 +197,27 @@ std::optional<int> readSide(const std::optional<std::string> &value)
     return side;
 }
 
-// The card with every cell and kept text outside its shape empty, as the file writes it.
-Card withinShape(const Card &card)
+// Whether some marked cell inside the card's shape has its number kept: the cells outside are
+// written blank, so their numbers are never written.
+bool knowsNumberInShape(const Card &card)
 {
-    Card within = card;
-    for (int column = 0; column < Card::Size; ++column)
-        for (int row = 0; row < Card::Size; ++row)
-            if (!card.shape().contains(column, row))
-                within.setLoadedCell(column, row, {});
-    return within;
+    for (int column = 0; column < card.shape().columns; ++column)
+        for (int row = 0; row < card.shape().rows; ++row)
+            if (card.knownNumber(column, row))
+                return true;
+    return false;
+}
+
+// The first cell, row by row, where read holds another cell or kept text than saved; -1 where
+// none does.
+int firstCellDiffering(const Card &read, const Card &saved)
+{
+    for (int row = 0; row < Card::Size; ++row)
+        for (int column = 0; column < Card::Size; ++column)
+            if (read.cell(column, row) != saved.cell(column, row) ||
+                read.keptText(column, row) != saved.keptText(column, row))
+                return Card::index(column, row);
+    return -1;
 }
 
 // The numbers row belongs to the stored row: every unmarked cell of the stored row is the same
@@ -295,11 +308,10 @@ CardFile CardFile::fromValues(std::vector<std::optional<std::string>> values)
         if (auto &value = values[std::size_t(row) + 2])
             file.m_rows[std::size_t(row)] = std::move(*value);
     for (int row = 0; row < Card::Size; ++row) {
-        const auto &numbers = values[std::size_t(row) + 2 + Card::Size];
-        file.m_numbers[std::size_t(row)] =
-            numbers && rowKeepsNumbers(file.m_rows[std::size_t(row)], *numbers)
-                ? *numbers
-                : file.m_rows[std::size_t(row)];
+        auto &numbers = values[std::size_t(row) + 2 + Card::Size];
+        const std::string &stored = file.m_rows[std::size_t(row)];
+        if (numbers && *numbers != stored && rowKeepsNumbers(stored, *numbers))
+            file.m_numbers[std::size_t(row)] = std::move(numbers);
     }
     if (values.size() >= ShapeRowsValue + 2) {
         const std::optional<int> rows = readSide(values[ShapeRowsValue]);
@@ -315,36 +327,41 @@ bool CardFile::holdsCard() const
     return m_holdsCard;
 }
 
-std::string CardFile::storedRowText(int row) const
+const std::string &CardFile::storedRowText(int row) const
 {
     return m_rows[std::size_t(row)];
 }
 
-std::string CardFile::storedNumbersText(int row) const
+const std::string &CardFile::storedNumbersText(int row) const
 {
-    return m_numbers[std::size_t(row)];
+    const auto &numbers = m_numbers[std::size_t(row)];
+    return numbers ? *numbers : m_rows[std::size_t(row)];
 }
 
 Card CardFile::card() const
 {
     Card card;
-    bool textOutside = false;
-    for (int row = 0; row < Card::Size; ++row)
-        for (int column = 0; column < Card::Size; ++column) {
+    card.setShape(cardShape());
+    for (int row = 0; row < card.shape().rows; ++row)
+        for (int column = 0; column < card.shape().columns; ++column) {
             card.setCell(column, row, std::string(cellField(m_rows[std::size_t(row)], column)));
-            card.setKeptText(column, row,
-                             std::string(cellField(m_numbers[std::size_t(row)], column)));
-            textOutside = textOutside || (!m_shape.contains(column, row) &&
-                                          (!isEmptyCell(card.cell(column, row)) ||
-                                           !isEmptyCell(card.keptText(column, row))));
+            card.setKeptText(column, row, std::string(cellField(storedNumbersText(row), column)));
         }
+    return card;
+}
+
+CardShape CardFile::cardShape() const
+{
     // Text outside the shape: the file was saved as 9 x 9 since, by a program that knows no shapes.
-    // Else the blank fields outside are no cells of the card: they are empty, as an import leaves
+    // Else the blank fields outside are no cells of the card: they stay empty, as an import leaves
     // them.
-    if (textOutside || m_shape.isFull())
-        return card;
-    card.setShape(m_shape);
-    return withinShape(card);
+    for (int row = 0; row < Card::Size; ++row)
+        for (int column = 0; column < Card::Size; ++column)
+            if (!m_shape.contains(column, row) &&
+                (!isEmptyCell(cellField(m_rows[std::size_t(row)], column)) ||
+                 !isEmptyCell(cellField(storedNumbersText(row), column))))
+                return CardShape();
+    return m_shape;
 }
 
 CardShape CardFile::storedShape() const
@@ -371,20 +388,23 @@ std::string CardFile::ownValuesText() const
             return '"' + value + '"';
         return value;
     };
-    std::array<std::string, Card::Size> keys, rows, numbers;
+    std::array<std::string, Card::Size> keys, values;
     std::vector<IniDocument::KeyValue> pairs;
+    pairs.reserve(Card::Size);
     for (int row = 0; row < Card::Size; ++row) {
         const auto r = std::size_t(row);
         keys[r] = rowKey(row);
-        rows[r] = asWritten(m_rows[r]);
-        numbers[r] = asWritten(m_numbers[r]);
-        pairs.push_back({keys[r], rows[r]});
+        values[r] = asWritten(m_rows[r]);
+        pairs.push_back({keys[r], values[r]});
     }
     IniDocument ini;
     ini.writeStrings(RowSection, pairs);
-    if (m_numbers != m_rows) {
-        for (int row = 0; row < Card::Size; ++row)
-            pairs[std::size_t(row)].value = numbers[std::size_t(row)];
+    if (std::any_of(m_numbers.begin(), m_numbers.end(),
+                    [](const auto &numbers) { return numbers.has_value(); })) {
+        for (int row = 0; row < Card::Size; ++row) {
+            values[std::size_t(row)] = asWritten(storedNumbersText(row));
+            pairs[std::size_t(row)].value = values[std::size_t(row)];
+        }
         ini.writeStrings(NumbersSection, pairs);
     }
     const std::string rowsValue = std::to_string(m_shape.rows);
@@ -401,8 +421,9 @@ std::string CardFile::ownValuesText() const
 
 void saveCardFile(const Card &card, const QString &dir, const QLocale &locale, FileSystem &files)
 {
+    const std::string today = toCp932(formatSavedDate(QDate::currentDate(), locale));
     rewriteCardFile(
-        dir, files, [&](IniDocument &ini) { writeCardValues(ini, card, locale); },
+        dir, files, [&](IniDocument &ini) { writeCardValues(ini, card, today); },
         [&](const CardFile &readBack, const QString &path) {
             const QString fault = readBackFault(readBack, card);
             if (!fault.isEmpty())
@@ -414,14 +435,17 @@ QString readBackFault(const CardFile &readBack, const Card &card)
 {
     // A shape read back otherwise would also give other cells outside one of the two shapes: the
     // shape is what went wrong.
-    const CardShape shapeRead = readBack.card().shape();
+    const Card read = readBack.card();
+    const CardShape shapeRead = read.shape();
     if (shapeRead != card.shape())
         return QStringLiteral("%1 行 %2 列のカードの形が、読み戻したときに %3 行 %4 列になります")
             .arg(card.shape().rows)
             .arg(card.shape().columns)
             .arg(shapeRead.rows)
             .arg(shapeRead.columns);
-    const int entry = firstCellNotReadBack(readBack, card);
+    int entry = firstCellDiffering(read, cardAsSaved(card));
+    if (entry < 0 && !readBack.holdsCard())
+        entry = 0;
     if (entry < 0)
         return {};
     const int column = entry / Card::Size;
@@ -435,15 +459,16 @@ QString readBackFault(const CardFile &readBack, const Card &card)
         .arg(fromCp932(trimmed(text)));
 }
 
-Card cardAsSaved(const Card &shaped)
+Card cardAsSaved(const Card &card)
 {
-    const Card card = shaped.shape().isFull() ? shaped : withinShape(shaped);
+    // Outside the shape the fields are blank and read back empty, as a new Card's cells are.
+    const CardShape shape = card.shape();
     Card saved;
-    saved.setShape(card.shape());
-    const bool numbersWritten = card.hasKnownNumber();
-    for (int row = 0; row < Card::Size; ++row) {
+    saved.setShape(shape);
+    const bool numbersWritten = knowsNumberInShape(card);
+    for (int row = 0; row < shape.rows; ++row) {
         bool rowKeepsNumbers = numbersWritten;
-        for (int column = 0; column < Card::Size; ++column) {
+        for (int column = 0; column < shape.columns; ++column) {
             std::string cell = writtenField(card.cell(column, row));
             std::string kept = numbersWritten ? writtenField(card.keptText(column, row)) : cell;
             rowKeepsNumbers = rowKeepsNumbers && (isMarked(cell) || kept == cell);
@@ -451,31 +476,21 @@ Card cardAsSaved(const Card &shaped)
             saved.setKeptText(column, row, std::move(kept));
         }
         if (!rowKeepsNumbers)
-            for (int column = 0; column < Card::Size; ++column)
+            for (int column = 0; column < shape.columns; ++column)
                 saved.setKeptText(column, row, saved.cell(column, row));
     }
-    return card.shape().isFull() ? saved : withinShape(saved);
+    return saved;
 }
 
 int firstCellNotReadBack(const CardFile &file, const Card &card)
 {
-    const Card read = file.card();
-    const Card saved = cardAsSaved(card);
-    for (int row = 0; row < Card::Size; ++row)
-        for (int column = 0; column < Card::Size; ++column)
-            if (read.cell(column, row) != saved.cell(column, row) ||
-                read.keptText(column, row) != saved.keptText(column, row))
-                return Card::index(column, row);
-    return file.holdsCard() ? -1 : 0;
+    const int entry = firstCellDiffering(file.card(), cardAsSaved(card));
+    return entry >= 0 ? entry : file.holdsCard() ? -1 : 0;
 }
 
-void writeCardValues(IniDocument &ini, const Card &shaped, const QLocale &locale)
+void writeCardValues(IniDocument &ini, const Card &card, std::string_view savedDate)
 {
-    // Outside its shape a card's cells are written blank, whatever they hold.
-    std::optional<Card> within;
-    if (!shaped.shape().isFull())
-        within = withinShape(shaped);
-    const Card &card = within ? *within : shaped;
+    // Outside its shape a card's cells are written blank, whatever they hold (rowText).
     std::vector<std::string> keys, rows;
     std::vector<IniDocument::KeyValue> pairs;
     keys.reserve(Card::Size);
@@ -489,7 +504,7 @@ void writeCardValues(IniDocument &ini, const Card &shaped, const QLocale &locale
         pairs.push_back({keys[std::size_t(row)], rows[std::size_t(row)]});
     ini.writeStrings(RowSection, pairs);
     ini.writeString(FlagSection, FlagKey, "1");
-    ini.writeString(DateSection, DateKey, toCp932(formatSavedDate(QDate::currentDate(), locale)));
+    ini.writeString(DateSection, DateKey, savedDate);
     if (card.shape().isFull()) {
         ini.eraseSection(ShapeSection);
     } else {
@@ -499,7 +514,7 @@ void writeCardValues(IniDocument &ini, const Card &shaped, const QLocale &locale
                          std::vector<IniDocument::KeyValue>{{ShapeRowsKey, rowsValue},
                                                             {ShapeColumnsKey, columnsValue}});
     }
-    if (!card.hasKnownNumber()) {
+    if (!knowsNumberInShape(card)) {
         ini.eraseSection(NumbersSection);
         return;
     }

@@ -58,15 +58,17 @@ public:
     // The card-present flag is set.
     bool holdsCard() const;
     // The row text kept for row r, 0 <= r < 9: "0000" where its key is missing.
-    std::string storedRowText(int row) const;
+    const std::string &storedRowText(int row) const;
     // The row text of the kept texts of row r: its [Numbers] row, or storedRowText(r) where that
     // row is missing or where an unmarked cell of the stored row differs from it (the file was
     // changed by a program that does not know the numbers: the stored row wins).
-    std::string storedNumbersText(int row) const;
+    const std::string &storedNumbersText(int row) const;
     // The card the file keeps: each cell from storedRowText, its kept text from
     // storedNumbersText, and the stored shape, its cells outside empty, unless a cell outside it
     // holds text (the file was saved since as 9 x 9): then 9 x 9.
     Card card() const;
+    // The shape of card(), worked out without its cells.
+    CardShape cardShape() const;
     // The shape that [CardShape] names: 9 x 9 where it is missing or either side is not a digit
     // from 3 to 9.
     CardShape storedShape() const;
@@ -83,7 +85,8 @@ private:
 
     bool m_holdsCard = false;
     std::array<std::string, 9> m_rows;
-    std::array<std::string, 9> m_numbers;
+    // A row's [Numbers] text only where it belongs to the stored row and differs from it.
+    std::array<std::optional<std::string>, 9> m_numbers;
     std::string m_savedDate;
     CardShape m_shape;
 };
@@ -117,8 +120,9 @@ QString readBackFault(const CardFile &readBack, const Card &card);
 // The first cell, row by row, where the card file read gives back another cell or kept text than
 // cardAsSaved(card); 0 where the flag does not read as set; -1 where all comes back.
 int firstCellNotReadBack(const CardFile &readBack, const Card &card);
-// The change saveCardFile makes to the card file's text.
-void writeCardValues(IniDocument &ini, const Card &card, const QLocale &locale);
+// The change saveCardFile makes to the card file's text, with savedDate (code page 932) as the
+// last-saved date: saveCardFile gives today's in the locale's short format (formatSavedDate).
+void writeCardValues(IniDocument &ini, const Card &card, std::string_view savedDate);
 
 // Erases the rows, the numbers, the shape and the date and writes the flag "0".
 void initialiseCardFile(const QString &dir, FileSystem &files = systemFileSystem());

@@ -71,11 +71,20 @@ std::string_view readValue(std::string_view trimmed, std::size_t maxLength)
 // it (end at the last). Lines end at CR LF, LF or CR.
 std::string_view lineAt(const char *text, std::size_t start, std::size_t end, std::size_t &next)
 {
-    // Nearly every byte of a line lies above CR, and one comparison passes it.
+    // memchr finds the LF, then a CR before it, a stretch at a time: a text of lines that end in
+    // a CR alone is not searched to its end for an LF at every line.
+    constexpr std::size_t Stretch = 256;
     std::size_t stop = start;
-    while (stop < end && (static_cast<unsigned char>(text[stop]) > '\r' ||
-                          (text[stop] != '\r' && text[stop] != '\n')))
-        ++stop;
+    while (stop < end) {
+        const std::string_view part(text + stop, std::min(end - stop, Stretch));
+        const std::size_t lineFeed = part.find('\n');
+        const std::size_t carriageReturn = part.substr(0, lineFeed).find('\r');
+        if (carriageReturn != npos || lineFeed != npos) {
+            stop += std::min(carriageReturn, lineFeed);
+            break;
+        }
+        stop += part.size();
+    }
     next = stop;
     if (stop < end) {
         next = stop + 1;
@@ -137,42 +146,64 @@ bool IniDocument::nextLine(Cursor &cursor, std::string_view &line) const
 }
 
 IniDocument::ValueReader::ValueReader(std::span<const Key> keys)
-    : m_keys(keys), m_values(keys.size())
+    : m_keys(keys), m_values(keys.size()), m_keyOrder(keys.size())
 {
-    // Each section of the keys once: whether its first header has been passed, and whether the
-    // lines now read are under it.
     m_sections.reserve(keys.size());
-    m_sectionOf.reserve(keys.size());
+    // Each section of the keys once, with its keys side by side, so that a key line is compared
+    // with the keys of its own section alone.
     for (const auto &key : keys) {
-        const auto known =
-            std::find_if(m_sections.begin(), m_sections.end(),
-                         [&](const Section &s) { return equalsIgnoringCase(s.name, key.section); });
-        m_sectionOf.push_back(std::size_t(known - m_sections.begin()));
-        if (known == m_sections.end())
+        const std::size_t known = sectionOf(key);
+        if (known == NoSection)
             m_sections.push_back({key.section});
+        ++m_sections[known == NoSection ? m_sections.size() - 1 : known].unread;
     }
+    std::size_t first = 0;
+    for (Section &section : m_sections) {
+        section.firstKey = section.endKey = first;
+        first += section.unread;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        m_keyOrder[m_sections[sectionOf(keys[i])].endKey++] = i;
+}
+
+std::size_t IniDocument::ValueReader::sectionOf(const Key &key) const
+{
+    for (std::size_t at = 0; at < m_sections.size(); ++at) {
+        // Keys of one section mostly name it with the same text: that is the same section at once.
+        const std::string_view name = m_sections[at].name;
+        if ((name.data() == key.section.data() && name.size() == key.section.size()) ||
+            equalsIgnoringCase(name, key.section))
+            return at;
+    }
+    return NoSection;
 }
 
 void IniDocument::ValueReader::readLine(std::string_view line)
 {
     if (const auto name = sectionName(line)) {
-        m_inWantedSection = false;
-        for (auto &section : m_sections) {
-            section.current = !section.seen && equalsIgnoringCase(*name, section.name);
-            section.seen = section.seen || section.current;
-            m_inWantedSection = m_inWantedSection || section.current;
-        }
+        // Only the first section of a name counts; the sections of the keys differ in their names.
+        m_current = NoSection;
+        for (std::size_t at = 0; at < m_sections.size(); ++at)
+            if (!m_sections[at].seen && equalsIgnoringCase(*name, m_sections[at].name)) {
+                m_sections[at].seen = true;
+                m_current = at;
+                break;
+            }
         return;
     }
-    if (!m_inWantedSection)
+    if (m_current == NoSection || m_sections[m_current].unread == 0)
         return;
     const auto pair = keyLine(line);
     if (!pair)
         return;
-    for (std::size_t i = 0; i < m_keys.size(); ++i)
-        if (!m_values[i] && m_sections[m_sectionOf[i]].current &&
-            equalsIgnoringCase(pair->key, m_keys[i].key))
+    Section &section = m_sections[m_current];
+    for (std::size_t at = section.firstKey; at < section.endKey; ++at) {
+        const std::size_t i = m_keyOrder[at];
+        if (!m_values[i] && equalsIgnoringCase(pair->key, m_keys[i].key)) {
             m_values[i] = std::string(readValue(pair->value, MaxValueLength));
+            --section.unread;
+        }
+    }
 }
 
 void IniDocument::ValueReader::readText(std::string_view text)
@@ -272,38 +303,42 @@ std::optional<IniDocument::Place> IniDocument::locate(std::string_view section,
     return place;
 }
 
-std::size_t IniDocument::splitAt(Cursor cursor)
+void IniDocument::applyEdits(std::vector<Edit> edits)
 {
-    if (cursor.piece >= m_pieces.size() || cursor.offset == 0)
-        return cursor.piece;
-    Piece &piece = m_pieces[cursor.piece];
-    const std::size_t middle = piece.begin + cursor.offset;
-    if (piece.isWritten || middle >= piece.end)
-        return cursor.piece + 1;
-    const Piece rest{middle, piece.end, {}, false};
-    piece.end = middle;
-    m_pieces.insert(m_pieces.begin() + std::ptrdiff_t(cursor.piece + 1), rest);
-    return cursor.piece + 1;
-}
-
-void IniDocument::replaceLines(Cursor from, Cursor to, std::optional<std::string> line)
-{
-    std::size_t first = 0;
-    std::size_t last = 0;
-    if (from.piece == to.piece && from.offset == to.offset) {
-        first = last = splitAt(from);
-    } else {
-        // The later cut first, so that the earlier cursor still holds.
-        last = splitAt(to);
-        const std::size_t before = m_pieces.size();
-        first = splitAt(from);
-        last += m_pieces.size() - before;
+    // A new list of pieces, rather than cuts and insertions in the old one, each of which would
+    // move every piece after it.
+    std::vector<Piece> pieces;
+    pieces.reserve(m_pieces.size() + 2 * edits.size() + 1);
+    Cursor at;
+    // The pieces from at up to to, the runs of text at either end cut where the cursors lie; a
+    // written line is one piece, and a cursor on it lies before it.
+    const auto keepUpTo = [&](Cursor to) {
+        for (std::size_t index = at.piece; index < m_pieces.size() && index <= to.piece; ++index) {
+            Piece &piece = m_pieces[index];
+            if (piece.isWritten) {
+                if (index < to.piece)
+                    pieces.push_back(std::move(piece));
+                continue;
+            }
+            const std::size_t begin = piece.begin + (index == at.piece ? at.offset : 0);
+            const std::size_t end = index == to.piece ? piece.begin + to.offset : piece.end;
+            if (begin < end)
+                pieces.push_back({begin, end, {}, false});
+        }
+    };
+    const auto before = [](const Cursor &a, const Cursor &b) {
+        return a.piece < b.piece || (a.piece == b.piece && a.offset < b.offset);
+    };
+    for (Edit &edit : edits) {
+        keepUpTo(edit.from);
+        if (edit.line)
+            pieces.push_back({0, 0, std::move(*edit.line), true});
+        // Edits that overlapped would otherwise keep some lines twice.
+        if (before(at, edit.to))
+            at = edit.to;
     }
-    m_pieces.erase(m_pieces.begin() + std::ptrdiff_t(first),
-                   m_pieces.begin() + std::ptrdiff_t(last));
-    if (line)
-        m_pieces.insert(m_pieces.begin() + std::ptrdiff_t(first),
-                        Piece{0, 0, std::move(*line), true});
+    keepUpTo(endCursor());
+    m_pieces = std::move(pieces);
 }
 
 void IniDocument::writeString(std::string_view section, std::string_view key,
@@ -323,45 +358,36 @@ void IniDocument::writeStrings(std::string_view section, std::span<const KeyValu
     };
     const auto place = locate(section, pairs);
     if (!place) {
+        m_pieces.reserve(m_pieces.size() + 1 + pairs.size());
         m_pieces.push_back({0, 0, "[" + std::string(section) + "]", true});
         for (const auto &pair : pairs)
             m_pieces.push_back({0, 0, lineOf(pair), true});
         return;
     }
-    // From the last place in the text to the first, so that each cut leaves the cursors before it
-    // as they were. The new keys go after the section's last line that is not blank, in their
+    // The key lines found are replaced where they stand, in the order of the text. The new keys go
+    // after the section's last line that is not blank, which lies after every key line, in their
     // order, as one write after another would put them.
-    std::vector<std::pair<Place::Line, std::string>> changes;
-    std::vector<std::string> addedLines;
-    changes.reserve(pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
+    std::vector<Edit> edits;
+    edits.reserve(pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i)
         if (place->keys[i])
-            changes.emplace_back(*place->keys[i], lineOf(pairs[i]));
-        else
-            addedLines.push_back(lineOf(pairs[i]));
-    }
+            edits.push_back({place->keys[i]->begin, place->keys[i]->end, lineOf(pairs[i])});
     const auto before = [](const Cursor &a, const Cursor &b) {
         return a.piece < b.piece || (a.piece == b.piece && a.offset < b.offset);
     };
-    std::sort(changes.begin(), changes.end(),
-              [&](const auto &a, const auto &b) { return before(b.first.begin, a.first.begin); });
-    // The insertion point lies after every key line of the section, so it goes first.
-    if (!addedLines.empty()) {
-        const std::size_t at = splitAt(place->insertAt);
-        std::vector<Piece> inserted;
-        for (auto &line : addedLines)
-            inserted.push_back({0, 0, std::move(line), true});
-        m_pieces.insert(m_pieces.begin() + std::ptrdiff_t(at), inserted.begin(), inserted.end());
-    }
-    for (auto &[line, text] : changes)
-        replaceLines(line.begin, line.end, std::move(text));
+    std::sort(edits.begin(), edits.end(),
+              [&](const Edit &a, const Edit &b) { return before(a.from, b.from); });
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        if (!place->keys[i])
+            edits.push_back({place->insertAt, place->insertAt, lineOf(pairs[i])});
+    applyEdits(std::move(edits));
 }
 
 void IniDocument::eraseSection(std::string_view section)
 {
     // Every section of that name, in one pass: a read takes the first there is, so a second one
     // left behind would be read in place of the one erased.
-    std::vector<std::pair<Cursor, Cursor>> erased;
+    std::vector<Edit> erased;
     std::optional<Cursor> open;
     Cursor cursor;
     std::string_view line;
@@ -373,15 +399,14 @@ void IniDocument::eraseSection(std::string_view section)
         if (!name)
             continue;
         if (open)
-            erased.emplace_back(*std::exchange(open, std::nullopt), at);
+            erased.push_back({*std::exchange(open, std::nullopt), at, std::nullopt});
         if (equalsIgnoringCase(*name, section))
             open = at;
     }
     if (open)
-        erased.emplace_back(*open, endCursor());
-    // From the last to the first, so that each cut leaves the cursors before it as they were.
-    for (auto range = erased.rbegin(); range != erased.rend(); ++range)
-        replaceLines(range->first, range->second, std::nullopt);
+        erased.push_back({*open, endCursor(), std::nullopt});
+    if (!erased.empty())
+        applyEdits(std::move(erased));
 }
 
 QByteArray IniDocument::toBytes() const

@@ -75,16 +75,23 @@ public:
         std::vector<std::optional<std::string>> takeValues() { return std::move(m_values); }
 
     private:
+        // A section of the keys: whether its first header has been passed, its keys'
+        // indexes (m_keyOrder[firstKey..endKey)) and how many of them have no value yet.
         struct Section {
             std::string_view name;
             bool seen = false;
-            bool current = false;
+            std::size_t firstKey = 0;
+            std::size_t endKey = 0;
+            std::size_t unread = 0;
         };
+        static constexpr std::size_t NoSection = std::size_t(-1);
+        std::size_t sectionOf(const Key &key) const;
+
         std::span<const Key> m_keys;
         std::vector<std::optional<std::string>> m_values;
         std::vector<Section> m_sections;
-        std::vector<std::size_t> m_sectionOf;
-        bool m_inWantedSection = false;
+        std::vector<std::size_t> m_keyOrder; // the keys' indexes, section by section
+        std::size_t m_current = NoSection;   // the section whose lines are read now
     };
 
     // The text as a write leaves it, every line ended by CR LF.
@@ -124,10 +131,16 @@ private:
     Cursor endCursor() const { return {m_pieces.size(), 0}; }
     // The first section of that name, and in it the first line of each of the keys.
     std::optional<Place> locate(std::string_view section, std::span<const KeyValue> keys) const;
-    // Makes a piece begin at cursor; its index.
-    std::size_t splitAt(Cursor cursor);
-    // Puts line in place of the lines from..to (none when the two are equal).
-    void replaceLines(Cursor from, Cursor to, std::optional<std::string> line);
+    // The lines from..to (none when the two are equal) and the line that takes their place, if
+    // any.
+    struct Edit {
+        Cursor from;
+        Cursor to;
+        std::optional<std::string> line;
+    };
+    // Makes every edit in one pass over the pieces; edits are in the order of the text and do not
+    // overlap, and several at one place put their lines there in their order.
+    void applyEdits(std::vector<Edit> edits);
 
     std::string m_text;
     std::vector<Piece> m_pieces;

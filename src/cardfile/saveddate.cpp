@@ -82,22 +82,22 @@ bool isNumericField(const FormatPiece &piece)
            (piece.letter == u'y' && (piece.run == 2 || piece.run == 4));
 }
 
-// Whether format has only numeric fields (d, dd, M, MM, yy, yyyy) between its literals.
-bool isNumericFormat(const QString &format)
+// Whether a format's pieces have only numeric fields (d, dd, M, MM, yy, yyyy) between literals.
+bool isNumericFormat(const std::vector<FormatPiece> &format)
 {
-    for (const FormatPiece &piece : splitFormat(format))
+    for (const FormatPiece &piece : format)
         if (!piece.letter.isNull() && !isNumericField(piece))
             return false;
     return true;
 }
 
-// text read with a numeric format, in ASCII digits; a two-digit year in the century nearest to
-// this year. An invalid date when the text does not match.
-QDate parseNumericDate(const QString &text, const QString &format)
+// text read with a numeric format's pieces, in ASCII digits; a two-digit year in the century
+// nearest to this year. An invalid date when the text does not match.
+QDate parseNumericDate(const QString &text, const std::vector<FormatPiece> &format)
 {
     int day = -1, month = -1, year = -1;
     qsizetype t = 0;
-    for (const FormatPiece &piece : splitFormat(format)) {
+    for (const FormatPiece &piece : format) {
         if (piece.letter.isNull()) {
             if (text.mid(t, piece.literal.size()) != piece.literal)
                 return {};
@@ -239,11 +239,13 @@ QDate parseSavedDate(std::string_view text, const QLocale &locale)
     // The locale's own form first, then its form in ASCII digits, then what any locale may have
     // written. Qt's parser reads two-digit years in the 1900s, so it only gets the formats with
     // names in them.
+    const std::vector<FormatPiece> pieces = splitFormat(format);
     const QDate own =
-        isNumericFormat(format) ? parseNumericDate(value, format) : locale.toDate(value, format);
+        isNumericFormat(pieces) ? parseNumericDate(value, pieces) : locale.toDate(value, format);
     if (own.isValid())
         return own;
-    if (const QDate date = parseNumericDate(value, numericFormat(format)); date.isValid())
+    if (const QDate date = parseNumericDate(value, splitFormat(numericFormat(format)));
+        date.isValid())
         return date;
     return parseUnambiguousDate(value);
 }

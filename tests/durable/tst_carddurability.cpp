@@ -1,7 +1,9 @@
 // The durable writes when the disk refuses a step: a flush, a rename or a folder's flush that
 // fails, injected through the file calls.
 #include "card/card.h"
+#include "card/rowformat.h"
 #include "cardfile/cardfile.h"
+#include "cardshapes.h"
 #include "durable/apperror.h"
 #include "examplecard.h"
 #include "fakeprompts.h"
@@ -22,12 +24,74 @@ using Kind = FileOp::Kind;
 namespace
 {
 
-Card markedCard()
+// The 90-ball card in the card file: its three rows, the six rows below them blank, and its shape.
+const QByteArray NinetyBallCardFileText = "[RowData]\r\n"
+                                          "0=|   1|    |  21|    |  45|  52|    |    |  83|\r\n"
+                                          "1=|   7|  13|    |  36|    |  55|    |  79|    |\r\n"
+                                          "2=|    |  18|  27|    |  41|    |  66|  72|    |\r\n"
+                                          "3=|    |    |    |    |    |    |    |    |    |\r\n"
+                                          "4=|    |    |    |    |    |    |    |    |    |\r\n"
+                                          "5=|    |    |    |    |    |    |    |    |    |\r\n"
+                                          "6=|    |    |    |    |    |    |    |    |    |\r\n"
+                                          "7=|    |    |    |    |    |    |    |    |    |\r\n"
+                                          "8=|    |    |    |    |    |    |    |    |    |\r\n"
+                                          "[RegStatus]\r\nregistered=1\r\n"
+                                          "[CardShape]\r\nRows=3\r\nColumns=9\r\n";
+
+// A card the card file holds, and the same card with two marks made in play.
+struct CardInPlay {
+    QByteArray fileText;
+    Card card; // as the start-up gives it from fileText
+    Card marked;
+};
+
+// shape: "9 x 9" for the example card, whose marks have no numbers kept; "3 x 9" for the 90-ball
+// card with its blanks, imported, whose marks keep their numbers.
+CardInPlay cardInPlay(const QString &shape)
 {
-    Card card = exampleCard();
-    card.setCell(0, 0, std::string(HitMarker));
-    card.setCell(1, 0, std::string(HitMarker));
-    return card;
+    CardInPlay play;
+    if (shape == "3 x 9") {
+        play.fileText = NinetyBallCardFileText;
+        play.card = ninetyBallCard();
+        play.marked = play.card;
+        play.marked.setCell(0, 0, std::string(HitMarker));
+        play.marked.setCell(2, 0, std::string(HitMarker));
+    } else {
+        play.fileText = exampleCardFileText();
+        play.card = exampleCard();
+        play.marked = play.card;
+        play.marked.setCell(0, 0, std::string(HitMarker));
+        play.marked.setCell(1, 0, std::string(HitMarker));
+    }
+    return play;
+}
+
+// What is wrong with a card file's bytes as a save of card writes them, or nothing: the nine
+// rows (blank outside the card's shape, where card holds nothing), the shape section where the
+// card is not 9 x 9, and what a start-up reads from them, the shape and the numbers of the marks
+// included.
+QString differenceFromSaved(const QByteArray &text, const Card &card)
+{
+    for (int row = 0; row < Card::Size; ++row) {
+        const QByteArray line =
+            QByteArray::number(row) + "=" + QByteArray::fromStdString(rowText(card, row)) + "\r\n";
+        if (!text.contains(line))
+            return "no line " + QString::fromLatin1(line);
+    }
+    const QByteArray shape = QStringLiteral("[CardShape]\r\nRows=%1\r\nColumns=%2\r\n")
+                                 .arg(card.shape().rows)
+                                 .arg(card.shape().columns)
+                                 .toLatin1();
+    if (text.contains("[CardShape]") != !card.shape().isFull() ||
+        (!card.shape().isFull() && !text.contains(shape)))
+        return QStringLiteral("the shape section is wrong");
+    const CardFile read = CardFile::fromText(text.toStdString());
+    if (!read.holdsCard() || read.card() != card)
+        return QStringLiteral("it reads as another card");
+    for (int i = 0; i < Card::CellCount; ++i)
+        if (read.card().knownNumber(i) != card.knownNumber(i))
+            return QStringLiteral("the number of cell %1 is lost").arg(i);
+    return {};
 }
 
 // What makes a call fail: its kind and the path it is made on, or nothing.
@@ -49,7 +113,9 @@ private slots:
 
     void failedStepFailsTheSave_data();
     void failedStepFailsTheSave();
+    void failedCardFileFlushKeepsTheJournal_data();
     void failedCardFileFlushKeepsTheJournal();
+    void failedJournalFolderFlushIsSaidOnce_data();
     void failedJournalFolderFlushIsSaidOnce();
     void newCardFileTakesTheUmask();
 
@@ -75,6 +141,7 @@ void TestCardDurability::init()
 
 void TestCardDurability::failedStepFailsTheSave_data()
 {
+    QTest::addColumn<QString>("shape"); // of the card saved, as cardInPlay takes it
     QTest::addColumn<Kind>("kind");
     // "folder" for the card folder, "temporary" for the temporary file, "unnamed" for its making
     // without a name
@@ -87,39 +154,48 @@ void TestCardDurability::failedStepFailsTheSave_data()
     // The rename is made by then, but not known to be on the disk: the save fails, and the new
     // file is in place.
     QTest::newRow("folder flush, I/O error")
-        << Kind::Fsync << "folder" << EIO << true << false << true;
+        << "9 x 9" << Kind::Fsync << "folder" << EIO << true << false << true;
     QTest::newRow("folder flush, disk full")
-        << Kind::Fsync << "folder" << ENOSPC << true << false << true;
+        << "9 x 9" << Kind::Fsync << "folder" << ENOSPC << true << false << true;
     QTest::newRow("folder flush, quota")
-        << Kind::Fsync << "folder" << EDQUOT << true << false << true;
+        << "9 x 9" << Kind::Fsync << "folder" << EDQUOT << true << false << true;
     QTest::newRow("folder cannot be opened")
-        << Kind::Open << "folder" << EACCES << true << false << true;
+        << "9 x 9" << Kind::Open << "folder" << EACCES << true << false << true;
     // A file system that cannot flush a folder keeps its entries in order by itself.
     QTest::newRow("folder flush, not supported")
-        << Kind::Fsync << "folder" << EINVAL << true << true << true;
+        << "9 x 9" << Kind::Fsync << "folder" << EINVAL << true << true << true;
     // Before the rename: the old file stays, and nothing else is left, whether the temporary file
     // had a name from the start or not.
     for (const bool unnamedFiles : {true, false}) {
         const char *const how = unnamedFiles ? "" : ", named from the start";
         QTest::addRow("data flush%s", how)
-            << Kind::Fdatasync << "temporary" << EIO << unnamedFiles << false << false;
+            << "9 x 9" << Kind::Fdatasync << "temporary" << EIO << unnamedFiles << false << false;
         QTest::addRow("write%s", how)
-            << Kind::Write << "temporary" << ENOSPC << unnamedFiles << false << false;
+            << "9 x 9" << Kind::Write << "temporary" << ENOSPC << unnamedFiles << false << false;
         QTest::addRow("close%s", how)
-            << Kind::Close << "temporary" << EIO << unnamedFiles << false << false;
+            << "9 x 9" << Kind::Close << "temporary" << EIO << unnamedFiles << false << false;
         QTest::addRow("rename%s", how)
-            << Kind::Rename << "temporary" << EXDEV << unnamedFiles << false << false;
+            << "9 x 9" << Kind::Rename << "temporary" << EXDEV << unnamedFiles << false << false;
     }
     // A FAT stick makes no file without a name, and without /proc it cannot be named: the file is
     // written again with a name from the start.
     QTest::newRow("no files without a name")
-        << Kind::Open << "unnamed" << EOPNOTSUPP << true << true << true;
+        << "9 x 9" << Kind::Open << "unnamed" << EOPNOTSUPP << true << true << true;
     QTest::newRow("no /proc to name the file by")
-        << Kind::Link << "temporary" << ENOENT << true << true << true;
+        << "9 x 9" << Kind::Link << "temporary" << ENOENT << true << true << true;
+    // A 90-ball card at each of the three ends: the new file in place though the save failed,
+    // the old file kept, and the new file written again with a name from the start.
+    QTest::newRow("3 x 9: folder flush, I/O error")
+        << "3 x 9" << Kind::Fsync << "folder" << EIO << true << false << true;
+    QTest::newRow("3 x 9: data flush")
+        << "3 x 9" << Kind::Fdatasync << "temporary" << EIO << true << false << false;
+    QTest::newRow("3 x 9: no files without a name")
+        << "3 x 9" << Kind::Open << "unnamed" << EOPNOTSUPP << true << true << true;
 }
 
 void TestCardDurability::failedStepFailsTheSave()
 {
+    QFETCH(QString, shape);
     QFETCH(Kind, kind);
     QFETCH(QString, where);
     QFETCH(int, error);
@@ -127,12 +203,13 @@ void TestCardDurability::failedStepFailsTheSave()
     QFETCH(bool, saved);
     QFETCH(bool, replaced);
 
+    const CardInPlay play = cardInPlay(shape);
     const QString path = m_dir->filePath("QUORVEL.ini");
-    writeAll(path, exampleCardFileText());
+    writeAll(path, play.fileText);
     {
         CardJournal game(m_folder);
         QVERIFY(game.open(journaledCardFile(m_dir->path())));
-        game.write(markedCard());
+        game.write(play.marked);
     }
     const QByteArray folder = QFile::encodeName(QDir(m_dir->path()).canonicalPath());
     RecordingFileSystem files;
@@ -161,7 +238,7 @@ void TestCardDurability::failedStepFailsTheSave()
     prompts.setAnswers({Answer::Yes});
     QString message;
     try {
-        closeCardFile(markedCard(), prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+        closeCardFile(play.marked, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     } catch (const AppError &error) {
         message = error.message();
     }
@@ -172,21 +249,34 @@ void TestCardDurability::failedStepFailsTheSave()
     // A failed save leaves the window open and the journal with the marks; a save that succeeded
     // removes it.
     QCOMPARE(QFile::exists(journal.path()), !saved);
-    if (!saved)
-        QCOMPARE(journal.read(), std::optional<Card>(markedCard()));
+    if (!saved) {
+        const std::optional<Card> journaled = journal.read();
+        QCOMPARE(journaled, std::optional<Card>(play.marked));
+        QCOMPARE(journaled->knownNumber(0, 0), play.marked.knownNumber(0, 0));
+    }
     const QByteArray now = readAll(path);
-    QCOMPARE(now.contains("0=| ** | ** | ** |"), replaced);
-    if (!replaced)
-        QCOMPARE(now, exampleCardFileText());
+    if (replaced)
+        QCOMPARE(differenceFromSaved(now, play.marked), QString());
+    else
+        QCOMPARE(now, play.fileText);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"QUORVEL.ini"});
+}
+
+void TestCardDurability::failedCardFileFlushKeepsTheJournal_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("9 x 9") << "9 x 9";
+    QTest::newRow("3 x 9") << "3 x 9";
 }
 
 void TestCardDurability::failedCardFileFlushKeepsTheJournal()
 {
+    QFETCH(QString, shape);
+    const CardInPlay play = cardInPlay(shape);
     // The card file left as it is at close, but it cannot be flushed: without it on the disk, the
     // journal is all there is of the marks.
     const QString path = m_dir->filePath("QUORVEL.ini");
-    writeAll(path, exampleCardFileText());
+    writeAll(path, play.fileText);
     const QByteArray file = QFile::encodeName(QFileInfo(path).canonicalFilePath());
     RecordingFileSystem files;
     files.failWith = [&](const FileOp &op) {
@@ -194,21 +284,33 @@ void TestCardDurability::failedCardFileFlushKeepsTheJournal()
     };
     CardJournal journal(m_folder, files);
     QVERIFY(journal.open(journaledCardFile(m_dir->path())));
-    journal.write(markedCard());
+    journal.write(play.marked);
     FakePrompts prompts;
     prompts.setAnswers({Answer::No, Answer::No});
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^kivrel: cannot flush the card file"));
-    closeCardFile(markedCard(), prompts, m_dir->path(), QLocale("ja_JP"), &journal);
+    closeCardFile(play.marked, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
     QVERIFY(QFile::exists(journal.path()));
+    QCOMPARE(readAll(path), play.fileText);
 
     CardJournal next(m_folder);
     QVERIFY(next.open(journaledCardFile(m_dir->path())));
-    QCOMPARE(next.read(), std::optional<Card>(markedCard()));
+    const std::optional<Card> journaled = next.read();
+    QCOMPARE(journaled, std::optional<Card>(play.marked));
+    QCOMPARE(journaled->knownNumber(0, 0), play.marked.knownNumber(0, 0));
+}
+
+void TestCardDurability::failedJournalFolderFlushIsSaidOnce_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("9 x 9") << "9 x 9";
+    QTest::newRow("3 x 9") << "3 x 9";
 }
 
 void TestCardDurability::failedJournalFolderFlushIsSaidOnce()
 {
-    writeAll(m_dir->filePath("QUORVEL.ini"), exampleCardFileText());
+    QFETCH(QString, shape);
+    const CardInPlay play = cardInPlay(shape);
+    writeAll(m_dir->filePath("QUORVEL.ini"), play.fileText);
     RecordingFileSystem files;
     const QByteArray folder = QFile::encodeName(m_folder);
     files.failWith = [&](const FileOp &op) {
@@ -221,9 +323,10 @@ void TestCardDurability::failedJournalFolderFlushIsSaidOnce()
     FakePrompts prompts;
     Card card;
     loadCardAtStartup(card, prompts, m_dir->path(), QLocale("ja_JP"), &journal);
-    journal.write(markedCard());
+    journal.write(play.marked);
     journal.flush();
-    QCOMPARE(card, exampleCard());
+    QCOMPARE(card, play.card);
+    QCOMPARE(card.shape(), play.card.shape());
 }
 
 void TestCardDurability::newCardFileTakesTheUmask()
