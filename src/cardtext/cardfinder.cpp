@@ -1,6 +1,7 @@
 #include "cardtext/cardfinder.h"
 
 #include "card/card.h"
+#include "cardtext/alignedcardfinder.h"
 #include "cardtext/bytescan.h"
 #include "cardtext/cardtextencoding.h"
 #include "cardtext/rowcells.h"
@@ -108,7 +109,7 @@ FoundCard cardOfRows(std::vector<std::string_view> rowLines, bool utf8, Split sp
     FoundCard found;
     found.shape = shape;
     found.text.cardLines = Card::Size;
-    std::vector<std::string_view> tooWide;
+    CardCellLoader loader(found.text.card);
     for (int row = 0; row < Card::Size; ++row) {
         // The converted line splits as the line did: a character the code page lacks becomes
         // "?", never a bar, a tab or a blank.
@@ -117,15 +118,10 @@ FoundCard cardOfRows(std::vector<std::string_view> rowLines, bool utf8, Split sp
             if (!cells)
                 continue;
             const std::string_view field = (*cells)[std::size_t(column)];
-            const auto cell = cellOf(field, shape == FoundCard::Shape::Block);
-            if (cell)
-                found.text.card.setLoadedCell(column, row, *cell);
-            else
-                tooWide.push_back(trimmed(field));
+            loader.load(column, row, field, cellOf(field, shape == FoundCard::Shape::Block));
         }
     }
-    if (!tooWide.empty())
-        found.refusal = refusalOf(tooWide);
+    found.refusal = loader.refusal();
     return found;
 }
 

@@ -195,13 +195,24 @@ std::optional<std::string> cellOf(std::string_view field, bool keepFourBytes)
     return paddedField(text);
 }
 
-QString refusalOf(const std::vector<std::string_view> &cells)
+void CardCellLoader::load(int column, int row, std::string_view field,
+                          const std::optional<std::string> &cell)
 {
+    if (cell)
+        m_card.setLoadedCell(column, row, *cell);
+    else
+        m_tooWide.push_back(trimmed(field));
+}
+
+QString CardCellLoader::refusal() const
+{
+    if (m_tooWide.empty())
+        return {};
     constexpr std::size_t NamedAtMost = 5;
     QStringList names;
-    for (std::size_t i = 0; i < std::min(cells.size(), NamedAtMost); ++i)
-        names << fromCp932(cells[i]);
-    if (cells.size() > NamedAtMost)
+    for (std::size_t i = 0; i < std::min(m_tooWide.size(), NamedAtMost); ++i)
+        names << fromCp932(m_tooWide[i]);
+    if (m_tooWide.size() > NamedAtMost)
         names << QStringLiteral("…");
     return QStringLiteral("4 バイトに収まらないマスがあります: ") + names.join(u'、');
 }

@@ -115,8 +115,23 @@ bool isDelimiterRow(const Cells &cells, int count = Card::Size);
 // wider than the card file's four bytes is folded as the check folds what is typed ("１０0" is
 // "100"); nothing where even that is wider.
 std::optional<std::string> cellOf(std::string_view field, bool keepFourBytes);
-// What the user is told of cells that do not fit, named as they came (code page 932).
-QString refusalOf(const std::vector<std::string_view> &cells);
+
+// Loads the cells of a card found in a text, and keeps those that do not fit for the user.
+class CardCellLoader
+{
+public:
+    explicit CardCellLoader(Card &card) : m_card(card) {}
+    // Sets the cell at \a column, \a row to \a cell, what \a field reads as; a field that does
+    // not fit (no cell) is kept for the refusal instead.
+    void load(int column, int row, std::string_view field, const std::optional<std::string> &cell);
+    // What the user is told of the fields that do not fit, named as they came (code page 932);
+    // empty when all fit.
+    QString refusal() const;
+
+private:
+    Card &m_card;
+    std::vector<std::string_view> m_tooWide;
+};
 
 // A cell's text with full-width letters and digits folded and ASCII letters in capitals: "ｆｒｅｅ"
 // and "Free" are "FREE", "１２" is "12".

@@ -1,5 +1,5 @@
-// The searches for a card of another shape than 9 x 9: runs of rows cut alike, and rows lined up
-// with blanks.
+// The search for a card of another shape than 9 x 9 in runs of rows cut alike, and the judging
+// of a run's cells as a card.
 #pragma once
 
 #include "cardtext/cardfinder.h"
@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace CardSearch
 {
@@ -15,6 +17,35 @@ namespace CardSearch
 // How the cells of a row are told apart: between bars, at tabs, at runs of blanks, or by the
 // column where each stands on a line lined up with blanks (AlignedCardFinder).
 enum class Form { Bars, Tabs, Blanks, Aligned };
+
+// The first card a search finds, doubtful when a second one follows.
+class FirstCard
+{
+public:
+    // A card the search found, or nothing.
+    void offer(std::optional<FoundCard> found)
+    {
+        if (!found)
+            return;
+        if (m_card)
+            m_several = true;
+        else
+            m_card = std::move(found);
+    }
+    // Whether a second card is in: nothing further changes what is found.
+    bool several() const { return m_several; }
+    // The first card, asking when a second one followed; called once, the card is moved out.
+    std::optional<FoundCard> take()
+    {
+        if (m_card && m_several)
+            m_card->doubt(FoundCard::Doubt::SeveralCards);
+        return std::move(m_card);
+    }
+
+private:
+    std::optional<FoundCard> m_card;
+    bool m_several = false;
+};
 
 // The first card of another shape than 9 x 9 in the lines it is given, asking when a second one
 // follows. It is fed by the search for a 9 x 9 card, so that each line is split once.
@@ -28,7 +59,7 @@ public:
     // The next line that is not blank, and how split cut it.
     void take(std::string_view line, const std::optional<ShapedCells> &rowCells)
     {
-        if (m_several)
+        if (m_first.several())
             return;
         if (!rowCells || (!m_cells.empty() && m_cells.front().count != rowCells->count))
             endRun();
@@ -57,37 +88,20 @@ private:
     FixedList<std::string_view, Kept> m_run;
     FixedList<ShapedCells, Kept> m_cells;
     std::size_t m_length = 0;
-    std::optional<FoundCard> m_card;
-    bool m_several = false;
+    FirstCard m_first;
 };
 
-// The first card lined up with blanks whose blank cells are blank, in the lines it is given,
-// asking when a second one follows: a 90-ball card's rows of five numbers in nine columns, as a
-// monospaced page or a chat shows them. Cut at runs of blanks, its rows would lose their blank
-// cells and the numbers their columns; here each number goes to the column where it stands on its
-// line, counted as a monospaced font shows it (a full-width character is two columns wide). Its
-// rows are lines of 3 to 9 numbers or FREE between blanks, full-width ones too; a tab or a bar
-// leaves a line to the tables and the card-shaped lines. It is fed by the one pass over the page
-// that feeds every search.
-class AlignedCardFinder
-{
-public:
-    explicit AlignedCardFinder(bool utf8) : m_utf8(utf8) {}
-    // The next line that is not blank.
-    void take(std::string_view line);
-    // The card found once the text has ended; called once, the card is moved out.
-    std::optional<FoundCard> card();
-
-private:
-    void endRun();
-
-    bool m_utf8;
-    std::string_view m_above; // the line above the run, which may be its column labels
-    std::string_view m_header;
-    FixedList<std::string_view, Card::Size> m_rows; // the first nine
-    std::size_t m_length = 0;
-    std::optional<FoundCard> m_card;
-    bool m_several = false;
-};
+// The card of a run's cells (the header's first when hasHeader), or nothing when its cells are not
+// mostly numbers, the free square and blanks, or nothing marks it as a card rather than numbers in
+// a chat. The shape other than 9 x 9 needs a mark that a card was meant:
+// - a header passed above its rows (in a blank-aligned run, column labels only: "Bob: nice
+//   one" above three lines of numbers is chat);
+// - or a FREE cell;
+// - or, in bar or tab form, numbers from 1 to 99 each once, as a card's are.
+// Three chat lines of three numbers cut at blanks carry none of these.
+// Lined up with blanks, a run needs numbers that ascend by column, and a header or FREE cell alone
+// marks no card: the columns came from where numbers stand, which chat lines of numbers give too.
+std::optional<FoundCard> cardOfCells(std::vector<ShapedCells> cells, bool hasHeader, bool longer,
+                                     Form form);
 
 } // namespace CardSearch
