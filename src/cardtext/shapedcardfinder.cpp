@@ -165,8 +165,8 @@ void ShapedCardFinder::endRun()
 {
     if (m_length == 0)
         return; // most lines of a page end no run
-    // Nine rows of nine cells past a Markdown header are the 9 x 9 card that findRows takes from
-    // the same run: nothing of this form is taken from here then.
+    // Nine rows of nine cells past a Markdown header are the 9 x 9 card that NineRowFinder takes
+    // from the same run: nothing of this form is taken from here then.
     if (m_cells.front().count == Card::Size) {
         const std::size_t first =
             m_cells.size() >= 2 && isDelimiterRow(m_cells[1].cells, m_cells[1].count) ? 2
