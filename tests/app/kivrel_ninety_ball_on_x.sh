@@ -20,14 +20,9 @@ pids=""
 failure_picture="$(pwd)/kivrel_ninety_ball_on_x-failure.png"
 rm -f "$failure_picture"
 
-# still WINDOW: the colour of a corner of the cell of 90, the bottom right one of the 3 x 9 grid
+# still: the point of a corner of the cell of 90, the bottom right one of the 3 x 9 grid
 # under the tool bar, which no check here marks: only the celebration paints over it.
-still() {
-    import -window "$1" -crop 1x1+268+99 txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'
-}
-still_is() {
-    [ "$(still "$1")" = "$2" ]
-}
+still="268 99"
 
 # check WINDOW ENTRY: types ENTRY over the entry field's text and presses Enter.
 check() {
@@ -41,7 +36,7 @@ check() {
 verdict_without_celebration() {
     box=$(named Kivrel)
     [ -n "$box" ] || fail "no verdict"
-    [ "$(still "$1")" = "$before" ] || fail "a celebration before the second line"
+    pixel_is "$1" "$before" $still || fail "a celebration before the second line"
     xdotool windowfocus --sync "$box" key Return
     window_gone "$box"
 }
@@ -72,7 +67,7 @@ xdotool windowfocus --sync "$dialog" key Down Return # from "1 列" to "2 列"
 window_gone "$dialog"
 title_is "$w" "（2 列 あと 10）$title"
 xdotool windowfocus --sync "$w" key F6 # from the grid back to the entry field
-before=$(still "$w")
+before=$(pixel "$w" $still)
 case $before in
     "#FF0000" | "#FFFF00000000") ;; # red, in 8 or 16 bits a channel
     *) fail "the cell of 90 is $before, not red" ;;
@@ -90,7 +85,7 @@ title_is "$w" "（2 列 あと 1）$title"
 
 echo "the last number of the middle row celebrates"
 check "$w" "75"
-wait_for 50 not still_is "$w" "$before" || fail "no celebration at the second line"
+wait_for 50 not pixel_is "$w" "$before" $still || fail "no celebration at the second line"
 title_is "$w" "（ビンゴ）$title"
 box=$(named Kivrel)
 [ -n "$box" ] || fail "no congratulation"

@@ -19,14 +19,9 @@ pids=""
 failure_picture="$(pwd)/kivrel_shapes_on_x-failure.png"
 rm -f "$failure_picture"
 
-# still WINDOW: the colour of a corner of the bottom right cell of the 5 x 5 grid, centred under
+# still: the point of a corner of the bottom right cell of the 5 x 5 grid, centred under
 # the tool bar, which no check here marks: only the celebration paints over it.
-still() {
-    import -window "$1" -crop 1x1+201+165 txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'
-}
-still_is() {
-    [ "$(still "$1")" = "$2" ]
-}
+still="201 165"
 
 # check WINDOW ENTRY: types ENTRY into WINDOW's entry field and presses Enter.
 check() {
@@ -62,11 +57,11 @@ title_is "$w" "（2 列 あと 8）$title"
 
 echo "the top row: one line, a verdict and no celebration"
 xdotool windowfocus --sync "$w" key F6 # from the grid back to the entry field
-before=$(still "$w")
+before=$(pixel "$w" $still)
 check "$w" "1,16,31,46,61"
 box=$(named Kivrel)
 [ -n "$box" ] || fail "no verdict"
-[ "$(still "$w")" = "$before" ] || fail "a celebration at one line"
+pixel_is "$w" "$before" $still || fail "a celebration at one line"
 xdotool windowfocus --sync "$box" key Return
 window_gone "$box"
 title_is "$w" "（2 列 あと 3）$title"
@@ -74,7 +69,7 @@ title_is "$w" "（2 列 あと 3）$title"
 echo "the rising diagonal through the free centre: the second line celebrates"
 xdotool windowfocus --sync "$w" key ctrl+a
 check "$w" "5,19,47"
-wait_for 50 not still_is "$w" "$before" || fail "no celebration at the second line"
+wait_for 50 not pixel_is "$w" "$before" $still || fail "no celebration at the second line"
 title_is "$w" "（ビンゴ）$title"
 box=$(named Kivrel)
 [ -n "$box" ] || fail "no congratulation"

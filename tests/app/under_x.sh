@@ -235,15 +235,15 @@ title_is() {
     wait_for 50 titled "$1" "$2" || fail "title \"$(xdotool getwindowname "$1")\", not \"$2\""
 }
 
-# pixel WINDOW: the colour of a point of WINDOW's grid area, where the celebration paints its
-# background while it plays.
+# pixel WINDOW [X Y]: the colour of the point X, Y of WINDOW; by default a point of a 9 x 9 card's
+# grid area, where the celebration paints its background while it plays.
 pixel() {
-    import -window "$1" -crop 1x1+150+45 txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'
+    import -window "$1" -crop "1x1+${2:-150}+${3:-45}" txt:- 2>/dev/null | awk 'NR == 2 { print $3 }'
 }
 
-# pixel_is WINDOW COLOUR: whether pixel gives COLOUR for WINDOW now.
+# pixel_is WINDOW COLOUR [X Y]: whether pixel gives COLOUR for WINDOW now.
 pixel_is() {
-    [ "$(pixel "$1")" = "$2" ]
+    [ "$(pixel "$1" "${3:-150}" "${4:-45}")" = "$2" ]
 }
 
 # choose_in_dialog DIALOG PATH: types PATH into the file dialog DIALOG and opens it.
