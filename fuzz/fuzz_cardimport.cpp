@@ -1,17 +1,12 @@
-// The card text import from arbitrary bytes, against a plain reading of its rules on the whole
-// text at once; the same bytes read from memory give the same card. The search for a card in a
-// page gives whole rows of a card from 3 x 3 to 9 x 9, nothing outside its shape, where it finds
-// card-shaped lines or a table (what a paste into the entry takes as a card when it is
-// card-shaped lines or 9 x 9), else, where every bar byte is a bar, the import's card; and a file
-// the same as memory. The first byte may put a long
-// line in front, so that line ends fall on either side of the import's read-block boundary.
-// The file is one in memory (memfd_create), written again for each input and read through its
-// path like any other: the file layer is the same, without the file system's costs.
+// The card text import from arbitrary bytes, read from a file held in memory, against a plain
+// reading of its rules on the whole text at once; the same bytes read from memory give the same
+// card. The first byte may put a long line in front, so that line ends fall on either side of the
+// import's read-block boundary. (The search for a card in a page is fuzz_cardfinder's.)
 #include "card/card.h"
 #include "card/rowformat.h"
-#include "cardtext/cardfinder.h"
 #include "cardtext/cardimport.h"
 #include "cardtext/cardtextencoding.h"
+#include "memoryfile.h"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +16,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -31,35 +24,6 @@ namespace
 constexpr std::size_t BlockSize = 64 * 1024;
 // What the import keeps of a card line: enough UTF-8 for the nine fields in code page 932.
 constexpr std::size_t KeptPrefix = 45 * Utf8BytesPerCp932Byte;
-
-// The card text file, kept open for the whole run, and its path.
-struct MemoryFile {
-    int fd = memfd_create("card.txt", MFD_CLOEXEC);
-    QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
-};
-
-const MemoryFile &cardTextFile()
-{
-    static const MemoryFile file;
-    if (file.fd < 0)
-        std::abort();
-    return file;
-}
-
-// Written over the old bytes and then cut to its size, so that the pages the file holds are kept
-// from one input to the next rather than freed and taken again.
-void writeCardTextFile(const std::string &text)
-{
-    const int fd = cardTextFile().fd;
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t written = pwrite(fd, text.data() + done, text.size() - done, off_t(done));
-        if (written <= 0)
-            std::abort();
-        done += std::size_t(written);
-    }
-    if (ftruncate(fd, off_t(text.size())) != 0)
-        std::abort();
-}
 
 // Lines end at CR LF, CR or LF, Ctrl-Z ends the text, a line holding "|" is a card line and the
 // first nine card lines are rows 0 to 8, cut into fields as a row text of the card file is.
@@ -156,61 +120,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (importedFromMemory != card || !importedFromMemory.sameKeptTexts(card))
         std::abort();
 
-    // The search for a card reads the whole page, here twice (from memory and from the file);
-    // behind a block-long line it would take most of the run for what the inputs without one
-    // already reach.
-    if (prefixed)
-        return 0;
-    const QByteArrayView bytes(text.data(), qsizetype(text.size()));
-    const FoundCard found = findCardInText(bytes);
-    // The last resort counts bars on code page 932 characters; in ASCII and UTF-8 every bar byte
-    // is a bar, and it takes the import's lines.
-    const bool barsAreBytes =
-        std::ranges::none_of(text, [](char c) { return static_cast<unsigned char>(c) > 127; }) ||
-        bytes.isValidUtf8();
-    if (found.doubtful != (found.doubts != FoundCard::Doubts()))
-        std::abort();
-    switch (found.shape) {
-    case FoundCard::Shape::None:
-        if (found.found() || found.doubtful || (barsAreBytes && fromMemory.cardLines != 0))
-            std::abort();
-        break;
-    case FoundCard::Shape::Fallback:
-        if (found.text.cardLines < 1 || found.text.cardLines > fromMemory.cardLines)
-            std::abort();
-        if (barsAreBytes &&
-            (found.text.cardLines != fromMemory.cardLines || found.text.card != fromMemory.card))
-            std::abort();
-        if (holdsCardForEntry(found))
-            std::abort();
-        break;
-    case FoundCard::Shape::Block:
-    case FoundCard::Shape::Table: {
-        // A card of any shape from 3 x 3 to 9 x 9, its rows the lines it came from, its cells
-        // outside its shape empty; the entry takes it when it is card-shaped lines or 9 x 9.
-        const CardShape shape = found.text.card.shape();
-        if (!shape.isValid() || found.text.cardLines != shape.rows ||
-            holdsCardForEntry(found) != (found.shape == FoundCard::Shape::Block || shape.isFull()))
-            std::abort();
-        if (!shape.isFull() && (found.doubts & FoundCard::Doubt::NotNineByNine) &&
-            shape.rows != Card::Size)
-            std::abort(); // only a run longer than nine rows is doubted for its length
-        for (int column = 0; column < Card::Size; ++column)
-            for (int row = 0; row < Card::Size; ++row)
-                if (!shape.contains(column, row) && !found.text.card.cell(column, row).empty())
-                    std::abort();
-        break;
-    }
-    }
-    if (found.shape != FoundCard::Shape::Block && found.shape != FoundCard::Shape::Table &&
-        !found.text.card.shape().isFull())
-        std::abort();
-    for (int i = 0; i < Card::CellCount; ++i)
-        if (found.text.card.keptText(i) != found.text.card.cell(i))
-            std::abort();
-    const std::optional<FoundCard> fromFile = findCardInFile(cardTextFile().path);
-    if (!fromFile || fromFile->shape != found.shape || fromFile->doubtful != found.doubtful ||
-        fromFile->text.card != found.text.card)
-        std::abort();
     return 0;
 }

@@ -10,7 +10,7 @@ artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 
 status=0
-for target in inidocument cardfile_load cardimport check journal; do
+for target in inidocument cardfile_load cardfile_save cardimport cardfinder check journal; do
     scratch="$build/fuzz-corpus/$target"
     mkdir -p "$scratch"
     log="$build/fuzz-$target.log"
