@@ -187,13 +187,14 @@ void CardWindows::keepGamePattern(const OpenCard &card)
         m_patterns->setCardPattern(card.cardFile, m_game.pattern());
 }
 
-void CardWindows::answerSecondStarts(const QString &runtimeFolder)
+void CardWindows::answerSecondStarts(const QString &runtimeFolder, const QString &display)
 {
     if (m_handover || runtimeFolder.isEmpty())
         return;
     m_handover = new HandoverServer(
         runtimeFolder, [this](const QStringList &folders) { return raiseFolders(folders); },
         [this] { return shownFrames(); }, this);
+    m_handover->setDisplay(display);
 }
 
 bool CardWindows::raiseFolders(const QStringList &folders)

@@ -48,8 +48,9 @@ public:
     void open(const QString &folder);
 
     // From now on each card opened with a journal answers a second start on its folder, on a
-    // socket in runtimeFolder: the windows of the folders asked for are raised.
-    void answerSecondStarts(const QString &runtimeFolder);
+    // socket in runtimeFolder: the windows of the folders asked for are raised. The windows' frames
+    // are told to a new game on display alone (empty: on any).
+    void answerSecondStarts(const QString &runtimeFolder, const QString &display = {});
     // Raises the windows of folders (absolute, canonical); false, raising none, where one of them
     // is not open here.
     bool raiseFolders(const QStringList &folders);

@@ -12,8 +12,23 @@
 #include <cstdio>
 #include <optional>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QStandardPaths>
+
+namespace
+{
+
+// The display this Kivrel shows on, as the platform names it: windows of a Kivrel on another one
+// (a second X server, a nested session) are no neighbours of this game's.
+QString displayName()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform + u'/' +
+           qEnvironmentVariable(platform == u"wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -68,9 +83,10 @@ int main(int argc, char *argv[])
     // its journal.
     PatternStore patterns;
     CardWindows cards(journals, &patterns);
-    cards.answerSecondStarts(runtimeFolder);
+    const QString display = displayName();
+    cards.answerSecondStarts(runtimeFolder, display);
     // Another game's windows on the screen: this game's go beside them.
-    cards.setOtherWindows(otherKivrelWindows(runtimeFolder));
+    cards.setOtherWindows(otherKivrelWindows(runtimeFolder, display));
     cards.setFolderNamesShown(folders.size() > 1);
     cards.openAll(folders);
     application.exec();

@@ -28,9 +28,9 @@ QByteArray encodeRequest(const QStringList &folders)
     return QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n';
 }
 
-QByteArray encodeFramesRequest()
+QByteArray encodeFramesRequest(const QString &display)
 {
-    return QJsonDocument(QJsonObject{{FramesKey, true}}).toJson(QJsonDocument::Compact) + '\n';
+    return QJsonDocument(QJsonObject{{FramesKey, display}}).toJson(QJsonDocument::Compact) + '\n';
 }
 
 std::optional<Request> decodeRequest(const QByteArray &line)
@@ -44,8 +44,10 @@ std::optional<Request> decodeRequest(const QByteArray &line)
     const QJsonObject request = document.object();
     if (request.size() != 1)
         return std::nullopt;
-    if (request.value(FramesKey) == QJsonValue(true))
-        return Request{Request::Kind::Frames, {}};
+    if (const QJsonValue frames = request.value(FramesKey); frames == QJsonValue(true))
+        return Request{Request::Kind::Frames, {}, {}};
+    else if (frames.isString())
+        return Request{Request::Kind::Frames, {}, frames.toString()};
     const QJsonValue raise = request.value(RaiseKey);
     if (!raise.isArray() || raise.toArray().isEmpty())
         return std::nullopt;
@@ -55,7 +57,7 @@ std::optional<Request> decodeRequest(const QByteArray &line)
             return std::nullopt;
         folders << folder.toString();
     }
-    return Request{Request::Kind::Raise, folders};
+    return Request{Request::Kind::Raise, folders, {}};
 }
 
 QByteArray encodeFrames(const std::vector<QRect> &frames)

@@ -9,8 +9,9 @@
 
 // What a starting Kivrel and a running one say to each other: one line each way. A request is
 // one line of compact JSON: {"raise": [absolute folders]}, answered "raised" or "refused"; or
-// {"frames": true}, answered with the outer rectangles of the running Kivrel's windows on the
-// screen, {"frames": [[x, y, width, height], ...]}.
+// {"frames": "display"}, answered with the outer rectangles of the running Kivrel's windows on the
+// screen, {"frames": [[x, y, width, height], ...]}, none where it shows on another display
+// ({"frames": true} asks whatever the display).
 namespace Handover
 {
 
@@ -23,13 +24,14 @@ struct Request {
     enum class Kind { Raise, Frames };
     Kind kind = Kind::Raise;
     QStringList folders; // for Raise: at least one, each absolute
+    QString display;     // for Frames: the asker's, or empty for any
     friend bool operator==(const Request &, const Request &) = default;
 };
 
 // The request line to raise folders (absolute, canonical), its newline included.
 QByteArray encodeRequest(const QStringList &folders);
-// The request line that asks for the windows' frames, its newline included.
-QByteArray encodeFramesRequest();
+// The request line that asks for the windows' frames on display, its newline included.
+QByteArray encodeFramesRequest(const QString &display);
 // The request of a line, without its newline: nothing where it is not one, asks to raise no
 // folder or one that is not an absolute path.
 std::optional<Request> decodeRequest(const QByteArray &line);

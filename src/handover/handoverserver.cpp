@@ -111,7 +111,11 @@ void HandoverServer::onReadyRead(QLocalSocket *socket)
         return;
     }
     if (request->kind == Handover::Request::Kind::Frames) {
-        socket->write(Handover::encodeFrames(m_frames ? m_frames() : std::vector<QRect>()));
+        // Windows on another display are no neighbours of the asker's.
+        const bool sameDisplay =
+            request->display.isEmpty() || m_display.isEmpty() || request->display == m_display;
+        socket->write(
+            Handover::encodeFrames(m_frames && sameDisplay ? m_frames() : std::vector<QRect>()));
         socket->disconnectFromServer();
         return;
     }

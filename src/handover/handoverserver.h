@@ -14,7 +14,8 @@ class QLocalSocket;
 // The running Kivrel's side of a later start: for each card it has open, a local socket named for
 // the card file in the runtime folder, open to this user alone. A request that names only folders
 // the handler raises is answered "raised"; any other request to raise "refused", said once on
-// standard error. A request for the frames is answered with what the frames function gives. A
+// standard error. A request for the frames is answered with what the frames function gives, or
+// with none where it asks for another display than this Kivrel's (see setDisplay()). A
 // request that cannot be read or is too long is dropped unanswered, said once on standard error.
 class HandoverServer : public QObject
 {
@@ -40,6 +41,8 @@ public:
     // Stops listening for that card file and removes its socket.
     void stopFor(const QString &cardFilePath);
     bool isListeningFor(const QString &cardFilePath) const;
+    // The display this Kivrel shows its windows on; empty (the default) answers any.
+    void setDisplay(const QString &display) { m_display = display; }
 
 private:
     void onNewConnection(QLocalServer *server);
@@ -48,5 +51,6 @@ private:
     QString m_runtimeFolder;
     Handler m_handler;
     Frames m_frames;
+    QString m_display;
     std::map<QString, QLocalServer *> m_servers; // by card file path; children of this
 };

@@ -83,7 +83,8 @@ bool handOverToRunningKivrel(const QStringList &folders, const QString &journalF
     return false;
 }
 
-std::vector<QRect> otherKivrelWindows(const QString &runtimeFolder, int answerWaitMs)
+std::vector<QRect> otherKivrelWindows(const QString &runtimeFolder, const QString &display,
+                                      int answerWaitMs)
 {
     std::vector<QRect> frames;
     if (runtimeFolder.isEmpty())
@@ -97,7 +98,7 @@ std::vector<QRect> otherKivrelWindows(const QString &runtimeFolder, int answerWa
         if (left <= 0)
             break;
         // A socket no Kivrel answers on, left by one that was killed, gives nothing.
-        const auto answer = ask(socket.filePath(), Handover::encodeFramesRequest(), left);
+        const auto answer = ask(socket.filePath(), Handover::encodeFramesRequest(display), left);
         if (const auto given = answer ? Handover::decodeFrames(*answer) : std::nullopt)
             for (const QRect &frame : *given)
                 if (std::find(frames.begin(), frames.end(), frame) == frames.end())

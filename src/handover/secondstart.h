@@ -20,7 +20,8 @@ bool handOverToRunningKivrel(const QStringList &folders, const QString &journalF
                              const QString &runtimeFolder, Prompts &prompts,
                              int answerWaitMs = 3000);
 
-// The outer rectangles of the windows of the other Kivrels that answer on a socket in
+// The outer rectangles of the windows on display of the other Kivrels that answer on a socket in
 // runtimeFolder, each once: those a new game's windows go beside. A socket no Kivrel answers on
 // is passed over; all the answers together wait answerWaitMs at the most.
-std::vector<QRect> otherKivrelWindows(const QString &runtimeFolder, int answerWaitMs = 1000);
+std::vector<QRect> otherKivrelWindows(const QString &runtimeFolder, const QString &display,
+                                      int answerWaitMs = 1000);

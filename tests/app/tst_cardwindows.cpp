@@ -168,7 +168,7 @@ private slots:
         QVERIFY(cards.raiseFolders({open}));
         QVERIFY(!cards.raiseFolders({open, notOpen}));
         QVERIFY(!cards.raiseFolders({notOpen}));
-        QTRY_VERIFY(otherKivrelWindows(runtime, 1000) == cards.shownFrames());
+        QTRY_VERIFY(otherKivrelWindows(runtime, {}, 1000) == cards.shownFrames());
         QCOMPARE(int(cards.shownFrames().size()), 1);
     }
 

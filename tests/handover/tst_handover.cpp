@@ -72,6 +72,7 @@ private slots:
     void badFramesAreNotRead_data();
     void badFramesAreNotRead();
     void otherKivrelsWindowsAreFound();
+    void windowsOnAnotherDisplayAreNotNeighbours();
 
     void openFoldersAreRaised();
     void badRequestIsDroppedWithOneWarning_data();
@@ -142,8 +143,10 @@ void tst_Handover::requestKeepsEveryFolder()
     QVERIFY(request);
     QCOMPARE(request->kind, Handover::Request::Kind::Raise);
     QCOMPARE(request->folders, folders);
-    QCOMPARE(Handover::decodeRequest(Handover::encodeFramesRequest().chopped(1))->kind,
-             Handover::Request::Kind::Frames);
+    const auto frames = Handover::decodeRequest(Handover::encodeFramesRequest(":1").chopped(1));
+    QVERIFY(frames);
+    QCOMPARE(frames->kind, Handover::Request::Kind::Frames);
+    QCOMPARE(frames->display, QStringLiteral(":1"));
 }
 
 void tst_Handover::answersReadBack()
@@ -178,7 +181,7 @@ void tst_Handover::badFramesAreNotRead()
 // one gives nothing and costs no wait.
 void tst_Handover::otherKivrelsWindowsAreFound()
 {
-    QCOMPARE(otherKivrelWindows(m_runtime, 1000), std::vector<QRect>());
+    QCOMPARE(otherKivrelWindows(m_runtime, {}, 1000), std::vector<QRect>());
     const QRect window(244, 123, 307, 375);
     const QRect another(600, 123, 307, 375);
     HandoverServer first(m_runtime, {}, [&] { return std::vector<QRect>{window}; });
@@ -189,11 +192,34 @@ void tst_Handover::otherKivrelsWindowsAreFound()
     QVERIFY(leaveStaleSocket(Handover::socketPath(m_runtime, "/killed/QUORVEL.ini")));
     QElapsedTimer elapsed;
     elapsed.start();
-    std::vector<QRect> found = otherKivrelWindows(m_runtime, 3000);
+    std::vector<QRect> found = otherKivrelWindows(m_runtime, {}, 3000);
     QVERIFY(elapsed.elapsed() < 2000);
     std::sort(found.begin(), found.end(),
               [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
     QCOMPARE(found, (std::vector<QRect>{window, another}));
+}
+
+// A Kivrel on another display (another X server beside this one) tells a new game of no windows:
+// they are not on its screen. One on the same display does, and so does one that was not told its
+// display; an asker that names none (an older start) hears of every window.
+void tst_Handover::windowsOnAnotherDisplayAreNotNeighbours()
+{
+    const QRect window(244, 123, 307, 375);
+    const QRect undisplayed(600, 123, 307, 375);
+    HandoverServer first(m_runtime, {}, [&] { return std::vector<QRect>{window}; });
+    first.setDisplay(QStringLiteral("xcb/:1"));
+    HandoverServer second(m_runtime, {}, [&] { return std::vector<QRect>{undisplayed}; });
+    QVERIFY(first.listenFor("/one/QUORVEL.ini"));
+    QVERIFY(second.listenFor("/two/QUORVEL.ini"));
+    QCOMPARE(otherKivrelWindows(m_runtime, QStringLiteral("xcb/:2")),
+             std::vector<QRect>{undisplayed});
+    std::vector<QRect> found = otherKivrelWindows(m_runtime, QStringLiteral("xcb/:1"));
+    std::sort(found.begin(), found.end(),
+              [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+    QCOMPARE(found, (std::vector<QRect>{window, undisplayed}));
+    const QString path = Handover::socketPath(m_runtime, "/one/QUORVEL.ini");
+    QCOMPARE(Handover::decodeFrames(exchange(path, "{\"frames\":true}\n").chopped(1)),
+             std::vector<QRect>{window});
 }
 
 void tst_Handover::openFoldersAreRaised()
