@@ -53,18 +53,10 @@ d=$(card_folder ninety)
 } >"$d/page.txt"
 start "$d"
 main_window "$pid" >/dev/null
-xclip -selection clipboard -i "$d/page.txt" >/dev/null 2>&1
-keys "$pid" F6 ctrl+v
-answer "$pid" alt+y # the card's marks would be lost: Yes
-no_box "$pid"       # no question on the card's shape
-w=$(main_window "$pid") # the window that shows the card in its new shape
+w=$(paste_card "$pid" "$d/page.txt")
 
 echo "under 2 列 the title counts two rows of five numbers: blanks are in no line"
-xdotool windowfocus --sync "$w" key ctrl+p
-dialog=$(named 役)
-[ -n "$dialog" ] || fail "no pattern dialog"
-xdotool windowfocus --sync "$dialog" key Down Return # from "1 列" to "2 列"
-window_gone "$dialog"
+choose_pattern "$w" Down # from "1 列" to "2 列"
 title_is "$w" "（2 列 あと 10）$title"
 xdotool windowfocus --sync "$w" key F6 # from the grid back to the entry field
 before=$(pixel "$w" $still)

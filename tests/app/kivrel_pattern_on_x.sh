@@ -63,12 +63,7 @@ window_gone "$box"
 title_is "$w" "$title"
 
 echo "Ctrl+P chooses 四隅: the title says bingo, and nothing celebrates"
-xdotool windowfocus --sync "$w" key ctrl+p
-dialog=$(named 役)
-[ -n "$dialog" ] || fail "no pattern dialog"
-# From "1 列" down to "四隅".
-xdotool windowfocus --sync "$dialog" key Down Down Down Return
-window_gone "$dialog"
+choose_pattern "$w" Down Down Down # from "1 列" down to "四隅"
 title_is "$w" "（ビンゴ）$title"
 sleep 1
 [ "$(pixel "$w")" = "$before" ] || fail "choosing a pattern celebrated"

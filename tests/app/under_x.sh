@@ -185,6 +185,29 @@ no_box() {
     done
 }
 
+# paste_card PID FILE: pastes the page FILE onto the card in PID's window, as from a page copied in
+# a browser: the clipboard's text, Ctrl+V on the card, Yes to losing the card's marks, and no
+# question on the shape of the card found. Prints the window, which shows the new card.
+paste_card() {
+    xclip -selection clipboard -i "$2" >/dev/null 2>&1
+    keys "$1" F6 ctrl+v
+    answer "$1" alt+y
+    no_box "$1"
+    main_window "$1"
+}
+
+# choose_pattern WINDOW KEY...: opens the pattern dialog from WINDOW, moves in its list with the
+# keys and takes the pattern chosen.
+choose_pattern() {
+    chooser=$1
+    shift
+    xdotool windowfocus --sync "$chooser" key ctrl+p
+    dialog=$(named 役)
+    [ -n "$dialog" ] || fail "no pattern dialog"
+    xdotool windowfocus --sync "$dialog" key "$@" Return
+    window_gone "$dialog"
+}
+
 # answer PID KEY...: answers PID's boxes with the keys, one box a key: Return-info presses Return
 # in "情報", any other key goes to "確認".
 answer() {
